@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace ads {
+
+// The advertising service as the game sees it. Load results come back later
+// as engine service events with the keys "type" ("banner_load" or
+// "interstitial_load"), "loaded", "width" and "height".
+class Service {
+public:
+    virtual ~Service() = default;
+
+    virtual void initialise(const std::string& id) = 0;
+    virtual void addBanner(const std::string& unit, int sizeCode) = 0;
+    // In display pixels; 0 before a banner is added.
+    virtual double bannerWidth() const = 0;
+    virtual void moveBanner(double x, double y) = 0;
+    virtual void loadInterstitial() = 0;
+    virtual void showInterstitial() = 0;
+};
+
+}  // namespace ads

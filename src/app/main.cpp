@@ -1,0 +1,84 @@
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ads/recording_service.hpp"
+#include "app/options.hpp"
+#include "core/game.hpp"
+#include "platform/headless/runner.hpp"
+#include "platform/sdl/desktop.hpp"
+
+#ifndef QUORVANE_VERSION
+#define QUORVANE_VERSION "0.0.0"
+#endif
+#ifndef QUORVANE_FONT_FILE
+#define QUORVANE_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace {
+
+int fail(const std::string& what) {
+    std::cerr << "quorvane: " << what << "\n";
+    return 2;
+}
+
+bool readable(const std::string& path) { return std::ifstream(path).good(); }
+
+int headless(const app::Options& o) {
+    platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath};
+    if (!o.script || *o.script == "-") {
+        platform::Runner runner(ro, std::cout, std::cerr);
+        return runner.run(std::cin);
+    }
+    std::ifstream in(*o.script);
+    if (!in) return fail("cannot read the script " + *o.script);
+    platform::Runner runner(ro, std::cout, std::cerr);
+    return runner.run(in);
+}
+
+int windowed(const app::Options& o) {
+    if (!readable(o.fontPath)) return fail("cannot read the font file " + o.fontPath);
+    ads::RecordingService ads;  // the windowed game's own advertising service comes later
+    core::Game game(ads);
+    if (o.seed) game.engine.random().seed(*o.seed);
+    try {
+        platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames});
+        game.start(o.room.empty() ? core::Game::firstRoom() : o.room);
+        while (desktop.tick()) {
+        }
+    } catch (const std::runtime_error& e) {
+        std::cerr << "quorvane: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::parseOptions(args, QUORVANE_FONT_FILE);
+    if (!parsed.error.empty()) return fail(parsed.error + "\nTry 'quorvane --help'.");
+    const app::Options& o = parsed.options;
+    if (o.help) {
+        std::cout << app::helpText();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "quorvane " << QUORVANE_VERSION << "\n";
+        return 0;
+    }
+    if (!o.room.empty()) {
+        ads::RecordingService probe;
+        core::Game game(probe);
+        if (!game.engine.hasRoom(o.room)) {
+            std::string rooms;
+            for (const auto& r : game.engine.roomNames()) rooms += " " + r;
+            return fail("--room: no room named '" + o.room + "'; the rooms are:" + rooms);
+        }
+    }
+    return o.headless ? headless(o) : windowed(o);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<unsigned long long> seed;
+    int displayWidth = 720;
+    int displayHeight = 1280;
+    bool displayGiven = false;
+    std::string room;
+    std::optional<std::string> script;  // "-" or none: standard input
+    std::string fontPath;
+    long quitAfterFrames = 0;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+// Reads the command line (without the program name).
+ParseResult parseOptions(const std::vector<std::string>& args, const std::string& defaultFont);
+
+std::string helpText();
+
+}  // namespace app

@@ -1,0 +1,231 @@
+#include "engine/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+// --- Instance ----------------------------------------------------------------
+
+const std::string& Instance::objectName() const { return engine_->objectType(type_).name; }
+
+void Instance::setAlarm(int which, int frames) {
+    alarmDue_.at(which) = frames >= 1 ? engine_->frame() + frames : -1;
+}
+
+int Instance::alarmLeft(int which) const {
+    const long due = alarmDue_.at(which);
+    return due < 0 ? -1 : int(due - engine_->frame());
+}
+
+void Instance::onDraw(DrawList& out) {
+    if (sprite.name.empty()) return;
+    out.push_back(SpriteDraw{sprite.name, int(sprite.image), x, y});
+}
+
+std::optional<Rect> Instance::hitArea() const {
+    const SpriteDef* def = sprite.name.empty() ? nullptr : engine_->catalogue().sprite(sprite.name);
+    if (!def) return std::nullopt;
+    const int left = x - def->originX;
+    const int top = y - def->originY;
+    return Rect{left, top, left + def->width, top + def->height};
+}
+
+// --- set-up ------------------------------------------------------------------
+
+Engine::~Engine() = default;
+
+TypeId Engine::defineObject(ObjectType type) {
+    if (typeByName_.count(type.name)) throw std::logic_error("object type defined twice: " + type.name);
+    const TypeId id = TypeId(types_.size());
+    typeByName_[type.name] = id;
+    types_.push_back(std::move(type));
+    byType_.emplace_back();
+    return id;
+}
+
+void Engine::defineRoom(Room room) {
+    for (const Placement& p : room.objects) mustType(p.object);
+    if (!rooms_.count(room.name)) roomOrder_.push_back(room.name);
+    rooms_[room.name] = std::move(room);
+}
+
+TypeId Engine::typeId(const std::string& name) const {
+    auto it = typeByName_.find(name);
+    return it == typeByName_.end() ? -1 : it->second;
+}
+
+TypeId Engine::mustType(const std::string& name) const {
+    const TypeId id = typeId(name);
+    if (id < 0) throw std::logic_error("unknown object type: " + name);
+    return id;
+}
+
+std::vector<std::string> Engine::roomNames() const { return roomOrder_; }
+
+// --- handlers and rooms ------------------------------------------------------
+
+// Runs one handler. A room change asked for inside it happens as it returns.
+template <class F>
+void Engine::call(Instance& inst, F&& handler) {
+    ++handlerDepth_;
+    handler(inst);
+    if (pendingRoom_ && pendingDepth_ == handlerDepth_) {
+        std::string next = std::move(*pendingRoom_);
+        pendingRoom_.reset();
+        changeRoom(next);
+    }
+    --handlerDepth_;
+}
+
+void Engine::gotoRoom(const std::string& name) {
+    if (!rooms_.count(name)) throw std::logic_error("unknown room: " + name);
+    if (handlerDepth_ == 0) {
+        changeRoom(name);
+        return;
+    }
+    pendingRoom_ = name;
+    pendingDepth_ = handlerDepth_;
+}
+
+void Engine::changeRoom(const std::string& name) {
+    const long generation = ++roomGeneration_;
+    for (auto& inst : all_)
+        if (inst->alive_ && !types_[inst->type_].persistent) remove(*inst);
+    room_ = name;
+    // Copy: a creation handler may redefine nothing, but the room's list must
+    // not move under us if a nested change replaces the current room.
+    const std::vector<Placement> objects = rooms_.at(name).objects;
+    for (const Placement& p : objects) {
+        if (roomGeneration_ != generation) break;  // a creation handler left this room already
+        create(mustType(p.object), p.x, p.y);
+    }
+}
+
+// --- instances ---------------------------------------------------------------
+
+Instance& Engine::create(TypeId type, int x, int y) {
+    const ObjectType& def = types_.at(type);
+    std::unique_ptr<Instance> owned = def.make();
+    Instance& inst = *owned;
+    inst.engine_ = this;
+    inst.id_ = nextId_++;
+    inst.type_ = type;
+    inst.x = x;
+    inst.y = y;
+    inst.depth = def.depth;
+    inst.sprite.name = def.sprite;
+    all_.push_back(std::move(owned));
+    byType_[type].push_back(&inst);
+    call(inst, [](Instance& i) { i.onCreate(); });
+    return inst;
+}
+
+void Engine::remove(Instance& inst) {
+    if (!inst.alive_) return;
+    inst.alive_ = false;
+    inst.alarmDue_ = {-1, -1};
+    dirty_ = true;
+}
+
+void Engine::removeAll(TypeId type) {
+    forEach(type, [this](Instance& i) { remove(i); });
+}
+
+bool Engine::exists(TypeId type) const { return count(type) > 0; }
+
+int Engine::count(TypeId type) const {
+    if (type < 0 || type >= int(byType_.size())) return 0;
+    return int(std::count_if(byType_[type].begin(), byType_[type].end(), [](const Instance* i) { return i->alive_; }));
+}
+
+std::vector<const Instance*> Engine::instances() const {
+    std::vector<const Instance*> out;
+    out.reserve(all_.size());
+    for (const auto& i : all_)
+        if (i->alive_) out.push_back(i.get());
+    return out;
+}
+
+void Engine::compact() {
+    if (!dirty_) return;
+    for (auto& list : byType_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](Instance* i) { return !i->alive_; }), list.end());
+    all_.erase(std::remove_if(all_.begin(), all_.end(), [](const std::unique_ptr<Instance>& i) { return !i->alive_; }),
+               all_.end());
+    dirty_ = false;
+}
+
+// --- the frame ---------------------------------------------------------------
+
+void Engine::step() {
+    ++frame_;
+
+    // Instances created during a phase sit past the count taken at its start,
+    // so they join from the next phase. Removed ones are only marked, so the
+    // indices stay valid until the frame ends.
+    std::size_t n = all_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Instance& inst = *all_[i];
+        for (int a = 0; a < 2; ++a) {
+            if (inst.alive_ && inst.alarmDue_[a] == frame_) {
+                inst.alarmDue_[a] = -1;
+                call(inst, [a](Instance& in) { in.onAlarm(a); });
+            }
+        }
+    }
+
+    std::deque<ServiceEvent> events;
+    events.swap(serviceQueue_);
+    n = all_.size();
+    for (const ServiceEvent& ev : events)
+        for (std::size_t i = 0; i < n; ++i)
+            if (all_[i]->alive_) call(*all_[i], [&ev](Instance& in) { in.onServiceEvent(ev); });
+
+    std::deque<PointerEvent> pointers;
+    pointers.swap(pointerQueue_);
+    n = all_.size();
+    for (const PointerEvent& pe : pointers) {
+        for (std::size_t i = 0; i < n; ++i) {
+            Instance& inst = *all_[i];
+            if (!inst.alive_) continue;
+            const std::optional<Rect> area = inst.hitArea();
+            if (!area || !area->contains(pe.at)) continue;
+            if (pe.kind == PointerKind::Press)
+                call(inst, [&pe](Instance& in) { in.onPress(pe.at); });
+            else
+                call(inst, [&pe](Instance& in) { in.onRelease(pe.at); });
+        }
+    }
+
+    n = all_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (all_[i]->alive_) call(*all_[i], [](Instance& in) { in.onStep(); });
+
+    drawPhase();
+    compact();
+}
+
+void Engine::drawPhase() {
+    std::vector<Instance*> order;
+    order.reserve(all_.size());
+    for (auto& i : all_)
+        if (i->alive_) order.push_back(i.get());
+    std::stable_sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) { return a->depth < b->depth; });
+
+    drawList_.clear();
+    for (Instance* inst : order)
+        if (inst->alive_) call(*inst, [this](Instance& in) { in.onDraw(drawList_); });
+
+    for (Instance* inst : order) {
+        SpriteState& s = inst->sprite;
+        if (s.speed == 0 || s.name.empty()) continue;
+        const SpriteDef* def = catalogue_.sprite(s.name);
+        const int images = def ? std::max(1, def->images) : 1;
+        s.image = std::fmod(s.image + s.speed, double(images));
+        if (s.image < 0) s.image += images;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/catalogue.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/instance.hpp"
+#include "engine/random.hpp"
+#include "engine/service_event.hpp"
+
+namespace engine {
+
+// The room every backend shows, in room pixels (portrait).
+inline constexpr int kRoomWidth = 720;
+inline constexpr int kRoomHeight = 1280;
+inline constexpr int kFramesPerSecond = 30;
+
+struct ObjectType {
+    std::string name;
+    std::function<std::unique_ptr<Instance>()> make;
+    std::string sprite;       // the picture an instance starts with; may be empty
+    int depth = 0;
+    bool persistent = false;  // lives across rooms
+};
+
+struct Placement {
+    std::string object;
+    int x = 0;
+    int y = 0;
+};
+
+struct Room {
+    std::string name;
+    std::vector<Placement> objects;  // created in this order
+};
+
+enum class PointerKind { Press, Release };
+
+struct PointerEvent {
+    PointerKind kind;
+    Point at;
+};
+
+// The frame loop and everything an object can ask of it. One call to step()
+// runs one whole frame: alarms, service events, pointer, step, draw.
+class Engine {
+public:
+    explicit Engine(const Catalogue& catalogue) : catalogue_(catalogue) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // --- set-up -----------------------------------------------------------
+    TypeId defineObject(ObjectType type);
+    void defineRoom(Room room);
+    // The id of a defined object type, or -1.
+    TypeId typeId(const std::string& name) const;
+    const ObjectType& objectType(TypeId id) const { return types_.at(id); }
+    bool hasRoom(const std::string& name) const { return rooms_.count(name) != 0; }
+    std::vector<std::string> roomNames() const;
+    const Catalogue& catalogue() const { return catalogue_; }
+
+    // --- the frame loop ---------------------------------------------------
+    // Runs one frame (frames are numbered from 1).
+    void step();
+    long frame() const { return frame_; }
+    const DrawList& drawList() const { return drawList_; }
+
+    // --- input from the platform -------------------------------------------
+    void pointer(PointerKind kind, Point at) { pointerQueue_.push_back({kind, at}); }
+    void deliver(ServiceEvent ev) { serviceQueue_.push_back(std::move(ev)); }
+    void setDisplaySize(int w, int h) {
+        displayW_ = w;
+        displayH_ = h;
+    }
+    int displayWidth() const { return displayW_; }
+    int displayHeight() const { return displayH_; }
+
+    // --- what objects may do ------------------------------------------------
+    // Creates an instance and runs its creation handler at once.
+    Instance& create(TypeId type, int x, int y);
+    Instance& create(const std::string& type, int x, int y) { return create(mustType(type), x, y); }
+    // Immediate: the instance gets no further handler and its alarms are dropped.
+    void remove(Instance& inst);
+    void removeAll(TypeId type);
+
+    // Visits the live instances of a type in creation order. Instances created
+    // during the visit are not visited; removed ones are skipped.
+    template <class F>
+    void forEach(TypeId type, F&& f) {
+        if (type < 0 || type >= int(byType_.size())) return;
+        auto& list = byType_[type];
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (list[i]->alive_) f(*list[i]);
+    }
+    bool exists(TypeId type) const;
+    int count(TypeId type) const;
+
+    // Asked from a handler: takes effect when that handler returns. Asked from
+    // outside any handler: at once.
+    void gotoRoom(const std::string& name);
+    const std::string& room() const { return room_; }
+
+    void playSound(const std::string& name) {
+        if (soundSink) soundSink(name);
+    }
+    void log(const std::string& text) {
+        if (logSink) logSink(text);
+    }
+    Random& random() { return random_; }
+
+    // Every live instance in creation order.
+    std::vector<const Instance*> instances() const;
+
+    // Where sounds and debug-log lines go; set by the backend.
+    std::function<void(const std::string&)> soundSink;
+    std::function<void(const std::string&)> logSink;
+
+private:
+    TypeId mustType(const std::string& name) const;
+    template <class F>
+    void call(Instance& inst, F&& handler);
+    void changeRoom(const std::string& name);
+    void compact();
+    void drawPhase();
+
+    const Catalogue& catalogue_;
+    std::vector<ObjectType> types_;
+    std::unordered_map<std::string, TypeId> typeByName_;
+    std::unordered_map<std::string, Room> rooms_;
+    std::vector<std::string> roomOrder_;
+
+    std::vector<std::unique_ptr<Instance>> all_;   // creation order
+    std::vector<std::vector<Instance*>> byType_;   // creation order, per type
+    int nextId_ = 1;
+    long frame_ = 0;
+    bool dirty_ = false;  // something was removed since the last compaction
+
+    std::string room_;
+    std::optional<std::string> pendingRoom_;
+    int handlerDepth_ = 0;
+    int pendingDepth_ = 0;
+    long roomGeneration_ = 0;
+
+    std::deque<PointerEvent> pointerQueue_;
+    std::deque<ServiceEvent> serviceQueue_;
+    DrawList drawList_;
+    int displayW_ = kRoomWidth;
+    int displayH_ = kRoomHeight;
+    Random random_;
+
+    friend class Instance;
+};
+
+}  // namespace engine

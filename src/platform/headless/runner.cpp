@@ -1,0 +1,160 @@
+#include "platform/headless/runner.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless/screenshot.hpp"
+#include "platform/headless/state_json.hpp"
+
+namespace platform {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+template <class T>
+bool parseWhole(const std::string& s, T& v) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseNumber(const std::string& s, double& v) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    return ec == std::errc() && ptr == end && std::isfinite(v);
+}
+
+// A pointer position must lie in the room.
+std::optional<std::string> parsePoint(const std::vector<std::string>& w, engine::Point& p) {
+    if (w.size() != 3) return w[0] + " takes X and Y";
+    if (!parseWhole(w[1], p.x) || !parseWhole(w[2], p.y)) return w[0] + ": X and Y must be whole numbers";
+    if (p.x < 0 || p.x >= engine::kRoomWidth || p.y < 0 || p.y >= engine::kRoomHeight)
+        return w[0] + ": (" + w[1] + ", " + w[2] + ") is outside the room (0..719, 0..1279)";
+    return std::nullopt;
+}
+
+}  // namespace
+
+Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err), game_(std::make_unique<core::Game>(ads_)) {
+    engine::Engine& eng = game_->engine;
+    if (options_.seed) eng.random().seed(*options_.seed);
+    eng.setDisplaySize(options_.displayWidth, options_.displayHeight);
+    eng.soundSink = [this](const std::string& name) {
+        event({{"frame", game_->engine.frame()}, {"kind", "sound"}, {"name", name}});
+    };
+    eng.logSink = [this](const std::string& text) {
+        event({{"frame", game_->engine.frame()}, {"kind", "log"}, {"text", text}});
+    };
+    ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
+    game_->start(options_.room.empty() ? core::Game::firstRoom() : options_.room);
+}
+
+Runner::~Runner() = default;
+
+void Runner::event(json e) { events_.push_back(std::move(e)); }
+
+int Runner::run(std::istream& script) {
+    int lineNo = 0;
+    for (std::string line; std::getline(script, line);) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (auto error = execute(line, lineNo)) {
+            out_.flush();
+            err_ << "script:" << lineNo << ": " << *error << std::endl;
+            return 2;
+        }
+    }
+    return 0;
+}
+
+std::optional<std::string> Runner::execute(const std::string& line, int lineNo) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') return std::nullopt;
+    const std::string& cmd = w[0];
+    engine::Engine& eng = game_->engine;
+
+    if (cmd == "frames") {
+        long n = 0;
+        if (w.size() != 2) return "frames takes one count";
+        if (!parseWhole(w[1], n) || n < 1) return "frames: the count must be a whole number of at least 1, not '" + w[1] + "'";
+        return runFrames(n);
+    }
+    if (cmd == "press" || cmd == "release") {
+        engine::Point p;
+        if (auto e = parsePoint(w, p)) return e;
+        eng.pointer(cmd == "press" ? engine::PointerKind::Press : engine::PointerKind::Release, p);
+        return std::nullopt;
+    }
+    if (cmd == "random") {
+        int v = 0;
+        if (w.size() != 2) return "random takes one value";
+        if (!parseWhole(w[1], v)) return "random: '" + w[1] + "' is not a whole number";
+        eng.random().force(v, lineNo);
+        return std::nullopt;
+    }
+    if (cmd == "ad-result") {
+        if (w.size() != 3 && w.size() != 5) return "ad-result takes TYPE LOADED, or TYPE LOADED WIDTH HEIGHT";
+        if (w[2] != "true" && w[2] != "false") return "ad-result: LOADED must be true or false, not '" + w[2] + "'";
+        engine::ServiceEvent ev;
+        ev.set("type", w[1]).set("loaded", w[2] == "true");
+        if (w.size() == 5) {
+            double width = 0, height = 0;
+            if (!parseNumber(w[3], width) || !parseNumber(w[4], height) || width < 0 || height < 0)
+                return "ad-result: WIDTH and HEIGHT must be numbers of at least 0";
+            ev.set("width", width).set("height", height);
+        }
+        eng.deliver(std::move(ev));
+        return std::nullopt;
+    }
+    if (cmd == "state") {
+        if (w.size() != 1) return "state takes nothing";
+        json s = stateJson(*game_, ads_);
+        s["events"] = std::move(events_);
+        events_ = json::array();
+        out_ << s.dump() << std::endl;
+        return std::nullopt;
+    }
+    if (cmd == "screenshot") {
+        // The file name is the rest of the line, so it may hold spaces.
+        if (w.size() < 2) return "screenshot takes a file name";
+        const std::size_t at = line.find(w[1], line.find("screenshot") + 10);
+        std::string file = line.substr(at);
+        while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.pop_back();
+        return screenshot(file);
+    }
+    return "unknown command '" + cmd + "'";
+}
+
+std::optional<std::string> Runner::runFrames(long n) {
+    engine::Random& rnd = game_->engine.random();
+    for (long i = 0; i < n; ++i) {
+        game_->engine.step();
+        if (const auto& m = rnd.misfit()) {
+            std::string msg = "random value " + std::to_string(m->value) + " (script line " + std::to_string(m->tag) +
+                              ") is outside the range " + std::to_string(m->lo) + " to " + std::to_string(m->hi) +
+                              " of the draw in frame " + std::to_string(game_->engine.frame());
+            rnd.clearMisfit();
+            return msg;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Runner::screenshot(const std::string& file) {
+    std::string error;
+    if (!writeScreenshot(game_->engine.drawList(), game_->catalogue, options_.fontPath, file, error)) return error;
+    return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/recording_service.hpp"
+#include "core/game.hpp"
+
+namespace platform {
+
+struct RunnerOptions {
+    std::optional<unsigned long long> seed;  // none: seeded from the system's entropy
+    int displayWidth = 720;
+    int displayHeight = 1280;
+    std::string room;  // empty: the first room
+    std::string fontPath;
+};
+
+// The scripted runner: the whole game with no window and no audio device,
+// driven one script line at a time. Prints `state` lines on `out` (flushed
+// at once, so another program can drive it through a pipe) and stops at the
+// first bad line with "script:LINE: what is wrong" on `err`.
+class Runner {
+public:
+    Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
+    ~Runner();
+
+    // Runs the script to its end; returns the exit status (0, or 2 for a bad line).
+    int run(std::istream& script);
+
+    core::Game& game() { return *game_; }
+    ads::RecordingService& ads() { return ads_; }
+
+private:
+    // Carries out one line; an error message when it does not fit.
+    std::optional<std::string> execute(const std::string& line, int lineNo);
+    std::optional<std::string> runFrames(long n);
+    std::optional<std::string> screenshot(const std::string& file);
+    void event(nlohmann::ordered_json e);
+
+    RunnerOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    ads::RecordingService ads_;
+    std::unique_ptr<core::Game> game_;
+    nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+};
+
+}  // namespace platform

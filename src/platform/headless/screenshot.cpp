@@ -1,0 +1,43 @@
+#include "platform/headless/screenshot.hpp"
+
+#include <stdexcept>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/engine.hpp"
+#include "platform/sdl/scene_renderer.hpp"
+
+namespace platform {
+
+bool writeScreenshot(const engine::DrawList& list, const engine::Catalogue& catalogue, const std::string& fontPath,
+                     const std::string& file, std::string& error) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, engine::kRoomWidth, engine::kRoomHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = std::string("cannot make a picture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    bool ok = renderer != nullptr;
+    if (!ok) error = std::string("cannot make a renderer: ") + SDL_GetError();
+    if (ok) {
+        try {
+            SceneRenderer scene(renderer, catalogue, fontPath);
+            scene.render(list, engine::kRoomWidth, engine::kRoomHeight);
+            SDL_RenderPresent(renderer);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+            ok = false;
+        }
+    }
+    if (ok && IMG_SavePNG(surface, file.c_str()) != 0) {
+        error = "cannot write " + file + ": " + IMG_GetError();
+        ok = false;
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/sdl/audio.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <SDL.h>
+
+namespace platform {
+
+namespace {
+constexpr int kRate = 44100;
+
+// Sine tones with a soft attack and an exponential decay, mixed into one
+// mono 16-bit buffer.
+std::vector<std::int16_t> synthesise(const engine::SoundDef& def) {
+    double end = 0;
+    for (const auto& n : def.notes) end = std::max(end, n.startSeconds + n.seconds);
+    std::vector<float> mix(std::size_t(end * kRate) + 1, 0.0f);
+    for (const auto& n : def.notes) {
+        const std::size_t start = std::size_t(n.startSeconds * kRate);
+        const std::size_t len = std::size_t(n.seconds * kRate);
+        for (std::size_t i = 0; i < len && start + i < mix.size(); ++i) {
+            const double t = double(i) / kRate;
+            const double attack = std::min(1.0, t / 0.005);
+            const double decay = std::exp(-4.0 * t / n.seconds);
+            const double release = std::min(1.0, double(len - i) / (0.01 * kRate));
+            const double wave = std::sin(2 * M_PI * n.hertz * t) + 0.25 * std::sin(4 * M_PI * n.hertz * t);
+            mix[start + i] += float(n.gain * attack * decay * release * wave / 1.25);
+        }
+    }
+    std::vector<std::int16_t> pcm(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i)
+        pcm[i] = std::int16_t(std::clamp(mix[i], -1.0f, 1.0f) * 32000);
+    return pcm;
+}
+}  // namespace
+
+Audio::Audio(const engine::Catalogue& catalogue) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
+        std::fprintf(stderr, "quorvane: no audio device (%s); playing silent\n", SDL_GetError());
+        return;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    open_ = true;
+    for (const auto& [name, def] : catalogue.sounds()) {
+        std::vector<std::int16_t> pcm = synthesise(def);
+        // Let SDL convert to whatever the device opened with.
+        SDL_AudioCVT cvt;
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, kRate, format, Uint8(channels), rate);
+        cvt.len = int(pcm.size() * sizeof(std::int16_t));
+        cvt.buf = static_cast<Uint8*>(SDL_malloc(std::size_t(cvt.len) * std::size_t(std::max(1, cvt.len_mult))));
+        SDL_memcpy(cvt.buf, pcm.data(), std::size_t(cvt.len));
+        if (cvt.needed) SDL_ConvertAudio(&cvt);
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, Uint32(cvt.needed ? cvt.len_cvt : cvt.len));
+        if (chunk) {
+            chunk->allocated = 1;  // Mix_FreeChunk frees the buffer too
+            chunks_[name] = chunk;
+        } else {
+            SDL_free(cvt.buf);
+        }
+    }
+    // SDL_mixer opens its device with SDL_OpenAudioDevice, whose ids start
+    // at 2; find ours so it can be paused while nothing plays.
+    for (SDL_AudioDeviceID id = 2; id < 10; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
+    setPaused(true);
+}
+
+Audio::~Audio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Audio::play(const std::string& name) {
+    if (!open_) return;
+    auto it = chunks_.find(name);
+    if (it == chunks_.end()) return;
+    setPaused(false);
+    Mix_PlayChannel(-1, it->second, 0);
+}
+
+void Audio::idle() {
+    if (open_ && !paused_ && Mix_Playing(-1) == 0) setPaused(true);
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused == paused_ || device_ == 0) return;
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    paused_ = paused;
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/sdl/desktop.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "engine/engine.hpp"
+#include "engine/geometry.hpp"
+
+namespace platform {
+
+namespace {
+// After a stall (a dragged window, a suspended laptop) run at most this many
+// frames at once and drop the rest of the lost time.
+constexpr Uint64 kMaxFramesPerTick = 4;
+}  // namespace
+
+Desktop::Desktop(core::Game& game, DesktopOptions options) : game_(game), options_(std::move(options)) {
+    // Mouse and touch are one pointer: keep SDL from echoing one as the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() +
+                                 "\nIs there a display? To run without one, use --headless.");
+    // SDL falls back to a driver with no screen at all when no display is
+    // found; a window there would show nobody anything.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: no display found (DISPLAY or WAYLAND_DISPLAY)."
+                                 "\nTo run without one, use --headless.");
+    }
+    window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
+                               options_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
+    audio_ = std::make_unique<Audio>(game_.catalogue);
+    game_.engine.soundSink = [this](const std::string& name) { audio_->play(name); };
+
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0)
+        game_.engine.setDisplaySize(mode.w, mode.h);
+    ticksPerFrame_ = SDL_GetPerformanceFrequency() / engine::kFramesPerSecond;
+    last_ = SDL_GetPerformanceCounter();
+}
+
+Desktop::~Desktop() {
+    game_.engine.soundSink = nullptr;
+    audio_.reset();
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+void Desktop::pointer(engine::PointerKind kind, double windowX, double windowY) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, w, h);
+    game_.engine.pointer(kind, vp.toRoom(windowX, windowY));
+}
+
+void Desktop::handle(const SDL_Event& e) {
+    using engine::PointerKind;
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    visible_ = false;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    visible_ = true;
+                    mustRedraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    mustRedraw_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerKind::Press : PointerKind::Release, e.button.x, e.button.y);
+            break;
+        case SDL_FINGERDOWN:
+            if (!fingerDown_) {  // further fingers are not the pointer
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                pointer(PointerKind::Press, e.tfinger.x * w, e.tfinger.y * h);
+            }
+            break;
+        case SDL_FINGERUP:
+            if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                fingerDown_ = false;
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                pointer(PointerKind::Release, e.tfinger.x * w, e.tfinger.y * h);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Desktop::present() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);  // drawable pixels: crisp on high-DPI
+    scene_->render(game_.engine.drawList(), w, h);
+    SDL_RenderPresent(renderer_);
+    shown_ = game_.engine.drawList();
+    mustRedraw_ = false;
+}
+
+bool Desktop::tick() {
+    // Sleep until the next frame is due or an event arrives.
+    const Uint64 now0 = SDL_GetPerformanceCounter();
+    const Uint64 elapsed = now0 - last_ + accumulator_;
+    if (elapsed < ticksPerFrame_) {
+        const Uint64 waitMs = (ticksPerFrame_ - elapsed) * 1000 / SDL_GetPerformanceFrequency();
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(std::max<Uint64>(1, waitMs)))) handle(e);
+    }
+    for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+    if (quit_) return false;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    accumulator_ += now - last_;
+    last_ = now;
+    accumulator_ = std::min(accumulator_, kMaxFramesPerTick * ticksPerFrame_);
+    bool ran = false;
+    while (accumulator_ >= ticksPerFrame_) {
+        accumulator_ -= ticksPerFrame_;
+        game_.engine.step();
+        ran = true;
+        if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
+    }
+    if (visible_ && (mustRedraw_ || (ran && game_.engine.drawList() != shown_))) present();
+    audio_->idle();
+    return !quit_;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "core/game.hpp"
+#include "engine/draw_list.hpp"
+#include "platform/sdl/audio.hpp"
+#include "platform/sdl/scene_renderer.hpp"
+
+namespace platform {
+
+struct DesktopOptions {
+    std::string fontPath;
+    long quitAfterFrames = 0;  // 0: run until the window closes
+    int windowWidth = 450;
+    int windowHeight = 800;
+};
+
+// The desktop game: one resizable window with the room letterboxed in it,
+// mouse and touch as one pointer, audio, and a fixed 30 frames a second.
+// All SDL use of the desktop game stays inside this class.
+class Desktop {
+public:
+    // Throws std::runtime_error with a message for the player when the window,
+    // the renderer or the font cannot be had.
+    Desktop(core::Game& game, DesktopOptions options);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // One pass of the main loop: waits until the next frame is due (sleeping,
+    // never spinning), handles input, runs the frames due and draws when the
+    // picture changed. False once the game should end.
+    bool tick();
+
+private:
+    void handle(const SDL_Event& e);
+    void pointer(engine::PointerKind kind, double windowX, double windowY);
+    void present();
+
+    core::Game& game_;
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<Audio> audio_;
+    Uint64 ticksPerFrame_ = 0;
+    Uint64 last_ = 0;
+    Uint64 accumulator_ = 0;
+    bool quit_ = false;
+    bool visible_ = true;
+    bool mustRedraw_ = true;
+    engine::DrawList shown_;      // what the window shows now
+    SDL_FingerID finger_ = 0;     // the touch that acts as the pointer
+    bool fingerDown_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+#include "platform/sdl/scene_renderer.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <SDL_image.h>
+
+#include "engine/engine.hpp"
+
+namespace platform {
+
+namespace {
+constexpr SDL_Color kBars{8, 10, 18, 255};      // outside the room
+constexpr SDL_Color kRoom{24, 28, 44, 255};     // the room, under everything drawn
+constexpr std::size_t kMaxTexts = 256;          // the timer makes a new text every second
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const engine::Catalogue& catalogue, std::string fontPath)
+    : renderer_(renderer), catalogue_(catalogue), fontPath_(std::move(fontPath)) {
+    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("cannot start font rendering: ") + TTF_GetError());
+    font(kFontRoomPixels);  // fail now, not at the first text
+}
+
+SceneRenderer::~SceneRenderer() {
+    clearCaches();
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+void SceneRenderer::clearCaches() {
+    for (auto& [key, t] : sprites_) SDL_DestroyTexture(t);
+    sprites_.clear();
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+}
+
+TTF_Font* SceneRenderer::font(int pointSize) {
+    auto it = fonts_.find(pointSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pointSize);
+    if (!f) throw std::runtime_error("cannot open the font file " + fontPath_ + ": " + TTF_GetError());
+    fonts_[pointSize] = f;
+    return f;
+}
+
+SDL_Texture* SceneRenderer::spriteTexture(const std::string& name, int image, int pw, int ph) {
+    const auto key = std::make_tuple(name, image, pw, ph);
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    const engine::SpriteDef* def = catalogue_.sprite(name);
+    if (def && def->svg) {
+        const std::string svg = def->svg(image);
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+        if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph)) {
+            tex = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+        }
+        SDL_RWclose(rw);
+    }
+    sprites_[key] = tex;  // a picture that fails to load is remembered as none
+    return tex;
+}
+
+SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, int& w, int& h) {
+    const auto key = std::make_pair(text, pointSize);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        if (texts_.size() >= kMaxTexts) {
+            for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+            texts_.clear();
+        }
+        SDL_Texture* tex = nullptr;
+        int tw = 0, th = 0;
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font(pointSize), text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            tex = SDL_CreateTextureFromSurface(renderer_, s);
+            tw = s->w;
+            th = s->h;
+            SDL_FreeSurface(s);
+        }
+        it = texts_.emplace(key, Text{tex, tw, th}).first;
+    }
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.texture;
+}
+
+void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
+    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, outW, outH);
+    if (vp.scale != lastScale_) {  // textures are made for one scale
+        clearCaches();
+        lastScale_ = vp.scale;
+    }
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    const SDL_FRect room{float(vp.offsetX), float(vp.offsetY), float(engine::kRoomWidth * vp.scale),
+                         float(engine::kRoomHeight * vp.scale)};
+    SDL_SetRenderDrawColor(renderer_, kRoom.r, kRoom.g, kRoom.b, kRoom.a);
+    SDL_RenderFillRectF(renderer_, &room);
+
+    // Place each picture on whole output pixels so edges stay sharp.
+    auto px = [&](double roomX, double offset) { return std::lround(offset + roomX * vp.scale); };
+    const int pointSize = std::max(1, int(std::lround(kFontRoomPixels * vp.scale)));
+
+    for (const engine::DrawItem& item : list) {
+        if (const auto* s = std::get_if<engine::SpriteDraw>(&item)) {
+            const engine::SpriteDef* def = catalogue_.sprite(s->sprite);
+            if (!def) continue;
+            const long left = px(s->x - def->originX, vp.offsetX);
+            const long top = px(s->y - def->originY, vp.offsetY);
+            const long right = px(s->x - def->originX + def->width, vp.offsetX);
+            const long bottom = px(s->y - def->originY + def->height, vp.offsetY);
+            const int pw = int(right - left), ph = int(bottom - top);
+            if (pw <= 0 || ph <= 0) continue;
+            if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph)) {
+                const SDL_Rect dst{int(left), int(top), pw, ph};
+                SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+            }
+        } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
+            int w = 0, h = 0;
+            if (SDL_Texture* tex = textTexture(t->text, pointSize, w, h)) {
+                const SDL_Rect dst{int(px(t->x, vp.offsetX) - w / 2), int(px(t->y, vp.offsetY)), w, h};
+                SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+            }
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "screens/screens.hpp"
+
+#include "core/game.hpp"
+
+namespace screens {
+
+namespace {
+
+// The splash: its picture and the game's name.
+class Logo : public core::GameObject {
+public:
+    using GameObject::GameObject;
+    void onCreate() override { state().look = 1; }
+    void onDraw(engine::DrawList& out) override {
+        Instance::onDraw(out);
+        out.push_back(engine::TextDraw{"Quorvane", 360, 760});
+    }
+};
+
+}  // namespace
+
+void define(core::Game& game) {
+    core::defineObject<Logo>(game, "logo_obj", {"logo_s"});
+    game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}});
+}
+
+}  // namespace screens

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The program's command line and the runner through a real pipe.
+set -u
+bin=$1
+fails=0
+passes=0
+check() {  # name, then a command that must succeed
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name"; fails=$((fails + 1)); fi
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$bin" --help >"$tmp/help"; check "--help exits 0" test $? -eq 0
+check "--help lists --headless" grep -q -- --headless "$tmp/help"
+check "--version" bash -c "'$bin' --version | grep -q '^quorvane [0-9]'"
+
+"$bin" --bogus 2>"$tmp/err"; check "unknown option exits 2" test $? -eq 2
+check "unknown option is named" grep -q -- "unknown option '--bogus'" "$tmp/err"
+"$bin" --seed x 2>/dev/null; check "bad --seed exits 2" test $? -eq 2
+"$bin" --headless --room nowhere </dev/null 2>"$tmp/err"; check "unknown room exits 2" test $? -eq 2
+check "unknown room lists the rooms" grep -q "the rooms are:" "$tmp/err"
+"$bin" --headless --script "$tmp/none.txt" 2>"$tmp/err"; check "unreadable script exits 2" test $? -eq 2
+check "unreadable script is named" grep -q "none.txt" "$tmp/err"
+
+printf 'frames 5\nstate\n' | "$bin" --headless --seed 1 >"$tmp/out"; check "piped script exits 0" test $? -eq 0
+check "one line of output" test "$(wc -l <"$tmp/out")" -eq 1
+check "the line is the state object" grep -q '^{"frame":5,"room":"splash_room","global":{' "$tmp/out"
+
+printf 'frames 1\nstate\nfly 2\nstate\n' | "$bin" --headless >"$tmp/out" 2>"$tmp/err"
+check "bad line exits 2" test $? -eq 2
+check "bad line message" grep -qx "script:3: unknown command 'fly'" "$tmp/err"
+check "output before the bad line stands" test "$(wc -l <"$tmp/out")" -eq 1
+
+printf 'frames 3\nstate\n' >"$tmp/s.txt"
+"$bin" --headless --seed 3 --script "$tmp/s.txt" >"$tmp/out"; check "--script FILE" grep -q '"frame":3' "$tmp/out"
+
+# The driver can answer what it reads: write a line, read the state, go on.
+coproc RUN { "$bin" --headless --seed 1; }
+echo "frames 2" >&"${RUN[1]}"; echo "state" >&"${RUN[1]}"
+read -r -t 10 line <&"${RUN[0]}"; check "state arrives while the pipe stays open" grep -q '"frame":2' <<<"$line"
+exec {RUN[1]}>&-
+wait "$RUN_PID"; check "closing the pipe ends the run cleanly" test $? -eq 0
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]

@@ -1,0 +1,127 @@
+// The scripted runner's protocol: commands, errors, the state object, screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/runner.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::runScript;
+
+TEST(Runner, StateAfterFramesHasTheDocumentedShape) {
+    const auto r = runScript("frames 5\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    const json& s = r.states[0];
+    EXPECT_EQ(s["frame"], 5);
+    EXPECT_EQ(s["room"], "splash_room");
+    for (const char* f : {"look", "horz", "vert", "num", "time1", "timelock", "admoby"})
+        EXPECT_TRUE(s["global"].contains(f)) << f;
+    EXPECT_EQ(s["display"], (json{{"width", 720}, {"height", 1280}}));
+    EXPECT_TRUE(s["banner"].is_null());
+    ASSERT_FALSE(s["instances"].empty());
+    for (const char* k : {"id", "object", "x", "y", "sprite", "image", "bbox", "alarm", "fields"})
+        EXPECT_TRUE(s["instances"][0].contains(k)) << k;
+    EXPECT_TRUE(s["events"].is_array());
+    EXPECT_TRUE(s["drawn"].is_array());
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line of JSON";
+}
+
+TEST(Runner, CommentsAndBlankLinesAreSkipped) {
+    const auto r = runScript("# a comment\n\n   \nframes 2\r\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.states.at(0)["frame"], 2);
+}
+
+TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\njump 3\n", "script:2: unknown command 'jump'"},
+        {"frames\n", "script:1: frames takes one count"},
+        {"frames 0\n", "script:1: frames: the count must be a whole number of at least 1"},
+        {"frames 2x\n", "script:1: frames: the count must be a whole number"},
+        {"frames 1 2\n", "script:1: frames takes one count"},
+        {"press 10\n", "script:1: press takes X and Y"},
+        {"press 10 20 30\n", "script:1: press takes X and Y"},
+        {"release 720 5\n", "script:1: release: (720, 5) is outside the room"},
+        {"press -1 5\n", "script:1: press: (-1, 5) is outside the room"},
+        {"press 1.5 5\n", "script:1: press: X and Y must be whole numbers"},
+        {"random\n", "script:1: random takes one value"},
+        {"random x\n", "script:1: random: 'x' is not a whole number"},
+        {"ad-result banner_load yes\n", "script:1: ad-result: LOADED must be true or false"},
+        {"ad-result banner_load true 320\n", "script:1: ad-result takes TYPE LOADED"},
+        {"ad-result banner_load true 320 abc\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
+        {"state now\n", "script:1: state takes nothing"},
+        {"screenshot\n", "script:1: screenshot takes a file name"},
+        {"screenshot /nonexistent-dir/x.png\n", "script:1: cannot write /nonexistent-dir/x.png"},
+    };
+    for (const Case& c : cases) {
+        const auto r = runScript(c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.script << " gave: " << r.err;
+    }
+}
+
+TEST(Runner, WhatWasPrintedBeforeABadLineStands) {
+    const auto r = runScript("frames 1\nstate\nbogus\nstate\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.states.size(), 1u);
+}
+
+TEST(Runner, ScreenshotWritesAPngOfTheRoomsSize) {
+    const auto file = std::filesystem::temp_directory_path() / "quorvane runner test.png";
+    std::filesystem::remove(file);
+    const auto r = runScript("frames 2\nscreenshot " + file.string() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), 24);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(head[1], 'P');
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_EQ(be32(16), 720);
+    EXPECT_EQ(be32(20), 1280);
+    std::filesystem::remove(file);
+}
+
+TEST(Runner, MissingFontFailsTheScreenshotNamingTheFile) {
+    platform::RunnerOptions o;
+    o.seed = 1;
+    o.fontPath = "/no/such/font.ttf";
+    const auto r = runScript("frames 1\nscreenshot /tmp/x.png\n", o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("/no/such/font.ttf"), std::string::npos) << r.err;
+}
+
+TEST(Runner, DisplaySizeIsReported) {
+    platform::RunnerOptions o;
+    o.displayWidth = 721;
+    o.displayHeight = 1000;
+    const auto r = runScript("state\n", o);
+    EXPECT_EQ(r.states.at(0)["display"], (json{{"width", 721}, {"height", 1000}}));
+    EXPECT_EQ(r.states.at(0)["frame"], 0);
+}
+
+TEST(RecordingService, BannerOfSizeCode1Is320By50AndKeepsHalfPixels) {
+    ads::RecordingService s;
+    EXPECT_EQ(s.bannerWidth(), 0);
+    s.addBanner("unit", 1);
+    EXPECT_EQ(s.bannerWidth(), 320);
+    s.moveBanner(200.5, 0);
+    ASSERT_TRUE(s.banner());
+    EXPECT_EQ(s.banner()->x, 200.5);
+    EXPECT_EQ(s.banner()->height, 50);
+    EXPECT_EQ(s.calls().size(), 4u);
+}
+
+}  // namespace

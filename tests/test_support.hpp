@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/runner.hpp"
+
+namespace testsupport {
+
+struct ScriptResult {
+    int status = 0;
+    std::string out, err;
+    std::vector<nlohmann::json> states;  // every `state` line, parsed
+};
+
+inline platform::RunnerOptions defaultOptions() {
+    platform::RunnerOptions o;
+    o.seed = 1;
+    o.fontPath = QUORVANE_FONT_FILE;
+    return o;
+}
+
+// Runs a whole script through a fresh runner.
+inline ScriptResult runScript(const std::string& script, platform::RunnerOptions options = defaultOptions()) {
+    if (options.fontPath.empty()) options.fontPath = QUORVANE_FONT_FILE;
+    std::ostringstream out, err;
+    std::istringstream in(script);
+    ScriptResult r;
+    {
+        platform::Runner runner(options, out, err);
+        r.status = runner.run(in);
+    }
+    r.out = out.str();
+    r.err = err.str();
+    std::istringstream lines(r.out);
+    for (std::string l; std::getline(lines, l);) r.states.push_back(nlohmann::json::parse(l));
+    return r;
+}
+
+}  // namespace testsupport
