@@ -41,6 +41,8 @@ std::vector<std::int16_t> synthesise(const engine::SoundDef& def) {
 Audio::Audio(const engine::Catalogue& catalogue) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
         std::fprintf(stderr, "quorvane: no audio device (%s); playing silent\n", SDL_GetError());
+        // Left running, SDL's device watcher would keep probing for sound cards.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     int rate = 0, channels = 0;

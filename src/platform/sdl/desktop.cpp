@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <poll.h>
+
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
 
 #include "engine/engine.hpp"
@@ -15,6 +18,23 @@ namespace {
 // After a stall (a dragged window, a suspended laptop) run at most this many
 // frames at once and drop the rest of the lost time.
 constexpr Uint64 kMaxFramesPerTick = 4;
+
+// Frames between event pumps while the window system has nothing for us;
+// the pump also turns Ctrl-C into a quit and keeps the screen saver away.
+constexpr int kPumpBackstopFrames = 15;
+
+// The X connection's socket, when SDL runs on X11: reading it tells whether
+// events are waiting, which costs one system call where a pump costs many.
+int displaySocket(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    (void)window;
+    return -1;
+}
 }  // namespace
 
 Desktop::Desktop(core::Game& game, DesktopOptions options) : game_(game), options_(std::move(options)) {
@@ -38,6 +58,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options) : game_(game), option
                                options_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
+    displayFd_ = displaySocket(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -129,18 +150,34 @@ void Desktop::present() {
     SDL_RenderPresent(renderer_);
     shown_ = game_.engine.drawList();
     mustRedraw_ = false;
+    presentedSincePump_ = true;
 }
 
 bool Desktop::tick() {
-    // Sleep until the next frame is due or an event arrives.
+    // Sleep until the next frame is due. On X11 the sleep is a wait on the
+    // X connection, so one system call both sleeps and says whether events
+    // came; pumping SDL's events costs many calls and is done only then.
     const Uint64 now0 = SDL_GetPerformanceCounter();
     const Uint64 elapsed = now0 - last_ + accumulator_;
-    if (elapsed < ticksPerFrame_) {
-        const Uint64 waitMs = (ticksPerFrame_ - elapsed) * 1000 / SDL_GetPerformanceFrequency();
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, int(std::max<Uint64>(1, waitMs)))) handle(e);
+    // Rounded up: a wait cut short by rounding down would leave the loop
+    // spinning through the last millisecond before each frame.
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const int waitMs = elapsed < ticksPerFrame_ ? int(((ticksPerFrame_ - elapsed) * 1000 + freq - 1) / freq) : 0;
+    bool pump = true;
+    if (displayFd_ >= 0) {
+        pollfd p{displayFd_, POLLIN, 0};
+        // Drawing may leave events read into Xlib's queue, so pump after a
+        // present too; the backstop keeps Ctrl-C and the screen saver served.
+        pump = poll(&p, 1, waitMs) > 0 || presentedSincePump_ || ++framesSincePump_ >= kPumpBackstopFrames;
+    } else if (waitMs > 0) {
+        SDL_Delay(Uint32(waitMs));
     }
-    for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+    if (pump) {
+        SDL_PumpEvents();
+        framesSincePump_ = 0;
+        presentedSincePump_ = false;
+    }
+    for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) handle(e);
     if (quit_) return false;
 
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -56,6 +56,9 @@ private:
     engine::DrawList shown_;      // what the window shows now
     SDL_FingerID finger_ = 0;     // the touch that acts as the pointer
     bool fingerDown_ = false;
+    int displayFd_ = -1;          // X connection socket, or -1 when not on X11
+    int framesSincePump_ = 0;
+    bool presentedSincePump_ = false;
 };
 
 }  // namespace platform
