@@ -2,6 +2,7 @@
 
 #include "assets/art.hpp"
 #include "assets/sounds.hpp"
+#include "board/board.hpp"
 #include "screens/screens.hpp"
 
 namespace core {
@@ -9,6 +10,7 @@ namespace core {
 Game::Game(ads::Service& ads) : ads(ads) {
     assets::addArt(catalogue);
     assets::addSounds(catalogue);
+    board::define(*this);
     screens::define(*this);
 }
 

@@ -1,6 +1,8 @@
 #include "screens/screens.hpp"
 
+#include "board/swipe.hpp"
 #include "core/game.hpp"
+#include "core/stages.hpp"
 
 namespace screens {
 
@@ -22,6 +24,7 @@ public:
 void define(core::Game& game) {
     core::defineObject<Logo>(game, "logo_obj", {"logo_s"});
     game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}});
+    for (const core::StageDef& s : core::kStages) game.engine.defineRoom({s.room, board::handlePlacements(s.stage)});
 }
 
 }  // namespace screens

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/game.hpp"
+#include "core/stages.hpp"
+
+namespace board {
+
+enum class Axis { Row, Column };
+// Forward is right along a row and down along a column.
+enum class Direction { Forward, Backward };
+
+// Turns one line of the stage by one cell: every tile of the stage's kinds
+// on the line moves one cell in the direction, the one pushed off an end
+// coming back at the other. Each tile is tested once, against where it stood
+// before the turn; tiles off the line, and tiles of other kinds, stay.
+void rotateLine(core::Game& game, core::Stage stage, Axis axis, int line, Direction direction);
+
+}  // namespace board

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/game.hpp"
+#include "core/stages.hpp"
+
+namespace board {
+
+// The five tile colours, in the order the stages add them: a stage of size
+// n uses the first n.
+struct Colour {
+    char letter;
+    const char* sprite;
+    const char* fill;  // the tile's paint in the art
+};
+
+inline constexpr std::array<Colour, 5> kColours{{
+    {'r', "red_s", "#e5484d"},
+    {'g', "gren_s", "#2fb36b"},
+    {'b', "blue_s", "#3e7bf0"},
+    {'p', "purple_s", "#9b5de5"},
+    {'y', "yellow_s", "#f2c230"},
+}};
+
+// Every tile shows this during the win flash.
+inline constexpr const char* kWhiteSprite = "white_s";
+inline constexpr int kKindCount = 25;
+
+// A tile kind: a colour and an index from 1 to 5, named like "r1" or "p4".
+struct Kind {
+    int colour = 0;  // into kColours
+    int index = 1;
+    bool operator==(const Kind&) const = default;
+};
+
+std::string kindName(Kind k);
+const char* colourSprite(Kind k);
+// All 25 kinds, colour by colour.
+const std::vector<Kind>& allKinds();
+// The stage's kind set: its n colours with indices 1 to n.
+std::vector<Kind> kindSet(core::Stage stage);
+
+// A cell is a pair of room coordinates; a tile is on it when its position
+// equals them exactly.
+struct Cell {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Cell&) const = default;
+};
+Cell cell(core::Stage stage, int row, int column);
+
+// Defines the 25 tile object types.
+void defineTiles(core::Game& game);
+
+// Creates a tile of a kind on a cell, showing its colour.
+engine::Instance& createTile(core::Game& game, Kind kind, Cell at);
+// Removes every tile of all 25 kinds.
+void removeAllTiles(core::Game& game);
+// Does a tile of this kind stand exactly on the cell?
+bool occupies(core::Game& game, Kind kind, Cell at);
+
+// Visits every existing tile of a kind; nothing when there is none.
+template <class F>
+void forEachTile(core::Game& game, Kind kind, F&& f) {
+    game.engine.forEach(game.engine.typeId(kindName(kind)), f);
+}
+
+}  // namespace board
