@@ -14,6 +14,12 @@ public:
 
 std::string kindName(Kind k) { return std::string(1, kColours[k.colour].letter) + std::to_string(k.index); }
 
+Kind kindFromName(const std::string& name) {
+    for (const Kind& k : allKinds())
+        if (kindName(k) == name) return k;
+    return {};
+}
+
 const char* colourSprite(Kind k) { return kColours[k.colour].sprite; }
 
 const std::vector<Kind>& allKinds() {

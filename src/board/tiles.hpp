@@ -37,6 +37,8 @@ struct Kind {
 };
 
 std::string kindName(Kind k);
+// The kind named like "r1", for names from the game's own tables.
+Kind kindFromName(const std::string& name);
 const char* colourSprite(Kind k);
 // All 25 kinds, colour by colour.
 const std::vector<Kind>& allKinds();

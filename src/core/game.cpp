@@ -3,6 +3,7 @@
 #include "assets/art.hpp"
 #include "assets/sounds.hpp"
 #include "board/board.hpp"
+#include "play/play.hpp"
 #include "screens/screens.hpp"
 
 namespace core {
@@ -11,6 +12,7 @@ Game::Game(ads::Service& ads) : ads(ads) {
     assets::addArt(catalogue);
     assets::addSounds(catalogue);
     board::define(*this);
+    play::define(*this);
     screens::define(*this);
 }
 

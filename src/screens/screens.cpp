@@ -3,6 +3,7 @@
 #include "board/swipe.hpp"
 #include "core/game.hpp"
 #include "core/stages.hpp"
+#include "play/play.hpp"
 
 namespace screens {
 
@@ -24,7 +25,11 @@ public:
 void define(core::Game& game) {
     core::defineObject<Logo>(game, "logo_obj", {"logo_s"});
     game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}});
-    for (const core::StageDef& s : core::kStages) game.engine.defineRoom({s.room, board::handlePlacements(s.stage)});
+    for (const core::StageDef& s : core::kStages) {
+        std::vector<engine::Placement> objects{play::startPlacement(s.stage)};
+        for (const engine::Placement& p : board::handlePlacements(s.stage)) objects.push_back(p);
+        game.engine.defineRoom({s.room, objects});
+    }
 }
 
 }  // namespace screens

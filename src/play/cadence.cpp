@@ -1,0 +1,18 @@
+#include "play/cadence.hpp"
+
+namespace play {
+
+bool adCadenceStep(engine::Instance& self, core::GameState& state, ads::Service& ads) {
+    if (state.admoby == 3) {
+        // The objects that run this step inherit no behaviour of their own
+        // for the event, so there is nothing to run before the show.
+        ads.showInterstitial();
+        self.setAlarm(0, kAfterInterstitialFrames);
+        state.admoby = 0;
+        return true;
+    }
+    state.admoby += 1;
+    return false;
+}
+
+}  // namespace play

@@ -1,0 +1,67 @@
+#include "board/tiles.hpp"
+#include "core/game.hpp"
+#include "core/stages.hpp"
+#include "play/layouts.hpp"
+#include "play/objects.hpp"
+#include "play/play.hpp"
+
+namespace play {
+
+namespace {
+
+constexpr int kLabelAbove = 25;  // the label's top edge stands this far above the button's origin
+
+// Starts a puzzle: on a press it resets the timer and clears the old goal
+// and win; one frame later it draws the layout, makes the new sample and
+// empties the board; one frame after that it lays the layout.
+class StartButton : public core::GameObject {
+public:
+    StartButton(core::Game& game, const core::StageDef* stage) : GameObject(game), stage_(*stage) {}
+
+    void onPress(engine::Point) override {
+        state().look = 1;
+        state().time1 = 0;
+        removeAll(stage_.sample);
+        engine().playSound("click_s");
+        removeAll(stage_.win);
+        removeAll(stage_.timer);
+        engine().create(stage_.timer, 0, 0);
+        setAlarm(0, 1);
+    }
+
+    void onAlarm(int which) override {
+        if (which == 0) {
+            state().num = engine().random().uniform(1, kLayoutCount);
+            engine().create(stage_.sample, stage_.sampleX, stage_.sampleY);
+            board::removeAllTiles(game);
+            setAlarm(1, 1);
+        } else {
+            layOut(game, stage_.stage, state().num);
+        }
+    }
+
+    void onDraw(engine::DrawList& out) override {
+        Instance::onDraw(out);
+        out.push_back(engine::TextDraw{"START", x, y - kLabelAbove});
+    }
+
+private:
+    void removeAll(const char* type) { engine().removeAll(engine().typeId(type)); }
+
+    const core::StageDef& stage_;
+};
+
+}  // namespace
+
+void defineStartButtons(core::Game& game) {
+    for (const core::StageDef& s : core::kStages) core::defineObject<StartButton>(game, s.startButton, {"start_s"}, &s);
+}
+
+engine::Placement startPlacement(core::Stage stage) {
+    // Centred under the board, clear of the column handles' reach below it.
+    const core::StageDef& s = core::stageDef(stage);
+    const int left = s.columnX[0], right = s.columnX[s.size - 1] + core::kCellPitch;
+    return {s.startButton, (left + right) / 2, 980};
+}
+
+}  // namespace play
