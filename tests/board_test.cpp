@@ -452,7 +452,7 @@ TEST(BoardRunner, ScreenshotShowsTheTilesOnTheirCells) {
         for (int row = 1; row <= s.size; ++row)
             for (int col = 1; col <= s.size; ++col) {
                 const Cell c = board::cell(s.stage, row, col);
-                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + (c.y + 70) * rgba->pitch + (c.x + 50) * 4;
+                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + (c.y + 82) * rgba->pitch + (c.x + 25) * 4;
                 unsigned want = 0;
                 std::sscanf(board::kColours[(row + col) % s.size].fill + 1, "%x", &want);
                 EXPECT_NEAR(p[0], (want >> 16) & 0xff, 3) << s.label << " " << row << "," << col;

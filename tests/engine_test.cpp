@@ -226,8 +226,8 @@ TEST_F(EngineTest, RoomChangeRemovesOldInstancesAndNewOnesJoinNextPhase) {
     define("bystander");
     define("resident");
     define("keeper", /*persistent=*/true);
-    eng.defineRoom({"hall", {{"door", 0, 0}, {"bystander", 0, 0}}});
-    eng.defineRoom({"yard", {{"resident", 5, 6}}});
+    eng.defineRoom({"hall", {{"door", 0, 0}, {"bystander", 0, 0}}, ""});
+    eng.defineRoom({"yard", {{"resident", 5, 6}}, ""});
     eng.create("keeper", 0, 0);
     eng.gotoRoom("hall");
     EXPECT_EQ(eng.room(), "hall");
@@ -251,8 +251,8 @@ TEST_F(EngineTest, RoomChangeAskedInCreationLeavesTheRestUncreated) {
     define("jump");
     define("never");
     define("resident");
-    eng.defineRoom({"start", {{"jump", 0, 0}, {"never", 0, 0}}});
-    eng.defineRoom({"end", {{"resident", 0, 0}}});
+    eng.defineRoom({"start", {{"jump", 0, 0}, {"never", 0, 0}}, ""});
+    eng.defineRoom({"end", {{"resident", 0, 0}}, ""});
     hooks["jump"].create = [](Instance& i) { i.engine().gotoRoom("end"); };
     eng.gotoRoom("start");
     EXPECT_EQ(take(), (std::vector<std::string>{"jump#1:create", "resident#2:create"}));
@@ -289,6 +289,17 @@ TEST_F(EngineTest, DrawsByDepthThenCreationOrderAndAdvancesImages) {
     EXPECT_EQ(std::get<engine::SpriteDraw>(eng.drawList()[1]).image, 3);
     eng.step();
     EXPECT_EQ(std::get<engine::SpriteDraw>(eng.drawList()[1]).image, 0) << "wraps after the sprite's 4 images";
+}
+
+TEST_F(EngineTest, ARoomsBackgroundIsDrawnUnderEverything) {
+    define("back", false, -5);
+    eng.defineRoom({"lit", {{"back", 7, 8}}, "bg_s"});
+    eng.gotoRoom("lit");
+    eng.step();
+    const auto& list = eng.drawList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(std::get<engine::SpriteDraw>(list[0]), (engine::SpriteDraw{"bg_s", 0, 0, 0}));
+    EXPECT_EQ(std::get<engine::SpriteDraw>(list[1]).x, 7);
 }
 
 TEST(Random, ForcedValuesComeFirstAndMisfitsAreReported) {

@@ -555,14 +555,15 @@ TEST(PlayRunner, AWholePuzzlePlaysThroughTheRunner) {
     bool won = false;
     for (const auto& e : r.states[1]["events"]) won = won || (e["kind"] == "sound" && e["name"] == "win_s");
     EXPECT_TRUE(won);
-    const std::string picture = play::pattern(Stage::Four, solution.pattern).picture;
-    for (const auto& d : r.states[1]["drawn"])
-        if (d.contains("sprite") && d["sprite"] != "start_s" && d["sprite"] != picture) {
-            EXPECT_EQ(d["sprite"], "white_s");
-        }
-    int coloured = 0;
-    for (const auto& d : r.states[2]["drawn"]) coloured += d.contains("sprite") && d["sprite"] == "red_s";
-    EXPECT_EQ(coloured, 4);
+    auto drawnCount = [](const nlohmann::json& st, const std::string& sprite) {
+        int n = 0;
+        for (const auto& d : st["drawn"]) n += d.contains("sprite") && d["sprite"] == sprite;
+        return n;
+    };
+    EXPECT_EQ(drawnCount(r.states[1], "white_s"), 16);
+    EXPECT_EQ(drawnCount(r.states[1], "red_s"), 0);
+    EXPECT_EQ(drawnCount(r.states[2], "white_s"), 0);
+    EXPECT_EQ(drawnCount(r.states[2], "red_s"), 4);
 }
 
 }  // namespace

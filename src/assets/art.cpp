@@ -1,85 +1,267 @@
 #include "assets/art.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "assets/svg.hpp"
 #include "board/tiles.hpp"
 #include "core/stages.hpp"
+#include "engine/engine.hpp"
 #include "play/patterns.hpp"
 
 namespace assets {
 
 namespace {
 
+// The palette the whole game shares.
+constexpr const char* kSkyTop = "#232a40";
+constexpr const char* kSkyBottom = "#12151f";
+constexpr const char* kPanel = "#2b3248";
+constexpr const char* kWell = "#0c0f18";
+constexpr const char* kInk = "#10131d";  // symbols on tiles
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string rect(double x, double y, double w, double h, double r, const std::string& fill,
+                 const std::string& extra = "") {
+    return "<rect x='" + num(x) + "' y='" + num(y) + "' width='" + num(w) + "' height='" + num(h) + "' rx='" + num(r) +
+           "' fill='" + fill + "' " + extra + "/>";
+}
+
+std::string polygon(const std::string& points, const std::string& fill, const std::string& extra) {
+    return "<polygon points='" + points + "' fill='" + fill + "' " + extra + "/>";
+}
+
+// A colour's shape centred on (cx, cy), about 2r across.
+std::string symbol(board::Symbol s, double cx, double cy, double r, const std::string& fill,
+                   const std::string& extra = "") {
+    switch (s) {
+        case board::Symbol::Circle:
+            return "<circle cx='" + num(cx) + "' cy='" + num(cy) + "' r='" + num(r * 0.9) + "' fill='" + fill + "' " +
+                   extra + "/>";
+        case board::Symbol::Triangle:
+            return polygon(num(cx) + "," + num(cy - r) + " " + num(cx + r) + "," + num(cy + r * 0.75) + " " +
+                               num(cx - r) + "," + num(cy + r * 0.75),
+                           fill, extra);
+        case board::Symbol::Square:
+            return rect(cx - r * 0.8, cy - r * 0.8, r * 1.6, r * 1.6, r * 0.2, fill, extra);
+        case board::Symbol::Cross:
+            return rect(cx - r, cy - r * 0.3, r * 2, r * 0.6, r * 0.12, fill, extra) +
+                   rect(cx - r * 0.3, cy - r, r * 0.6, r * 2, r * 0.12, fill, extra);
+        case board::Symbol::Star: {
+            std::string pts;
+            for (int i = 0; i < 10; ++i) {
+                const double a = -M_PI / 2 + i * M_PI / 5;
+                const double rr = i % 2 == 0 ? r * 1.1 : r * 0.47;
+                pts += num(cx + rr * std::cos(a)) + "," + num(cy + rr * std::sin(a)) + " ";
+            }
+            return polygon(pts, fill, extra);
+        }
+    }
+    return {};
+}
+
+std::string glossyTile(double x, double y, double size, const std::string& fill) {
+    const double inset = size * 0.04, body = size - 2 * inset, r = size * 0.16;
+    return rect(x + inset, y + inset, body, body, r, fill) +
+           rect(x + size * 0.12, y + size * 0.1, size * 0.76, size * 0.2, size * 0.1, "#ffffff", "opacity='0.16'") +
+           rect(x + inset + 0.5, y + inset + 0.5, body - 1, body - 1, r - 0.5, "none",
+                "stroke='#000000' stroke-opacity='0.2'");
+}
+
+// --- tiles ------------------------------------------------------------------
+
 // A tile fills its 100-pixel cell from the cell's corner, less a small gap,
-// with a soft highlight along its top edge.
+// and carries its colour's symbol.
 constexpr int kTile = 100;
 
-std::string tileSvg(const std::string& fill) {
-    return svgDocument(kTile, kTile,
-                       "<rect x='4' y='4' width='92' height='92' rx='16' fill='" + fill +
-                           "'/>"
-                           "<rect x='12' y='10' width='76' height='22' rx='11' fill='#ffffff' opacity='0.18'/>"
-                           "<rect x='4.5' y='4.5' width='91' height='91' rx='15.5' fill='none' stroke='#000000' "
-                           "stroke-opacity='0.18'/>");
+void addTiles(engine::Catalogue& c) {
+    for (const board::Colour& colour : board::kColours) {
+        const std::string fill = colour.fill;
+        const board::Symbol sym = colour.symbol;
+        c.add(engine::SpriteDef{colour.sprite, kTile, kTile, 0, 0, 1, [fill, sym](int) {
+                                    return svgDocument(kTile, kTile,
+                                                       glossyTile(0, 0, kTile, fill) +
+                                                           symbol(sym, 50, 55, 19, kInk, "opacity='0.42'"));
+                                }});
+    }
+    c.add(engine::SpriteDef{board::kWhiteSprite, kTile, kTile, 0, 0, 1,
+                            [](int) { return svgDocument(kTile, kTile, glossyTile(0, 0, kTile, "#ffffff")); }});
 }
 
-void addTile(engine::Catalogue& c, const char* name, const std::string& fill) {
-    c.add(engine::SpriteDef{name, kTile, kTile, 0, 0, 1, [fill](int) { return tileSvg(fill); }});
-}
+// --- pattern pictures ---------------------------------------------------------
 
-// A pattern picture: the stage's board in miniature with every line in the
-// colour that the pattern gives it, so the picture is the goal itself.
-constexpr int kPattern = 100;
+// The goal: the stage's board in miniature, each line of the pattern one bar
+// in its colour with the colour's symbol on every cell, laid the way the
+// lines run on the board.
+constexpr int kPattern = 120;
 
 std::string patternSvg(const play::Pattern& p) {
     const int n = core::stageDef(p.stage).size;
-    const double pad = 8, gap = 3;
-    const double cellSize = (kPattern - 2 * pad - (n - 1) * gap) / n;
-    std::string body = "<rect x='1' y='1' width='98' height='98' rx='12' fill='#2a3042' stroke='#ffffff' "
-                       "stroke-opacity='0.35' stroke-width='2'/>";
-    for (int row = 1; row <= n; ++row)
-        for (int col = 1; col <= n; ++col) {
-            const int line = p.lines == board::Axis::Row ? row : col;
-            const char* fill = "#000000";
-            for (int c = 0; c < n; ++c)
-                if (p.lineOf[c] == line) fill = board::kColours[c].fill;
-            const double x = pad + (col - 1) * (cellSize + gap), y = pad + (row - 1) * (cellSize + gap);
-            body += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' width='" +
-                    std::to_string(cellSize) + "' height='" + std::to_string(cellSize) + "' rx='3' fill='" + fill +
-                    "'/>";
+    const double pad = 9, gap = 4;
+    const double cell = (kPattern - 2 * pad - (n - 1) * gap) / n;
+    std::string body = rect(1.5, 1.5, kPattern - 3, kPattern - 3, 14, kPanel,
+                            "stroke='#ffffff' stroke-opacity='0.45' stroke-width='3'");
+    for (int c = 0; c < n; ++c) {
+        const board::Colour& colour = board::kColours[c];
+        const int line = p.lineOf[c];
+        const double along = pad + (line - 1) * (cell + gap);
+        const double length = kPattern - 2 * pad;
+        const bool rows = p.lines == board::Axis::Row;
+        body += rows ? rect(pad, along, length, cell, cell * 0.25, colour.fill)
+                     : rect(along, pad, cell, length, cell * 0.25, colour.fill);
+        for (int k = 0; k < n; ++k) {
+            const double across = pad + k * (cell + gap) + cell / 2;
+            const double mid = along + cell / 2;
+            body += rows ? symbol(colour.symbol, across, mid, cell * 0.3, kInk, "opacity='0.5'")
+                         : symbol(colour.symbol, mid, across, cell * 0.3, kInk, "opacity='0.5'");
         }
+    }
     return svgDocument(kPattern, kPattern, body);
 }
 
-// A pill-shaped button whose middle lines up with a label drawn 25 pixels
-// above the button's origin.
-void addButton(engine::Catalogue& c, const char* name, const char* fill) {
-    const std::string f = fill;
-    c.add(engine::SpriteDef{name, 240, 90, 120, 52, 1, [f](int) {
-                                return svgDocument(240, 90,
-                                                   "<rect x='3' y='3' width='234' height='84' rx='42' fill='" + f +
-                                                       "'/>"
-                                                       "<rect x='3' y='3' width='234' height='84' rx='42' fill='none' "
-                                                       "stroke='#ffffff' stroke-opacity='0.3' stroke-width='3'/>");
+void addPatterns(engine::Catalogue& c) {
+    for (const play::Pattern& p : play::kPatterns)
+        c.add(engine::SpriteDef{p.picture, kPattern, kPattern, 0, 0, 1, [&p](int) { return patternSvg(p); }});
+}
+
+// --- buttons ------------------------------------------------------------------
+
+// A pill whose middle lines up with a label drawn 25 pixels above the
+// button's origin (font 0 is 30 pixels high).
+void addPill(engine::Catalogue& c, const char* name, int w, int h, const std::string& fill) {
+    const int originY = h / 2 + 7;
+    c.add(engine::SpriteDef{name, w, h, w / 2, originY, 1, [=](int) {
+                                const double r = (h - 6) / 2.0;
+                                return svgDocument(w, h,
+                                                   rect(3, 3, w - 6, h - 6, r, fill) +
+                                                       rect(10, 7, w - 20, (h - 6) * 0.35, r * 0.6, "#ffffff",
+                                                            "opacity='0.12'") +
+                                                       rect(3, 3, w - 6, h - 6, r, "none",
+                                                            "stroke='#ffffff' stroke-opacity='0.35' stroke-width='3'"));
                             }});
+}
+
+// Strokes for the stage labels, in a 40 x 60 box.
+std::string glyph(char ch) {
+    switch (ch) {
+        case '3': return "M6 8 H34 L17 27 Q36 26 36 42 Q36 56 20 56 Q9 56 4 49";
+        case '4': return "M28 56 V5 L4 40 H38";
+        case '5': return "M34 5 H9 L7 28 Q13 24 21 24 Q36 24 36 40 Q36 56 20 56 Q9 56 4 49";
+        case 'x': return "M8 22 L32 46 M32 22 L8 46";
+    }
+    return "";
+}
+
+std::string label(const std::string& text, double x, double y, double scale) {
+    std::string out = "<g transform='translate(" + num(x) + "," + num(y) + ") scale(" + num(scale) +
+                      ")' fill='none' stroke='#ffffff' stroke-width='7' stroke-linecap='round' "
+                      "stroke-linejoin='round'>";
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out += "<path transform='translate(" + num(i * 46.0) + ",0)' d='" + glyph(text[i]) + "'/>";
+    return out + "</g>";
+}
+
+// A stage button: a card with the stage's board in miniature and its size.
+constexpr int kCardW = 360, kCardH = 150;
+
+void addStageButton(engine::Catalogue& c, const char* name, int n) {
+    c.add(engine::SpriteDef{name, kCardW, kCardH, kCardW / 2, kCardH / 2, 1, [n](int) {
+                                std::string body = rect(3, 3, kCardW - 6, kCardH - 6, 26, kPanel,
+                                                        "stroke='#ffffff' stroke-opacity='0.3' stroke-width='3'");
+                                const double grid = 110, x0 = 28, y0 = 20, gap = 4;
+                                const double cell = (grid - (n - 1) * gap) / n;
+                                for (int r = 0; r < n; ++r)
+                                    for (int k = 0; k < n; ++k)
+                                        body += rect(x0 + k * (cell + gap), y0 + r * (cell + gap), cell, cell,
+                                                     cell * 0.2, board::kColours[(r + k) % n].fill);
+                                const std::string text = std::to_string(n) + "x" + std::to_string(n);
+                                body += label(text, 172, 41, 1.1);
+                                return svgDocument(kCardW, kCardH, body);
+                            }});
+}
+
+// --- splash and title ------------------------------------------------------------
+
+// The game's mark: a 3x3 board whose middle row is caught mid-turn.
+std::string markSvg(double size) {
+    const double tile = size / 3.9, gap = size * 0.02;
+    const double x0 = (size - 3 * tile - 2 * gap) / 2;
+    std::string body = rect(0, 0, size, size, size * 0.18, kPanel,
+                            "stroke='#ffffff' stroke-opacity='0.25' stroke-width='4'");
+    const int colours[3][3] = {{1, 1, 1}, {0, 2, 0}, {2, 2, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            const board::Colour& col = board::kColours[colours[r][k]];
+            const double shift = r == 1 ? tile * 0.15 : 0;
+            const double x = x0 + k * (tile + gap) + shift, y = x0 + r * (tile + gap);
+            body += glossyTile(x, y, tile, col.fill) +
+                    symbol(col.symbol, x + tile / 2, y + tile * 0.55, tile * 0.19, kInk, "opacity='0.42'");
+        }
+    return body;
+}
+
+void addSplashAndTitle(engine::Catalogue& c) {
+    c.add(engine::SpriteDef{"logo_s", 320, 320, 160, 160, 1, [](int) { return svgDocument(320, 320, markSvg(320)); }});
+    // The menu's title picture: a row of the five tiles under the name.
+    c.add(engine::SpriteDef{"title_s", 440, 96, 220, 48, 1, [](int) {
+                                std::string body;
+                                for (int i = 0; i < 5; ++i) {
+                                    const board::Colour& col = board::kColours[i];
+                                    const double x = 8 + i * 86;
+                                    body += glossyTile(x, 8, 80, col.fill) +
+                                            symbol(col.symbol, x + 40, 52, 15, kInk, "opacity='0.42'");
+                                }
+                                return svgDocument(440, 96, body);
+                            }});
+}
+
+// --- backgrounds -----------------------------------------------------------------
+
+std::string sky() {
+    return "<defs><linearGradient id='sky' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='" +
+           std::string(kSkyTop) + "'/><stop offset='1' stop-color='" + kSkyBottom +
+           "'/></linearGradient></defs><rect width='720' height='1280' fill='url(#sky)'/>";
+}
+
+void addBackgrounds(engine::Catalogue& c) {
+    const int w = engine::kRoomWidth, h = engine::kRoomHeight;
+    c.add(engine::SpriteDef{"bg_s", w, h, 0, 0, 1, [=](int) { return svgDocument(w, h, sky()); }});
+    // Stage rooms: a recessed well under the board shows where it lies.
+    for (const core::StageDef& s : core::kStages) {
+        const std::string name = std::string("bg_") + s.label + "_s";
+        c.add(engine::SpriteDef{name, w, h, 0, 0, 1, [=, &s](int) {
+                                    const int left = s.columnX[0], top = s.rowY[0];
+                                    const int size = s.size * core::kCellPitch;
+                                    return svgDocument(w, h,
+                                                       sky() + rect(left - 12, top - 12, size + 24, size + 24, 26,
+                                                                    kWell, "opacity='0.55'"));
+                                }});
+    }
 }
 
 }  // namespace
 
-void addArt(engine::Catalogue& c) {
-    for (const play::Pattern& p : play::kPatterns)
-        c.add(engine::SpriteDef{p.picture, kPattern, kPattern, 0, 0, 1, [&p](int) { return patternSvg(p); }});
-    addButton(c, "start_s", "#16a34a");
-    for (const board::Colour& colour : board::kColours) addTile(c, colour.sprite, colour.fill);
-    addTile(c, board::kWhiteSprite, "#ffffff");
+std::string backgroundSprite(const core::StageDef& s) { return std::string("bg_") + s.label + "_s"; }
 
-    c.add(engine::SpriteDef{"logo_s", 240, 240, 120, 120, 1, [](int) {
-                                return svgDocument(240, 240,
-                                                   "<rect x='10' y='10' width='220' height='220' rx='40' fill='#3b82f6'/>"
-                                                   "<rect x='50' y='50' width='60' height='60' rx='12' fill='#ef4444'/>"
-                                                   "<rect x='130' y='50' width='60' height='60' rx='12' fill='#22c55e'/>"
-                                                   "<rect x='50' y='130' width='60' height='60' rx='12' fill='#eab308'/>"
-                                                   "<rect x='130' y='130' width='60' height='60' rx='12' fill='#a855f7'/>");
-                            }});
+void addArt(engine::Catalogue& c) {
+    addTiles(c);
+    addPatterns(c);
+    addPill(c, "start_s", 240, 90, "#16a34a");
+    addPill(c, "goback_s", 220, 80, "#475569");
+    addStageButton(c, "stage3_s", 3);
+    addStageButton(c, "stage4_s", 4);
+    addStageButton(c, "stage5_s", 5);
+    addSplashAndTitle(c);
+    addBackgrounds(c);
 }
 
 }  // namespace assets

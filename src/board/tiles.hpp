@@ -9,20 +9,25 @@
 
 namespace board {
 
+// Each colour also has a shape, drawn on its tiles and in the pattern
+// pictures, so the colours can be told apart without colour vision.
+enum class Symbol { Circle, Triangle, Square, Cross, Star };
+
 // The five tile colours, in the order the stages add them: a stage of size
 // n uses the first n.
 struct Colour {
     char letter;
     const char* sprite;
     const char* fill;  // the tile's paint in the art
+    Symbol symbol;
 };
 
 inline constexpr std::array<Colour, 5> kColours{{
-    {'r', "red_s", "#e5484d"},
-    {'g', "gren_s", "#2fb36b"},
-    {'b', "blue_s", "#3e7bf0"},
-    {'p', "purple_s", "#9b5de5"},
-    {'y', "yellow_s", "#f2c230"},
+    {'r', "red_s", "#e5484d", Symbol::Circle},
+    {'g', "gren_s", "#2fb36b", Symbol::Triangle},
+    {'b', "blue_s", "#3e7bf0", Symbol::Square},
+    {'p', "purple_s", "#9b5de5", Symbol::Cross},
+    {'y', "yellow_s", "#f2c230", Symbol::Star},
 }};
 
 // Every tile shows this during the win flash.

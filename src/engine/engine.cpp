@@ -215,6 +215,8 @@ void Engine::drawPhase() {
     std::stable_sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) { return a->depth < b->depth; });
 
     drawList_.clear();
+    if (auto r = rooms_.find(room_); r != rooms_.end() && !r->second.background.empty())
+        drawList_.push_back(SpriteDraw{r->second.background, 0, 0, 0});
     for (Instance* inst : order)
         if (inst->alive_) call(*inst, [this](Instance& in) { in.onDraw(drawList_); });
 

@@ -38,6 +38,7 @@ struct Placement {
 struct Room {
     std::string name;
     std::vector<Placement> objects;  // created in this order
+    std::string background;          // a sprite drawn at (0, 0) under everything; may be empty
 };
 
 enum class PointerKind { Press, Release };

@@ -1,5 +1,9 @@
 #include "screens/screens.hpp"
 
+#include <array>
+#include <vector>
+
+#include "assets/art.hpp"
 #include "board/swipe.hpp"
 #include "core/game.hpp"
 #include "core/stages.hpp"
@@ -9,26 +13,93 @@ namespace screens {
 
 namespace {
 
-// The splash: its picture and the game's name.
-class Logo : public core::GameObject {
+constexpr const char* kMenuRoom = "menu_room";
+constexpr int kSplashFrames = 60;
+constexpr int kLabelAbove = 25;  // a button's label stands this far above its origin
+
+// The splash: shown for 60 frames, whatever the player does, then the menu.
+class Splash : public core::GameObject {
 public:
     using GameObject::GameObject;
-    void onCreate() override { state().look = 1; }
-    void onDraw(engine::DrawList& out) override {
-        Instance::onDraw(out);
-        out.push_back(engine::TextDraw{"Quorvane", 360, 760});
+    void onCreate() override {
+        setAlarm(0, kSplashFrames);
+        state().look = 1;
+    }
+    void onAlarm(int which) override {
+        if (which != 0) return;
+        engine().gotoRoom(kMenuRoom);
+        engine().playSound("introo_s");
     }
 };
+
+// The menu's title: its picture where it stands, the name at a fixed place.
+class Title : public core::GameObject {
+public:
+    using GameObject::GameObject;
+    void onDraw(engine::DrawList& out) override {
+        Instance::onDraw(out);
+        out.push_back(engine::TextDraw{"Quorvane", 360, 220});
+    }
+};
+
+// A button that goes to a room with a click.
+class RoomButton : public core::GameObject {
+public:
+    RoomButton(core::Game& game, const char* room, const char* label)
+        : GameObject(game), room_(room), label_(label) {}
+    void onPress(engine::Point) override {
+        engine().playSound("click_s");
+        engine().gotoRoom(room_);
+    }
+    void onDraw(engine::DrawList& out) override {
+        Instance::onDraw(out);
+        if (*label_) out.push_back(engine::TextDraw{label_, x, y - kLabelAbove});
+    }
+
+private:
+    const char* room_;
+    const char* label_;  // empty: the picture says it all
+};
+
+struct StageButtonDef {
+    const char* name;
+    core::Stage stage;
+    const char* sprite;
+};
+constexpr std::array<StageButtonDef, 3> kStageButtons{{
+    {"goto_stage_3", core::Stage::Three, "stage3_s"},
+    {"goto_stage_4", core::Stage::Four, "stage4_s"},
+    {"goto_stage_5", core::Stage::Five, "stage5_s"},
+}};
+
+// Where things stand: the menu's buttons in a column under the title; in a
+// stage room, START and Go Back under the board, both centred on it.
+constexpr int kFirstStageButtonY = 540;
+constexpr int kStageButtonPitch = 190;
+constexpr int kGoBackY = 1120;
 
 }  // namespace
 
 void define(core::Game& game) {
-    core::defineObject<Logo>(game, "logo_obj", {"logo_s"});
-    game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}});
+    core::defineObject<Splash>(game, "logo_obj", {"logo_s"});
+    core::defineObject<Title>(game, "object65", {"title_s"});
+    for (const StageButtonDef& b : kStageButtons)
+        core::defineObject<RoomButton>(game, b.name, {b.sprite}, core::stageDef(b.stage).room, "");
+    core::defineObject<RoomButton>(game, "go_back_o", {"goback_s"}, kMenuRoom, "Go Back");
+
+    game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}, assets::kBackground});
+
+    std::vector<engine::Placement> menu{{"object65", 360, 320}};
+    for (std::size_t i = 0; i < kStageButtons.size(); ++i)
+        menu.push_back({kStageButtons[i].name, 360, kFirstStageButtonY + int(i) * kStageButtonPitch});
+    game.engine.defineRoom({kMenuRoom, menu, assets::kBackground});
+
     for (const core::StageDef& s : core::kStages) {
-        std::vector<engine::Placement> objects{play::startPlacement(s.stage)};
+        const engine::Placement start = play::startPlacement(s.stage);
+        std::vector<engine::Placement> objects{start};
         for (const engine::Placement& p : board::handlePlacements(s.stage)) objects.push_back(p);
-        game.engine.defineRoom({s.room, objects});
+        objects.push_back({"go_back_o", start.x, kGoBackY});
+        game.engine.defineRoom({s.room, objects, assets::backgroundSprite(s)});
     }
 }
 
