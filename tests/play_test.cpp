@@ -482,6 +482,7 @@ TEST_F(PlayTest, TheWinClearsTheArmedRowOnlyWithASamplePresent) {
 
 TEST_F(PlayTest, EveryThirdWinShowsAnInterstitialAndTheNextIsLoaded) {
     enter(Stage::Three);
+    frames(12);  // past the controller's own first load
     game.state.admoby = 1;
     struct Row {
         int atAlarm, shown, afterAlarm, afterRerun;

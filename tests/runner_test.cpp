@@ -25,7 +25,7 @@ TEST(Runner, StateAfterFramesHasTheDocumentedShape) {
     for (const char* f : {"look", "horz", "vert", "num", "time1", "timelock", "admoby"})
         EXPECT_TRUE(s["global"].contains(f)) << f;
     EXPECT_EQ(s["display"], (json{{"width", 720}, {"height", 1280}}));
-    EXPECT_TRUE(s["banner"].is_null());
+    EXPECT_EQ(s["banner"], (json{{"x", 200}, {"y", 0}, {"width", 320}, {"height", 50}}));
     ASSERT_FALSE(s["instances"].empty());
     for (const char* k : {"id", "object", "x", "y", "sprite", "image", "bbox", "alarm", "fields"})
         EXPECT_TRUE(s["instances"][0].contains(k)) << k;

@@ -103,7 +103,7 @@ TEST_F(ScreensTest, EachStageButtonOpensItsRoomAndGoBackReturns) {
 
 TEST_F(ScreensTest, GoBackDuringTheFlashEndsTheWinUncounted) {
     game.start("st3b_room");
-    game.state.admoby = 3;
+    game.state.admoby = 2;
     const engine::Placement start = play::startPlacement(core::Stage::Three);
     game.engine.pointer(engine::PointerKind::Press, {start.x, start.y});
     frames(3);
@@ -112,7 +112,7 @@ TEST_F(ScreensTest, GoBackDuringTheFlashEndsTheWinUncounted) {
     press("go_back_o");
     EXPECT_EQ(count("win_o"), 0);
     frames(80);
-    EXPECT_EQ(game.state.admoby, 3);
+    EXPECT_EQ(game.state.admoby, 3) << "only the menu's own cadence step counted";
     for (const auto& c : ads.calls()) EXPECT_NE(c.op, "show_interstitial");
 }
 
@@ -128,7 +128,7 @@ TEST_F(ScreensTest, ComingBackToAStageShowsNoTraceOfTheOldPuzzle) {
     EXPECT_EQ(game.state.look, 1);
     std::vector<std::string> names;
     for (const engine::Instance* i : game.engine.instances()) names.push_back(i->objectName());
-    std::vector<std::string> expected{"start_25_oo"};
+    std::vector<std::string> expected{"objControl", "show_ads", "start_25_oo"};
     for (int k = 1; k <= 5; ++k) expected.push_back("fingure5_h" + std::to_string(k) + "_o");
     for (int k = 1; k <= 5; ++k) expected.push_back("fingure5_v" + std::to_string(k) + "_o");
     expected.push_back("go_back_o");

@@ -1,5 +1,6 @@
 #include "core/game.hpp"
 
+#include "ads/ads.hpp"
 #include "assets/art.hpp"
 #include "assets/sounds.hpp"
 #include "board/board.hpp"
@@ -13,11 +14,18 @@ Game::Game(ads::Service& ads) : ads(ads) {
     assets::addSounds(catalogue);
     board::define(*this);
     play::define(*this);
-    screens::define(*this);
+    ads::define(*this);
+    screens::define(*this);  // rooms last: they name the other objects
 }
 
 std::string Game::firstRoom() { return screens::kFirstRoom; }
 
-void Game::start(const std::string& room) { engine.gotoRoom(room); }
+void Game::start(const std::string& room) {
+    if (!started_) {
+        started_ = true;
+        for (const char* name : ads::kStartupObjects) engine.create(name, 0, 0);
+    }
+    engine.gotoRoom(room);
+}
 
 }  // namespace core

@@ -20,8 +20,8 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Creates the objects that live across rooms, then enters `room`
-    // (the first room by default). This is frame 0.
+    // The first call creates the objects that live across rooms; every call
+    // then enters `room` (the first room by default). Frame 0.
     void start(const std::string& room = firstRoom());
     static std::string firstRoom();
 
@@ -29,6 +29,9 @@ public:
     engine::Engine engine{catalogue};
     GameState state;
     ads::Service& ads;
+
+private:
+    bool started_ = false;
 };
 
 // Base of every game object: an engine instance that can reach the game.

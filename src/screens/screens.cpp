@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "ads/ads.hpp"
 #include "assets/art.hpp"
 #include "board/swipe.hpp"
 #include "core/game.hpp"
@@ -89,7 +90,7 @@ void define(core::Game& game) {
 
     game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}, assets::kBackground});
 
-    std::vector<engine::Placement> menu{{"object65", 360, 320}};
+    std::vector<engine::Placement> menu{{ads::kTrigger, 0, 0}, {"object65", 360, 320}};
     for (std::size_t i = 0; i < kStageButtons.size(); ++i)
         menu.push_back({kStageButtons[i].name, 360, kFirstStageButtonY + int(i) * kStageButtonPitch});
     game.engine.defineRoom({kMenuRoom, menu, assets::kBackground});
