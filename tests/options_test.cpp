@@ -23,10 +23,13 @@ TEST(Options, GoodCommandLines) {
     EXPECT_FALSE(r.options.headless);
     EXPECT_FALSE(r.options.seed);
 
-    r = parse({"--font", "/x.ttf", "--quit-after-frames", "10"});
+    r = parse({"--font", "/x.ttf", "--quit-after-frames", "10", "--ads", "fail", "--debug-log"});
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.options.fontPath, "/x.ttf");
     EXPECT_EQ(r.options.quitAfterFrames, 10);
+    EXPECT_EQ(r.options.ads, "fail");
+    EXPECT_TRUE(r.options.debugLog);
+    EXPECT_EQ(parse({}).options.ads, "ok");
 }
 
 TEST(Options, BadCommandLinesNameWhatIsWrong) {
@@ -41,6 +44,9 @@ TEST(Options, BadCommandLinesNameWhatIsWrong) {
         {{"--display", "720x1280"}, "--display needs --headless"},
         {{"--quit-after-frames", "0"}, "--quit-after-frames: '0' is not a whole number of at least 1"},
         {{"--headless", "--quit-after-frames", "5"}, "--quit-after-frames is for the windowed game"},
+        {{"--ads", "maybe"}, "--ads: 'maybe' is not ok, fail or off"},
+        {{"--ads"}, "--ads needs a value"},
+        {{"--headless", "--ads", "off"}, "--ads is for the windowed game"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = parse(args);
@@ -51,7 +57,7 @@ TEST(Options, BadCommandLinesNameWhatIsWrong) {
 TEST(Options, HelpListsEveryOption) {
     const std::string help = app::helpText();
     for (const char* o : {"--help", "--version", "--seed", "--room", "--font", "--quit-after-frames", "--headless",
-                          "--script", "--display"})
+                          "--script", "--display", "--ads", "--debug-log"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/recording_service.hpp"
+#include "ads/local_service.hpp"
 #include "app/options.hpp"
 #include "core/game.hpp"
 #include "platform/headless/runner.hpp"
@@ -28,7 +28,7 @@ int fail(const std::string& what) {
 bool readable(const std::string& path) { return std::ifstream(path).good(); }
 
 int headless(const app::Options& o) {
-    platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath};
+    platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog};
     if (!o.script || *o.script == "-") {
         platform::Runner runner(ro, std::cout, std::cerr);
         return runner.run(std::cin);
@@ -41,11 +41,15 @@ int headless(const app::Options& o) {
 
 int windowed(const app::Options& o) {
     if (!readable(o.fontPath)) return fail("cannot read the font file " + o.fontPath);
-    ads::RecordingService ads;  // the windowed game's own advertising service comes later
+    const auto mode = o.ads == "fail" ? ads::LocalService::Mode::Fail
+                      : o.ads == "off" ? ads::LocalService::Mode::Off
+                                       : ads::LocalService::Mode::Ok;
+    ads::LocalService ads(mode);
     core::Game game(ads);
     if (o.seed) game.engine.random().seed(*o.seed);
+    if (o.debugLog) game.engine.logSink = [](const std::string& line) { std::cerr << line << std::endl; };
     try {
-        platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames});
+        platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames}, &ads);
         game.start(o.room.empty() ? core::Game::firstRoom() : o.room);
         while (desktop.tick()) {
         }

@@ -22,6 +22,9 @@ std::string helpText() {
            "  --room NAME             start in room NAME instead of the first room\n"
            "  --font FILE             font 0 (default: the DejaVu Sans Bold that the setup installs)\n"
            "  --quit-after-frames N   end the windowed game after N frames\n"
+           "  --ads ok|fail|off       the stand-in advertising service: every load succeeds (default),\n"
+           "                          every load fails, or no advertising at all\n"
+           "  --debug-log             write the developer's debug log to standard error\n"
            "  --headless              run the scripted runner: no window, no audio\n"
            "  --script FILE           with --headless: read the script from FILE ('-': standard input, the default)\n"
            "  --display WxH           with --headless: the display size the advertising service sees (default 720x1280)\n";
@@ -68,6 +71,13 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
             if (!value(v)) return r;
             if (!whole(v, o.quitAfterFrames) || o.quitAfterFrames < 1)
                 return r.error = "--quit-after-frames: '" + v + "' is not a whole number of at least 1", r;
+        } else if (a == "--ads") {
+            if (!value(v)) return r;
+            if (v != "ok" && v != "fail" && v != "off") return r.error = "--ads: '" + v + "' is not ok, fail or off", r;
+            o.ads = v;
+            o.adsGiven = true;
+        } else if (a == "--debug-log") {
+            o.debugLog = true;
         } else if (a == "--display") {
             if (!value(v)) return r;
             const auto x = v.find('x');
@@ -84,6 +94,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
     }
     if (!o.headless && scriptGiven) r.error = "--script needs --headless";
     if (!o.headless && o.displayGiven) r.error = "--display needs --headless (the window reports the real display)";
+    if (o.headless && o.adsGiven) r.error = "--ads is for the windowed game; headless runs record the ad calls";
     if (o.headless && o.quitAfterFrames) r.error = "--quit-after-frames is for the windowed game; a script ends the headless run";
     return r;
 }

@@ -18,6 +18,9 @@ struct Options {
     std::optional<std::string> script;  // "-" or none: standard input
     std::string fontPath;
     long quitAfterFrames = 0;
+    bool debugLog = false;
+    std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
+    bool adsGiven = false;
 };
 
 struct ParseResult {

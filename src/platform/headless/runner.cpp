@@ -55,6 +55,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     };
     eng.logSink = [this](const std::string& text) {
         event({{"frame", game_->engine.frame()}, {"kind", "log"}, {"text", text}});
+        if (options_.debugLog) err_ << text << std::endl;
     };
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
     game_->start(options_.room.empty() ? core::Game::firstRoom() : options_.room);

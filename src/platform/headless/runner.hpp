@@ -19,6 +19,7 @@ struct RunnerOptions {
     int displayHeight = 1280;
     std::string room;  // empty: the first room
     std::string fontPath;
+    bool debugLog = false;  // also write the debug log to `err`
 };
 
 // The scripted runner: the whole game with no window and no audio device,

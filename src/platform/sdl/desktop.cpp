@@ -1,6 +1,7 @@
 #include "platform/sdl/desktop.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <poll.h>
@@ -37,7 +38,8 @@ int displaySocket(SDL_Window* window) {
 }
 }  // namespace
 
-Desktop::Desktop(core::Game& game, DesktopOptions options) : game_(game), options_(std::move(options)) {
+Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ads)
+    : game_(game), options_(std::move(options)), ads_(ads) {
     // Mouse and touch are one pointer: keep SDL from echoing one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -66,15 +68,16 @@ Desktop::Desktop(core::Game& game, DesktopOptions options) : game_(game), option
     audio_ = std::make_unique<Audio>(game_.catalogue);
     game_.engine.soundSink = [this](const std::string& name) { audio_->play(name); };
 
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0)
-        game_.engine.setDisplaySize(mode.w, mode.h);
+    // The window is the game's screen: the ad service works in its points.
+    updateDisplaySize();
+    if (ads_) ads_->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
     ticksPerFrame_ = SDL_GetPerformanceFrequency() / engine::kFramesPerSecond;
     last_ = SDL_GetPerformanceCounter();
 }
 
 Desktop::~Desktop() {
     game_.engine.soundSink = nullptr;
+    if (ads_) ads_->deliver = nullptr;
     audio_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -83,7 +86,33 @@ Desktop::~Desktop() {
     SDL_Quit();
 }
 
+void Desktop::updateDisplaySize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    game_.engine.setDisplaySize(w, h);
+}
+
+double Desktop::pixelScale() const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    return w > 0 ? double(pw) / w : 1.0;
+}
+
+SDL_Rect Desktop::closeButton() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w - 60, 14, 46, 46};
+}
+
 void Desktop::pointer(engine::PointerKind kind, double windowX, double windowY) {
+    // A shown interstitial takes the pointer; only its close control acts.
+    if (ads_ && ads_->showingInterstitial()) {
+        const SDL_Rect c = closeButton();
+        const SDL_Point p{int(windowX), int(windowY)};
+        if (kind == engine::PointerKind::Press && SDL_PointInRect(&p, &c)) ads_->closeInterstitial();
+        return;
+    }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, w, h);
@@ -110,6 +139,7 @@ void Desktop::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateDisplaySize();
                     mustRedraw_ = true;
                     break;
                 default:
@@ -147,10 +177,55 @@ void Desktop::present() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);  // drawable pixels: crisp on high-DPI
     scene_->render(game_.engine.drawList(), w, h);
+    drawAds(w, h);
     SDL_RenderPresent(renderer_);
     shown_ = game_.engine.drawList();
     mustRedraw_ = false;
     presentedSincePump_ = true;
+    if (ads_) adsShown_ = ads_->revision();
+}
+
+// The stand-in ad service's pictures: the banner where the game moved it,
+// and a shown interstitial over the whole window with its close control.
+void Desktop::drawAds(int outW, int outH) {
+    if (!ads_) return;
+    const double s = pixelScale();
+    auto px = [s](double points) { return int(std::lround(points * s)); };
+    const int fontPx = px(16);
+    if (const auto& b = ads_->banner(); b && b->loaded) {
+        const SDL_Rect r{px(b->x), px(b->y), px(b->width), px(b->height)};
+        SDL_SetRenderDrawColor(renderer_, 236, 239, 244, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        const SDL_Rect badge{r.x + px(6), r.y + px(6), px(30), px(18)};
+        SDL_SetRenderDrawColor(renderer_, 217, 119, 6, 255);
+        SDL_RenderFillRect(renderer_, &badge);
+        scene_->text("Ad", badge.x + badge.w / 2, badge.y, px(13));
+        SDL_SetRenderDrawColor(renderer_, 51, 65, 85, 255);
+        const SDL_Rect bar{r.x + px(46), r.y + r.h / 2 - px(9), r.w - px(60), px(18)};
+        SDL_RenderFillRect(renderer_, &bar);
+        scene_->text("Test advertisement", bar.x + bar.w / 2, bar.y + (bar.h - fontPx) / 2 - px(2), px(13));
+    }
+    if (ads_->showingInterstitial()) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 4, 6, 12, 235);
+        const SDL_Rect all{0, 0, outW, outH};
+        SDL_RenderFillRect(renderer_, &all);
+        const SDL_Rect card{outW / 10, outH / 6, outW * 8 / 10, outH * 4 / 6};
+        SDL_SetRenderDrawColor(renderer_, 30, 41, 59, 255);
+        SDL_RenderFillRect(renderer_, &card);
+        SDL_SetRenderDrawColor(renderer_, 217, 119, 6, 255);
+        const SDL_Rect stripe{card.x, card.y, card.w, px(8)};
+        SDL_RenderFillRect(renderer_, &stripe);
+        scene_->text("Advertisement", outW / 2, card.y + px(30), px(22));
+        scene_->text("A full-screen test ad.", outW / 2, card.y + card.h / 2 - px(10), px(16));
+        scene_->text("Close it to go on playing.", outW / 2, card.y + card.h / 2 + px(16), px(16));
+        const SDL_Rect c = closeButton();
+        const SDL_Rect cp{px(c.x), px(c.y), px(c.w), px(c.h)};
+        SDL_SetRenderDrawColor(renderer_, 71, 85, 105, 255);
+        SDL_RenderFillRect(renderer_, &cp);
+        scene_->text("\u00d7", cp.x + cp.w / 2, cp.y + px(4), px(30));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
 }
 
 bool Desktop::tick() {
@@ -188,10 +263,12 @@ bool Desktop::tick() {
     while (accumulator_ >= ticksPerFrame_) {
         accumulator_ -= ticksPerFrame_;
         game_.engine.step();
+        if (ads_) ads_->frame();
         ran = true;
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     }
-    if (visible_ && (mustRedraw_ || (ran && game_.engine.drawList() != shown_))) present();
+    const bool adsChanged = ads_ && ads_->revision() != adsShown_;
+    if (visible_ && (mustRedraw_ || adsChanged || (ran && game_.engine.drawList() != shown_))) present();
     audio_->idle();
     return !quit_;
 }

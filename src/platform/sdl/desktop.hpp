@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "ads/local_service.hpp"
 #include "core/game.hpp"
 #include "engine/draw_list.hpp"
 #include "platform/sdl/audio.hpp"
@@ -26,7 +27,9 @@ class Desktop {
 public:
     // Throws std::runtime_error with a message for the player when the window,
     // the renderer or the font cannot be had.
-    Desktop(core::Game& game, DesktopOptions options);
+    // `ads`, when given, is the stand-in ad service whose banner and
+    // interstitial this window shows.
+    Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ads = nullptr);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -40,6 +43,11 @@ private:
     void handle(const SDL_Event& e);
     void pointer(engine::PointerKind kind, double windowX, double windowY);
     void present();
+    void drawAds(int outW, int outH);
+    // Window points to output pixels (they differ on high-DPI displays).
+    double pixelScale() const;
+    SDL_Rect closeButton() const;  // the interstitial's close control, in window points
+    void updateDisplaySize();
 
     core::Game& game_;
     DesktopOptions options_;
@@ -56,6 +64,8 @@ private:
     engine::DrawList shown_;      // what the window shows now
     SDL_FingerID finger_ = 0;     // the touch that acts as the pointer
     bool fingerDown_ = false;
+    ads::LocalService* ads_ = nullptr;
+    int adsShown_ = -1;           // the ad service's revision on screen
     int displayFd_ = -1;          // X connection socket, or -1 when not on X11
     int framesSincePump_ = 0;
     bool presentedSincePump_ = false;

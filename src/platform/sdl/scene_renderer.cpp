@@ -125,4 +125,12 @@ void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
     }
 }
 
+void SceneRenderer::text(const std::string& text, int x, int y, int pointSize) {
+    int w = 0, h = 0;
+    if (SDL_Texture* tex = textTexture(text, pointSize, w, h)) {
+        const SDL_Rect dst{x - w / 2, y, w, h};
+        SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+    }
+}
+
 }  // namespace platform

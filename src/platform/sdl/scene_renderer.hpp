@@ -29,6 +29,8 @@ public:
 
     // Draws the room into an output of outW x outH pixels, letterboxed.
     void render(const engine::DrawList& list, int outW, int outH);
+    // Draws white text centred on x with its top at y, in output pixels.
+    void text(const std::string& text, int x, int y, int pointSize);
 
 private:
     SDL_Texture* spriteTexture(const std::string& name, int image, int pw, int ph);
