@@ -12,7 +12,15 @@ public:
 
 }  // namespace
 
-std::string kindName(Kind k) { return std::string(1, kColours[k.colour].letter) + std::to_string(k.index); }
+const std::string& kindName(Kind k) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const Colour& c : kColours)
+            for (int i = 1; i <= core::kMaxSize; ++i) v.push_back(std::string(1, c.letter) + std::to_string(i));
+        return v;
+    }();
+    return names[k.colour * core::kMaxSize + (k.index - 1)];
+}
 
 Kind kindFromName(const std::string& name) {
     for (const Kind& k : allKinds())
@@ -32,12 +40,15 @@ const std::vector<Kind>& allKinds() {
     return kinds;
 }
 
-std::vector<Kind> kindSet(core::Stage stage) {
-    const int n = core::stageDef(stage).size;
-    std::vector<Kind> v;
-    for (int c = 0; c < n; ++c)
-        for (int i = 1; i <= n; ++i) v.push_back({c, i});
-    return v;
+const std::vector<Kind>& kindSet(core::Stage stage) {
+    static const std::array<std::vector<Kind>, 3> sets = [] {
+        std::array<std::vector<Kind>, 3> out;
+        for (const core::StageDef& s : core::kStages)
+            for (int c = 0; c < s.size; ++c)
+                for (int i = 1; i <= s.size; ++i) out[static_cast<int>(s.stage)].push_back({c, i});
+        return out;
+    }();
+    return sets[static_cast<int>(stage)];
 }
 
 Cell cell(core::Stage stage, int row, int column) {

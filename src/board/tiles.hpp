@@ -41,14 +41,14 @@ struct Kind {
     bool operator==(const Kind&) const = default;
 };
 
-std::string kindName(Kind k);
+const std::string& kindName(Kind k);
 // The kind named like "r1", for names from the game's own tables.
 Kind kindFromName(const std::string& name);
 const char* colourSprite(Kind k);
 // All 25 kinds, colour by colour.
 const std::vector<Kind>& allKinds();
 // The stage's kind set: its n colours with indices 1 to n.
-std::vector<Kind> kindSet(core::Stage stage);
+const std::vector<Kind>& kindSet(core::Stage stage);
 
 // A cell is a pair of room coordinates; a tile is on it when its position
 // equals them exactly.

@@ -208,11 +208,15 @@ void Engine::step() {
 }
 
 void Engine::drawPhase() {
-    std::vector<Instance*> order;
-    order.reserve(all_.size());
+    // By depth, then creation order (ids rise with creation); the vector is
+    // kept between frames so drawing allocates nothing.
+    std::vector<Instance*>& order = drawOrder_;
+    order.clear();
     for (auto& i : all_)
         if (i->alive_) order.push_back(i.get());
-    std::stable_sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) { return a->depth < b->depth; });
+    std::sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->id_ < b->id_;
+    });
 
     drawList_.clear();
     if (auto r = rooms_.find(room_); r != rooms_.end() && !r->second.background.empty())

@@ -153,6 +153,7 @@ private:
     std::deque<PointerEvent> pointerQueue_;
     std::deque<ServiceEvent> serviceQueue_;
     DrawList drawList_;
+    std::vector<Instance*> drawOrder_;
     int displayW_ = kRoomWidth;
     int displayH_ = kRoomHeight;
     Random random_;

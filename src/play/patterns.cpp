@@ -10,19 +10,30 @@ const Pattern& pattern(core::Stage stage, int number) {
     return kPatterns.front();
 }
 
-std::vector<int> presenceFlags(core::Game& game, const Pattern& p) {
-    const int n = core::stageDef(p.stage).size;
-    std::vector<int> flags;
-    for (const board::Kind& kind : board::kindSet(p.stage)) {
-        const int line = p.lineOf[kind.colour];
-        int present = 0;
-        for (int k = 1; k <= n && !present; ++k) {
-            const board::Cell c =
-                p.lines == board::Axis::Row ? board::cell(p.stage, line, k) : board::cell(p.stage, k, line);
-            present = board::occupies(game, kind, c) ? 1 : 0;
-        }
-        flags.push_back(present);
+void presenceFlags(core::Game& game, const Pattern& p, std::vector<int>& flags) {
+    const core::StageDef& s = core::stageDef(p.stage);
+    const bool rows = p.lines == board::Axis::Row;
+    // A cell of the line: the line's own coordinate matches and the other
+    // one is one of the stage's columns (or rows).
+    auto onLine = [&](const engine::Instance& t, int line) {
+        const int fixed = rows ? s.rowY[line - 1] : s.columnX[line - 1];
+        if ((rows ? t.y : t.x) != fixed) return false;
+        const int along = rows ? t.x : t.y;
+        for (int k = 0; k < s.size; ++k)
+            if ((rows ? s.columnX[k] : s.rowY[k]) == along) return true;
+        return false;
+    };
+    const auto& kinds = board::kindSet(p.stage);
+    flags.assign(kinds.size(), 0);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const int line = p.lineOf[kinds[i].colour];
+        board::forEachTile(game, kinds[i], [&](engine::Instance& t) { flags[i] = flags[i] || onLine(t, line); });
     }
+}
+
+std::vector<int> presenceFlags(core::Game& game, const Pattern& p) {
+    std::vector<int> flags;
+    presenceFlags(game, p, flags);
     return flags;
 }
 

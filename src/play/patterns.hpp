@@ -43,7 +43,8 @@ inline constexpr std::array<Pattern, 12> kPatterns{{
 const Pattern& pattern(core::Stage stage, int number);
 
 // For each kind of the stage's kind set, in its order: 1 when a tile of the
-// kind stands on a cell of its colour's line, else 0.
+// kind stands on a cell of its colour's line, else 0. Written into `flags`.
+void presenceFlags(core::Game& game, const Pattern& p, std::vector<int>& flags);
 std::vector<int> presenceFlags(core::Game& game, const Pattern& p);
 
 }  // namespace play

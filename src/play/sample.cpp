@@ -30,7 +30,7 @@ public:
 
     void onStep() override {
         if (num_ < 1 || num_ > kPatternCount) return;
-        flags_ = presenceFlags(game, pattern(stage_.stage, num_));
+        presenceFlags(game, pattern(stage_.stage, num_), flags_);
         for (int f : flags_)
             if (f != 1) return;
         engine().create(stage_.win, 0, 0);
@@ -39,7 +39,7 @@ public:
 
     void fields(engine::FieldList& out) const override {
         out.emplace_back("num", num_);
-        const auto kinds = board::kindSet(stage_.stage);
+        const auto& kinds = board::kindSet(stage_.stage);
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const board::Kind k = kinds[i];
             out.emplace_back(std::string(1, board::kColours[k.colour].letter) + "v" + std::to_string(k.index), flags_[i]);

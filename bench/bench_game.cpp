@@ -1,0 +1,94 @@
+// Timing figures for the game logic: printed, never judged.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "ads/recording_service.hpp"
+#include "board/rotation.hpp"
+#include "board/tiles.hpp"
+#include "core/game.hpp"
+#include "core/stages.hpp"
+#include "platform/headless/runner.hpp"
+#include "play/layouts.hpp"
+#include "play/patterns.hpp"
+#include "play/play.hpp"
+#include "solver.hpp"
+
+namespace {
+
+core::Stage stageArg(const benchmark::State& st) { return core::kStages[st.range(0)].stage; }
+
+// A stage room with layout 1 laid and a puzzle running.
+struct InPlay {
+    explicit InPlay(core::Stage stage) {
+        game.start(core::stageDef(stage).room);
+        const engine::Placement p = play::startPlacement(stage);
+        game.engine.pointer(engine::PointerKind::Press, {p.x, p.y});
+        game.engine.step();
+        game.engine.random().force(1);
+        game.engine.random().force(1);
+        game.engine.step();
+        game.engine.step();
+    }
+    ads::RecordingService ads;
+    core::Game game{ads};
+};
+
+void BM_Rotation(benchmark::State& st) {
+    InPlay p(stageArg(st));
+    for (auto _ : st) board::rotateLine(p.game, stageArg(st), board::Axis::Row, 2, board::Direction::Forward);
+    st.SetLabel(core::kStages[st.range(0)].label);
+}
+BENCHMARK(BM_Rotation)->DenseRange(0, 2);
+
+void BM_WinTest(benchmark::State& st) {
+    InPlay p(stageArg(st));
+    const play::Pattern& pattern = play::pattern(stageArg(st), 1);
+    for (auto _ : st) benchmark::DoNotOptimize(play::presenceFlags(p.game, pattern));
+    st.SetLabel(core::kStages[st.range(0)].label);
+}
+BENCHMARK(BM_WinTest)->DenseRange(0, 2);
+
+// One whole frame in play: alarms, pointer, steps (the win test), drawing.
+void BM_Frame(benchmark::State& st) {
+    InPlay p(stageArg(st));
+    for (auto _ : st) p.game.engine.step();
+    st.SetLabel(core::kStages[st.range(0)].label);
+}
+BENCHMARK(BM_Frame)->DenseRange(0, 2);
+
+// A whole puzzle through the runner's script reader: START, the swipes of a
+// solution, the win and its flash.
+void BM_WholePuzzle(benchmark::State& st) {
+    const core::Stage stage = stageArg(st);
+    const core::StageDef& s = core::stageDef(stage);
+    const auto solution = *testsupport::findSolution(stage);
+    const engine::Placement start = play::startPlacement(stage);
+    std::ostringstream script;
+    script << "press " << start.x << " " << start.y << "\nframes 1\nrandom " << solution.layout << "\nrandom "
+           << solution.pattern << "\nframes 2\n";
+    for (const auto& m : solution.moves) {
+        const int d = m.direction == board::Direction::Forward ? 60 : -60;
+        const int x = m.axis == board::Axis::Row ? s.columnX[s.size / 2] + 50 : s.columnX[m.line - 1] + 50;
+        const int y = m.axis == board::Axis::Row ? s.rowY[m.line - 1] + 50 : s.rowY[s.size / 2] + 50;
+        script << "press " << x << " " << y << "\nrelease " << (m.axis == board::Axis::Row ? x + d : x) << " "
+               << (m.axis == board::Axis::Row ? y : y + d) << "\nframes 1\n";
+    }
+    script << "frames 11\n";
+    const std::string text = script.str();
+    for (auto _ : st) {
+        platform::RunnerOptions o;
+        o.seed = 1;
+        o.room = s.room;
+        std::ostringstream out, err;
+        platform::Runner runner(o, out, err);
+        std::istringstream in(text);
+        benchmark::DoNotOptimize(runner.run(in));
+    }
+    st.SetLabel(std::string(s.label) + ", " + std::to_string(solution.moves.size()) + " swipes");
+}
+BENCHMARK(BM_WholePuzzle)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
