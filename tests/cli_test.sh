@@ -42,5 +42,16 @@ read -r -t 10 line <&"${RUN[0]}"; check "state arrives while the pipe stays open
 exec {RUN[1]}>&-
 wait "$RUN_PID"; check "closing the pipe ends the run cleanly" test $? -eq 0
 
+# A reader that goes away mid-run: a message and status 1, not a signal.
+{ printf 'frames 1\nstate\n'; sleep 0.5; for i in $(seq 200); do printf 'frames 1\nstate\n'; done; } |
+  "$bin" --headless --seed 1 2>"$tmp/err" | head -c 10 >/dev/null
+status=${PIPESTATUS[1]}
+check "closed output exits 1" test "$status" -eq 1
+check "closed output is explained" grep -q "standard output closed" "$tmp/err"
+
+# A missing font stops the windowed game before it opens anything.
+"$bin" --font "$tmp/no-font.ttf" 2>"$tmp/err"; check "missing font exits 2" test $? -eq 2
+check "missing font is named" grep -q "no-font.ttf" "$tmp/err"
+
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]

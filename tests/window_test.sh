@@ -1,13 +1,47 @@
 #!/usr/bin/env bash
-# The windowed game opens under a virtual display, runs a second and ends;
-# without any display it fails with a message that points at --headless.
+# The windowed game under a virtual display: it runs and ends; it survives
+# being minimised, restored and squeezed to a tiny window; with no sound
+# card it plays silent and says so once; with no display at all it fails
+# with a message that points at --headless.
 set -u
 bin=$1
 if ! command -v xvfb-run >/dev/null; then echo "xvfb-run not installed"; exit 77; fi
-xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 30 || { echo "FAILED: windowed run"; exit 1; }
+fails=0
+passes=0
+check() {
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name"; fails=$((fails + 1)); fi
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 30 2>"$tmp/err"
+check "windowed run ends cleanly" test $? -eq 0
+
+SDL_AUDIODRIVER=no-such-driver xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 10 2>"$tmp/err"
+check "no sound card still runs" test $? -eq 0
+check "no sound card is said once" test "$(grep -c 'playing silent' "$tmp/err")" -eq 1
+
+if command -v xdotool >/dev/null; then
+  cat >"$tmp/drive.sh" <<'DRIVE'
+"$1" --quit-after-frames 150 2>/dev/null &
+pid=$!
+wid=$(xdotool search --sync --pid $pid | head -1)
+xdotool windowminimize --sync "$wid"; sleep 0.5
+xdotool windowmap --sync "$wid"; sleep 0.3
+xdotool windowsize --sync "$wid" 3 3; sleep 0.3
+xdotool mousemove --window "$wid" 1 1 click 1; sleep 0.2
+xdotool windowsize --sync "$wid" 900 500; sleep 0.3
+wait $pid
+DRIVE
+  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drive.sh" "$bin"
+  check "minimised, restored and tiny window" test $? -eq 0
+fi
+
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" --quit-after-frames 5 2>&1)
 status=$?
-if [ $status -eq 0 ] || ! grep -q -- --headless <<<"$out"; then
-  echo "FAILED: no display gave status $status and: $out"; exit 1
-fi
-echo "2 passed, 0 failed"
+check "no display fails" test $status -ne 0
+check "no display points at --headless" grep -q -- --headless <<<"$out"
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]

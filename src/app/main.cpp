@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,9 @@ int fail(const std::string& what) {
 bool readable(const std::string& path) { return std::ifstream(path).good(); }
 
 int headless(const app::Options& o) {
+    // A reader that closes the pipe makes writes fail (and the runner stop
+    // with a message) instead of killing the process.
+    std::signal(SIGPIPE, SIG_IGN);
     platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog};
     if (!o.script || *o.script == "-") {
         platform::Runner runner(ro, std::cout, std::cerr);

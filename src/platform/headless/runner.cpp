@@ -75,6 +75,11 @@ int Runner::run(std::istream& script) {
             err_ << "script:" << lineNo << ": " << *error << std::endl;
             return 2;
         }
+        // Whoever reads the output has gone: there is no one left to answer.
+        if (!out_) {
+            err_ << "quorvane: standard output closed at script line " << lineNo << "; stopping" << std::endl;
+            return 1;
+        }
     }
     return 0;
 }
