@@ -53,7 +53,7 @@ int windowed(const app::Options& o) {
     if (o.seed) game.engine.random().seed(*o.seed);
     if (o.debugLog) game.engine.logSink = [](const std::string& line) { std::cerr << line << std::endl; };
     try {
-        platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames}, &ads);
+        platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames, o.timing}, &ads);
         game.start(o.room.empty() ? core::Game::firstRoom() : o.room);
         while (desktop.tick()) {
         }

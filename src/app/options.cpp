@@ -25,6 +25,8 @@ std::string helpText() {
            "  --ads ok|fail|off       the stand-in advertising service: every load succeeds (default),\n"
            "                          every load fails, or no advertising at all\n"
            "  --debug-log             write the developer's debug log to standard error\n"
+           "  --timing                print when the window showed and the first frame was drawn\n"
+           "                          (CLOCK_MONOTONIC milliseconds, for scripts/compare.py)\n"
            "  --headless              run the scripted runner: no window, no audio\n"
            "  --script FILE           with --headless: read the script from FILE ('-': standard input, the default)\n"
            "  --display WxH           with --headless: the display size the advertising service sees (default 720x1280)\n";
@@ -76,6 +78,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
             if (v != "ok" && v != "fail" && v != "off") return r.error = "--ads: '" + v + "' is not ok, fail or off", r;
             o.ads = v;
             o.adsGiven = true;
+        } else if (a == "--timing") {
+            o.timing = true;
         } else if (a == "--debug-log") {
             o.debugLog = true;
         } else if (a == "--display") {
@@ -94,6 +98,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
     }
     if (!o.headless && scriptGiven) r.error = "--script needs --headless";
     if (!o.headless && o.displayGiven) r.error = "--display needs --headless (the window reports the real display)";
+    if (o.headless && o.timing) r.error = "--timing is for the windowed game";
     if (o.headless && o.adsGiven) r.error = "--ads is for the windowed game; headless runs record the ad calls";
     if (o.headless && o.quitAfterFrames) r.error = "--quit-after-frames is for the windowed game; a script ends the headless run";
     return r;

@@ -19,6 +19,7 @@ struct Options {
     std::string fontPath;
     long quitAfterFrames = 0;
     bool debugLog = false;
+    bool timing = false;  // print when the window showed and the first frame was presented
     std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
     bool adsGiven = false;
 };

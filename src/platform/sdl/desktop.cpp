@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 #include <poll.h>
@@ -16,6 +19,12 @@
 namespace platform {
 
 namespace {
+
+double monotonicMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 // After a stall (a dragged window, a suspended laptop) run at most this many
 // frames at once and drop the rest of the lost time.
 constexpr Uint64 kMaxFramesPerTick = 4;
@@ -36,6 +45,19 @@ int displaySocket(SDL_Window* window) {
     (void)window;
     return -1;
 }
+// True when the renderer is OpenGL on a software rasteriser.
+bool softwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const std::string r(reinterpret_cast<const char*>(name));
+    return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+           r.find("Software Rasterizer") != std::string::npos;
+}
+
 }  // namespace
 
 Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ads)
@@ -62,7 +84,17 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     SDL_SetWindowMinimumSize(window_, 90, 160);
     displayFd_ = displaySocket(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ && softwareGl(renderer_)) {
+        // A GL driver that rasterises on the CPU (no GPU, as under Xvfb or
+        // in a VM) costs far more per frame than SDL's own software
+        // renderer blitting ready-made textures.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
     audio_ = std::make_unique<Audio>(game_.catalogue);
@@ -133,6 +165,9 @@ void Desktop::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    if (options_.timing && !shownOnce_) std::fprintf(stderr, "window-shown %.3f\n", monotonicMs());
+                    shownOnce_ = true;
+                    [[fallthrough]];
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     visible_ = true;
                     mustRedraw_ = true;
@@ -179,6 +214,8 @@ void Desktop::present() {
     scene_->render(game_.engine.drawList(), w, h);
     drawAds(w, h);
     SDL_RenderPresent(renderer_);
+    if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
+    presentedOnce_ = true;
     shown_ = game_.engine.drawList();
     mustRedraw_ = false;
     presentedSincePump_ = true;

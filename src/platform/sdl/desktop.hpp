@@ -16,6 +16,7 @@ namespace platform {
 struct DesktopOptions {
     std::string fontPath;
     long quitAfterFrames = 0;  // 0: run until the window closes
+    bool timing = false;       // print when the window showed and the first frame was presented
     int windowWidth = 450;
     int windowHeight = 800;
 };
@@ -69,6 +70,8 @@ private:
     int displayFd_ = -1;          // X connection socket, or -1 when not on X11
     int framesSincePump_ = 0;
     bool presentedSincePump_ = false;
+    bool presentedOnce_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace platform

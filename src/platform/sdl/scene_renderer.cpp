@@ -1,6 +1,7 @@
 #include "platform/sdl/scene_renderer.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include <SDL_image.h>
@@ -42,6 +43,24 @@ TTF_Font* SceneRenderer::font(int pointSize) {
     return f;
 }
 
+namespace {
+bool opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (SDL_LockSurface(s) != 0) return false;
+    bool all = true;
+    for (int y = 0; y < s->h && all; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w && all; ++x) {
+            Uint32 px = 0;
+            std::memcpy(&px, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+            all = (px & s->format->Amask) == s->format->Amask;
+        }
+    }
+    SDL_UnlockSurface(s);
+    return all;
+}
+}  // namespace
+
 SDL_Texture* SceneRenderer::spriteTexture(const std::string& name, int image, int pw, int ph) {
     const auto key = std::make_tuple(name, image, pw, ph);
     auto it = sprites_.find(key);
@@ -53,6 +72,9 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name, int image, in
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
         if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph)) {
             tex = SDL_CreateTextureFromSurface(renderer_, s);
+            // A picture with no transparent pixel (a background) is copied,
+            // not blended: much cheaper on a software renderer.
+            if (tex && opaque(s)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             SDL_FreeSurface(s);
         }
         SDL_RWclose(rw);

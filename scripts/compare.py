@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Measures the game against a bare SDL2 program, side by side, under Xvfb.
+
+For each program, over several runs (medians printed):
+  - time from launch to the window being shown, and to the first frame presented
+  - peak resident memory (from /usr/bin/time -v)
+  - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks):
+    on the menu, and on a 4x4 stage with the puzzle timer running
+
+Run from the project's root after building:  python3 scripts/compare.py [--runs N]
+It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GAME = os.path.join(ROOT, "build", "quorvane")
+BARE = os.path.join(ROOT, "build", "bare_sdl")
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def launch_times(cmd):
+    """Milliseconds from launch to 'window-shown' and 'first-frame'."""
+    start = time.monotonic() * 1000
+    p = subprocess.run(cmd + ["--timing", "--quit-after-frames", "3"], capture_output=True, text=True, timeout=60)
+    marks = dict(re.findall(r"^(window-shown|first-frame) ([0-9.]+)$", p.stderr, re.M))
+    return {k: float(v) - start for k, v in marks.items()}
+
+
+def peak_rss_mb(cmd):
+    p = subprocess.run(["/usr/bin/time", "-v"] + cmd + ["--quit-after-frames", "90"],
+                       capture_output=True, text=True, timeout=60)
+    kb = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", p.stderr).group(1))
+    return kb / 1024
+
+
+def idle_ticks(cmd, setup=None, settle=3.5, seconds=10):
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(settle)
+        if setup:
+            setup(p.pid)
+        a = cpu_ticks(p.pid)
+        time.sleep(seconds)
+        return cpu_ticks(p.pid) - a
+    finally:
+        p.kill()
+        p.wait()
+
+
+def press_start_on_4x4(pid):
+    """From the menu: the 4x4 button, then START (room points scaled to the 450x800 window)."""
+    wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], capture_output=True,
+                         text=True).stdout.split()[0]
+    geo = dict(re.findall(r"(\w+)=(\d+)", subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
+                                                          capture_output=True, text=True).stdout))
+    for rx, ry in ((360, 730), (400, 980)):
+        x = int(geo["X"]) + rx * 450 // 720
+        y = int(geo["Y"]) + ry * 800 // 1280
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        time.sleep(0.4)
+
+
+def row(name, game, bare, unit):
+    ratio = game / bare if bare else float("nan")
+    print(f"{name:<34} {game:>10.1f} {bare:>10.1f} {ratio:>8.2f}  {unit}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--runs", type=int, default=5)
+    args = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            sys.exit("compare.py: needs a display or xvfb-run")
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
+    for exe in (GAME, BARE):
+        if not os.access(exe, os.X_OK):
+            sys.exit(f"compare.py: {exe} is missing; build first (bash scripts/build.sh)")
+    if not shutil.which("xdotool"):
+        sys.exit("compare.py: needs xdotool")
+    os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
+
+    figures = {k: {"game": [], "bare": []} for k in ("shown", "first", "rss", "menu", "timer")}
+    for run in range(args.runs):
+        for who, cmd in (("game", [GAME]), ("bare", [BARE])):
+            t = launch_times(cmd)
+            figures["shown"][who].append(t.get("window-shown", float("nan")))
+            figures["first"][who].append(t.get("first-frame", float("nan")))
+            figures["rss"][who].append(peak_rss_mb(cmd))
+        figures["menu"]["game"].append(idle_ticks([GAME]))
+        figures["timer"]["game"].append(idle_ticks([GAME], setup=press_start_on_4x4))
+        bare_idle = idle_ticks([BARE])
+        figures["menu"]["bare"].append(bare_idle)
+        figures["timer"]["bare"].append(bare_idle)
+        print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
+
+    med = {k: {w: statistics.median(v) for w, v in d.items()} for k, d in figures.items()}
+    print(f"{'medians of ' + str(args.runs) + ' runs':<34} {'game':>10} {'bare SDL':>10} {'ratio':>8}")
+    row("window shown after launch", med["shown"]["game"], med["shown"]["bare"], "ms")
+    row("first frame presented", med["first"]["game"], med["first"]["bare"], "ms")
+    row("peak resident memory", med["rss"]["game"], med["rss"]["bare"], "MB")
+    row("idle CPU, menu, 10 s", med["menu"]["game"], med["menu"]["bare"], f"ticks of 1/{TICKS} s")
+    row("idle CPU, stage with timer, 10 s", med["timer"]["game"], med["timer"]["bare"], f"ticks of 1/{TICKS} s")
+    for k in ("menu", "timer"):
+        pct = med[k]["game"] / TICKS / 10 * 100
+        print(f"  game {k}: {pct:.2f}% of one core")
+
+
+if __name__ == "__main__":
+    main()
