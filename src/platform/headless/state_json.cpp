@@ -12,6 +12,12 @@ json jsonNumber(double v) {
 }
 
 json stateJson(const core::Game& game, const ads::RecordingService& ads) {
+    BannerBox box;
+    if (const auto& b = ads.banner()) box = std::array<double, 4>{b->x, b->y, b->width, b->height};
+    return stateJson(game, box);
+}
+
+json stateJson(const core::Game& game, const BannerBox& banner) {
     const engine::Engine& eng = game.engine;
     json out = json::object();
     out["frame"] = eng.frame();
@@ -22,9 +28,9 @@ json stateJson(const core::Game& game, const ads::RecordingService& ads) {
     out["global"] = global;
     out["display"] = {{"width", eng.displayWidth()}, {"height", eng.displayHeight()}};
 
-    if (const auto& b = ads.banner())
-        out["banner"] = {{"x", jsonNumber(b->x)}, {"y", jsonNumber(b->y)}, {"width", jsonNumber(b->width)},
-                         {"height", jsonNumber(b->height)}};
+    if (banner)
+        out["banner"] = {{"x", jsonNumber((*banner)[0])}, {"y", jsonNumber((*banner)[1])},
+                         {"width", jsonNumber((*banner)[2])}, {"height", jsonNumber((*banner)[3])}};
     else
         out["banner"] = nullptr;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "ads/recording_service.hpp"
@@ -10,7 +13,11 @@ namespace platform {
 // A number as JSON: whole values print without a fraction.
 nlohmann::ordered_json jsonNumber(double v);
 
+// Where the banner stands, in display pixels: x, y, width, height.
+using BannerBox = std::optional<std::array<double, 4>>;
+
 // The runner's `state` object, less its "events" (the runner keeps those).
+nlohmann::ordered_json stateJson(const core::Game& game, const BannerBox& banner);
 nlohmann::ordered_json stateJson(const core::Game& game, const ads::RecordingService& ads);
 
 // One advertising-service call as an event of the state object.

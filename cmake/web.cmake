@@ -1,0 +1,20 @@
+# The browser build: the engine and the game compiled to WebAssembly with
+# the page's own backend (no SDL). The page is assembled in ${CMAKE_BINARY_DIR}/site.
+
+# Debian's nlohmann-json is header-only; give emscripten just its folder.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
+file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
+
+set(SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(quorvane_web src/platform/web/web_main.cpp src/platform/headless/state_json.cpp)
+target_include_directories(quorvane_web PRIVATE ${CMAKE_BINARY_DIR}/include)
+target_link_libraries(quorvane_web PRIVATE game)
+set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
+target_link_options(quorvane_web PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_close_interstitial,_qv_start)
+
+add_custom_command(TARGET quorvane_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/game.js
+          ${PROJECT_SOURCE_DIR}/web/icon.svg ${QUORVANE_FONT_FILE} ${SITE}
+  COMMENT "Assembling the page in ${SITE}")
