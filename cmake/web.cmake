@@ -14,7 +14,17 @@ target_link_options(quorvane_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_close_interstitial,_qv_start)
 
+# Font 0 cut down to the printable ASCII letters (and the times sign): the
+# game's texts need no more, and the whole font would be most of the page.
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+add_custom_command(OUTPUT ${SITE}/DejaVuSans-Bold.ttf
+  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00D7 --layout-features=kern
+          --output-file=${SITE}/DejaVuSans-Bold.ttf
+  DEPENDS ${QUORVANE_FONT_FILE}
+  COMMENT "Cutting font 0 down for the page")
+add_custom_target(web_font ALL DEPENDS ${SITE}/DejaVuSans-Bold.ttf)
+
 add_custom_command(TARGET quorvane_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/game.js
-          ${PROJECT_SOURCE_DIR}/web/icon.svg ${QUORVANE_FONT_FILE} ${SITE}
+          ${PROJECT_SOURCE_DIR}/web/icon.svg ${SITE}
   COMMENT "Assembling the page in ${SITE}")

@@ -8,7 +8,13 @@ packages=(
   nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick valgrind time
+  emscripten fonttools chromium
 )
+# Node.js and npm drive the browser test; a machine may already have them
+# from elsewhere (its own nodejs package bundles npm), so ask only for what
+# is missing.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

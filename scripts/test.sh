@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test twice, once
 # plain and once under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# gives each fuzzer a bounded run.
+# gives each fuzzer a bounded run; then builds the browser page and plays it
+# in chromium, as a phone and with a mouse.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,3 +11,7 @@ for preset in default asan fuzz; do
   bash scripts/build.sh "$preset"
   ctest --preset "$preset"
 done
+echo "== web"
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null && node web_test.mjs)
