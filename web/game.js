@@ -11,7 +11,6 @@
   const sprites = new Map();  // name -> {w, h, ox, oy, img, ready}
   let list = [];
   let sounds = null, audio = null;
-  const started = performance.now();
 
   function fit() {
     const w = canvas.clientWidth, h = canvas.clientHeight;
@@ -59,7 +58,8 @@
         ctx.fillText(d.t, v.ox + d.x * v.scale, v.oy + d.y * v.scale);
       }
     }
-    if (!window.quorvane.firstFrameMs && list.length) window.quorvane.firstFrameMs = performance.now() - started;
+    // Milliseconds from the start of the page's navigation to the first frame.
+    if (!window.quorvane.firstFrameMs && list.length) window.quorvane.firstFrameMs = performance.now();
   }
 
   // Browsers start sound only after a touch or a click.

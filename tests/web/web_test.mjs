@@ -131,7 +131,7 @@ try {
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                       hasTouch: true }, touch);
   await phone.page.screenshot({ path: shot });
-  console.log(`first frame in headless chromium: ${phone.firstFrame.toFixed(0)} ms after the page script started`);
+  console.log(`first frame in headless chromium: ${phone.firstFrame.toFixed(0)} ms after navigation started`);
   await phone.context.close();
   const desk = await play("mouse", { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1 }, mouse);
   await desk.context.close();
