@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+#include <string>
 
 #include "ads/recording_service.hpp"
 #include "board/rotation.hpp"
@@ -63,19 +64,7 @@ void BM_WholePuzzle(benchmark::State& st) {
     const core::Stage stage = stageArg(st);
     const core::StageDef& s = core::stageDef(stage);
     const auto solution = *testsupport::findSolution(stage);
-    const engine::Placement start = play::startPlacement(stage);
-    std::ostringstream script;
-    script << "press " << start.x << " " << start.y << "\nframes 1\nrandom " << solution.layout << "\nrandom "
-           << solution.pattern << "\nframes 2\n";
-    for (const auto& m : solution.moves) {
-        const int d = m.direction == board::Direction::Forward ? 60 : -60;
-        const int x = m.axis == board::Axis::Row ? s.columnX[s.size / 2] + 50 : s.columnX[m.line - 1] + 50;
-        const int y = m.axis == board::Axis::Row ? s.rowY[m.line - 1] + 50 : s.rowY[s.size / 2] + 50;
-        script << "press " << x << " " << y << "\nrelease " << (m.axis == board::Axis::Row ? x + d : x) << " "
-               << (m.axis == board::Axis::Row ? y : y + d) << "\nframes 1\n";
-    }
-    script << "frames 11\n";
-    const std::string text = script.str();
+    const std::string text = testsupport::solutionScript(stage, solution) + "frames 11\n";
     for (auto _ : st) {
         platform::RunnerOptions o;
         o.seed = 1;

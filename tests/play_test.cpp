@@ -54,15 +54,7 @@ protected:
     }
     // A drag of 60 pixels along the line, from the middle of the board.
     void swipe(const Move& m) {
-        const int n = def().size;
-        const int d = m.direction == board::Direction::Forward ? 60 : -60;
-        engine::Point from;
-        if (m.axis == Axis::Row)
-            from = {def().columnX[n / 2] + 50, def().rowY[m.line - 1] + 50};
-        else
-            from = {def().columnX[m.line - 1] + 50, def().rowY[n / 2] + 50};
-        engine::Point to = from;
-        (m.axis == Axis::Row ? to.x : to.y) += d;
+        const auto [from, to] = testsupport::dragFor(stage, m);
         game.engine.pointer(engine::PointerKind::Press, from);
         game.engine.pointer(engine::PointerKind::Release, to);
         frames();
@@ -527,18 +519,9 @@ TEST_F(PlayTest, StartBetweenTheShowAndItsRerunLeavesTheCounterAtZero) {
 TEST(PlayRunner, AWholePuzzlePlaysThroughTheRunner) {
     const auto& s = core::stageDef(Stage::Four);
     const auto solution = *testsupport::findSolution(Stage::Four);
-    const engine::Placement start = play::startPlacement(Stage::Four);
-    std::string script = "press " + std::to_string(start.x) + " " + std::to_string(start.y) + "\nframes 1\n" +
-                         "random " + std::to_string(solution.layout) + "\nrandom " + std::to_string(solution.pattern) +
-                         "\nframes 2\nstate\n";
-    for (const Move& m : solution.moves) {
-        const int d = m.direction == board::Direction::Forward ? 60 : -60;
-        const int x = m.axis == Axis::Row ? 350 : s.columnX[m.line - 1] + 50;
-        const int y = m.axis == Axis::Row ? s.rowY[m.line - 1] + 50 : 450;
-        script += "press " + std::to_string(x) + " " + std::to_string(y) + "\nrelease " +
-                  std::to_string(m.axis == Axis::Row ? x + d : x) + " " +
-                  std::to_string(m.axis == Axis::Row ? y : y + d) + "\nframes 1\n";
-    }
+    std::string script = testsupport::solutionScript(Stage::Four, solution);
+    const std::string firstState = "frames 2\n";
+    script.insert(script.find(firstState) + firstState.size(), "state\n");
     script += "state\nframes 10\nstate\n";
     auto o = testsupport::defaultOptions();
     o.room = s.room;

@@ -37,14 +37,10 @@ TEST(Soak, AMillionFramesOfRandomPlayKeepEveryInvariant) {
         if (stage != scripted) script.clear();
         int run = 1;
         if (!script.empty()) {
-            const testsupport::Move m = script.front();
+            const auto [from, to] = testsupport::dragFor(stage->stage, script.front());
             script.pop_front();
-            const int n = stage->size, d = m.direction == board::Direction::Forward ? 60 : -60;
-            const bool row = m.axis == board::Axis::Row;
-            const int x = (row ? stage->columnX[n / 2] : stage->columnX[m.line - 1]) + 50;
-            const int y = (row ? stage->rowY[m.line - 1] : stage->rowY[n / 2]) + 50;
-            game.engine.pointer(engine::PointerKind::Press, {x, y});
-            game.engine.pointer(engine::PointerKind::Release, {row ? x + d : x, row ? y : y + d});
+            game.engine.pointer(engine::PointerKind::Press, from);
+            game.engine.pointer(engine::PointerKind::Release, to);
         } else if (stage && rng() % 150 == 0) {
             const testsupport::Solution& sol = solutions[stage->stage];
             const engine::Placement p = play::startPlacement(stage->stage);

@@ -6,6 +6,7 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "board/rotation.hpp"
@@ -13,6 +14,7 @@
 #include "core/stages.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
+#include "play/play.hpp"
 
 namespace testsupport {
 
@@ -120,6 +122,31 @@ inline std::optional<Solution> findSolution(core::Stage stage, std::size_t budge
         for (int number = 1; number <= play::kPatternCount; ++number)
             if (auto moves = solve(stage, layout, number, budget)) return Solution{layout, number, *moves};
     return std::nullopt;
+}
+
+// The drag that makes a move: 60 pixels along the line from the middle of
+// the board, as a press point and a release point.
+inline std::pair<engine::Point, engine::Point> dragFor(core::Stage stage, const Move& m) {
+    const core::StageDef& s = core::stageDef(stage);
+    const int n = s.size, d = m.direction == board::Direction::Forward ? 60 : -60;
+    const bool row = m.axis == board::Axis::Row;
+    const engine::Point from{(row ? s.columnX[n / 2] : s.columnX[m.line - 1]) + 50,
+                             (row ? s.rowY[m.line - 1] : s.rowY[n / 2]) + 50};
+    return {from, {row ? from.x + d : from.x, row ? from.y : from.y + d}};
+}
+
+// A runner script that presses START, forces the solution's layout and
+// pattern, and plays its swipes one a frame.
+inline std::string solutionScript(core::Stage stage, const Solution& solution) {
+    const engine::Placement start = play::startPlacement(stage);
+    std::string out = "press " + std::to_string(start.x) + " " + std::to_string(start.y) + "\nframes 1\nrandom " +
+                      std::to_string(solution.layout) + "\nrandom " + std::to_string(solution.pattern) + "\nframes 2\n";
+    for (const Move& m : solution.moves) {
+        const auto [a, b] = dragFor(stage, m);
+        out += "press " + std::to_string(a.x) + " " + std::to_string(a.y) + "\nrelease " + std::to_string(b.x) + " " +
+               std::to_string(b.y) + "\nframes 1\n";
+    }
+    return out;
 }
 
 }  // namespace testsupport
