@@ -57,7 +57,7 @@ TEST(Options, BadCommandLinesNameWhatIsWrong) {
 TEST(Options, HelpListsEveryOption) {
     const std::string help = app::helpText();
     for (const char* o : {"--help", "--version", "--seed", "--room", "--font", "--quit-after-frames", "--headless",
-                          "--script", "--display", "--ads", "--debug-log"})
+                          "--script", "--display", "--ads", "--debug-log", "--timing"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
