@@ -94,6 +94,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     if (!renderer_) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        software_ = renderer_ != nullptr;
     }
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
@@ -208,15 +209,63 @@ void Desktop::handle(const SDL_Event& e) {
     }
 }
 
-void Desktop::present() {
+// The part of the window that changed between the shown draw list and the
+// new one, in output pixels; nothing when the change is not a few items in
+// place (then the whole window is drawn).
+std::optional<SDL_Rect> Desktop::changedArea(const engine::DrawList& now, int outW, int outH) const {
+    if (now.size() != shown_.size()) return std::nullopt;
+    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, outW, outH);
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    auto add = [&](const engine::DrawItem& item) {
+        double l, t, r, b;
+        if (const auto* sp = std::get_if<engine::SpriteDraw>(&item)) {
+            const engine::SpriteDef* def = game_.catalogue.sprite(sp->sprite);
+            if (!def) return false;
+            l = sp->x - def->originX, t = sp->y - def->originY, r = l + def->width, b = t + def->height;
+        } else {
+            // Text: a generous box, as glyphs of font 0 are narrower than
+            // its size (30 room pixels).
+            const auto& tx = std::get<engine::TextDraw>(item);
+            const double half = 12.0 * double(tx.text.size()) + 16;
+            l = tx.x - half, r = tx.x + half, t = tx.y - 6, b = tx.y + 44;
+        }
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+        return true;
+    };
+    int changed = 0;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i] != shown_[i]) {
+            if (++changed > 4 || !add(now[i]) || !add(shown_[i])) return std::nullopt;
+        }
+    if (changed == 0) return std::nullopt;
+    const int x0 = std::max(0, int(std::floor(vp.offsetX + left * vp.scale)) - 2);
+    const int y0 = std::max(0, int(std::floor(vp.offsetY + top * vp.scale)) - 2);
+    const int x1 = std::min(outW, int(std::ceil(vp.offsetX + right * vp.scale)) + 2);
+    const int y1 = std::min(outH, int(std::ceil(vp.offsetY + bottom * vp.scale)) + 2);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void Desktop::present(bool whole) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);  // drawable pixels: crisp on high-DPI
-    scene_->render(game_.engine.drawList(), w, h);
+    const engine::DrawList& list = game_.engine.drawList();
+    // With SDL's software renderer a small change (the timer's count) is
+    // drawn and sent to the screen alone, which keeps a running timer cheap.
+    const std::optional<SDL_Rect> area = software_ && !whole ? changedArea(list, w, h) : std::nullopt;
+    if (area) SDL_RenderSetClipRect(renderer_, &*area);
+    scene_->render(list, w, h);
     drawAds(w, h);
-    SDL_RenderPresent(renderer_);
+    if (area) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window_, &*area, 1);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;
-    shown_ = game_.engine.drawList();
+    shown_ = list;
     mustRedraw_ = false;
     presentedSincePump_ = true;
     if (ads_) adsShown_ = ads_->revision();
@@ -305,7 +354,8 @@ bool Desktop::tick() {
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     }
     const bool adsChanged = ads_ && ads_->revision() != adsShown_;
-    if (visible_ && (mustRedraw_ || adsChanged || (ran && game_.engine.drawList() != shown_))) present();
+    if (visible_ && (mustRedraw_ || adsChanged || (ran && game_.engine.drawList() != shown_)))
+        present(mustRedraw_ || adsChanged);
     audio_->idle();
     return !quit_;
 }

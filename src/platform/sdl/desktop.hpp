@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -43,7 +44,8 @@ public:
 private:
     void handle(const SDL_Event& e);
     void pointer(engine::PointerKind kind, double windowX, double windowY);
-    void present();
+    void present(bool whole);
+    std::optional<SDL_Rect> changedArea(const engine::DrawList& now, int outW, int outH) const;
     void drawAds(int outW, int outH);
     // Window points to output pixels (they differ on high-DPI displays).
     double pixelScale() const;
@@ -60,6 +62,7 @@ private:
     Uint64 last_ = 0;
     Uint64 accumulator_ = 0;
     bool quit_ = false;
+    bool software_ = false;  // SDL's own software renderer, drawing on the window surface
     bool visible_ = true;
     bool mustRedraw_ = true;
     engine::DrawList shown_;      // what the window shows now

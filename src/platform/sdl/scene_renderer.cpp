@@ -112,8 +112,9 @@ void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
         clearCaches();
         lastScale_ = vp.scale;
     }
+    // A filled rectangle rather than a clear, so a clip rectangle holds.
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
+    SDL_RenderFillRect(renderer_, nullptr);
     const SDL_FRect room{float(vp.offsetX), float(vp.offsetY), float(engine::kRoomWidth * vp.scale),
                          float(engine::kRoomHeight * vp.scale)};
     SDL_SetRenderDrawColor(renderer_, kRoom.r, kRoom.g, kRoom.b, kRoom.a);
