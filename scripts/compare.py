@@ -4,8 +4,9 @@
 For each program, over several runs (medians printed):
   - time from launch to the window being shown, and to the first frame presented
   - peak resident memory (from /usr/bin/time -v)
-  - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks):
-    on the menu, and on a 4x4 stage with the puzzle timer running
+  - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks,
+    and the scheduler's own count from /proc/PID/task/*/schedstat): on the
+    menu, and on a 4x4 stage with the puzzle timer running
 
 Run from the project's root after building:  python3 scripts/compare.py [--runs N]
 It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
@@ -31,6 +32,15 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
+def cpu_ns(pid):
+    """Time on the CPU in nanoseconds, from the scheduler (finer than ticks)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total
+
+
 def launch_times(cmd):
     """Milliseconds from launch to 'window-shown' and 'first-frame'."""
     start = time.monotonic() * 1000
@@ -52,9 +62,9 @@ def idle_ticks(cmd, setup=None, settle=3.5, seconds=10):
         time.sleep(settle)
         if setup:
             setup(p.pid)
-        a = cpu_ticks(p.pid)
+        a, an = cpu_ticks(p.pid), cpu_ns(p.pid)
         time.sleep(seconds)
-        return cpu_ticks(p.pid) - a
+        return cpu_ticks(p.pid) - a, (cpu_ns(p.pid) - an) / 1e6
     finally:
         p.kill()
         p.wait()
@@ -93,18 +103,22 @@ def main():
         sys.exit("compare.py: needs xdotool")
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
 
-    figures = {k: {"game": [], "bare": []} for k in ("shown", "first", "rss", "menu", "timer")}
+    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms")
+    figures = {k: {"game": [], "bare": []} for k in keys}
     for run in range(args.runs):
         for who, cmd in (("game", [GAME]), ("bare", [BARE])):
             t = launch_times(cmd)
             figures["shown"][who].append(t.get("window-shown", float("nan")))
             figures["first"][who].append(t.get("first-frame", float("nan")))
             figures["rss"][who].append(peak_rss_mb(cmd))
-        figures["menu"]["game"].append(idle_ticks([GAME]))
-        figures["timer"]["game"].append(idle_ticks([GAME], setup=press_start_on_4x4))
-        bare_idle = idle_ticks([BARE])
-        figures["menu"]["bare"].append(bare_idle)
-        figures["timer"]["bare"].append(bare_idle)
+        for key, setup in (("menu", None), ("timer", press_start_on_4x4)):
+            ticks, ms = idle_ticks([GAME], setup=setup)
+            figures[key]["game"].append(ticks)
+            figures[key + "_ms"]["game"].append(ms)
+        ticks, ms = idle_ticks([BARE])
+        for key in ("menu", "timer"):
+            figures[key]["bare"].append(ticks)
+            figures[key + "_ms"]["bare"].append(ms)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
     med = {k: {w: statistics.median(v) for w, v in d.items()} for k, d in figures.items()}
@@ -114,9 +128,11 @@ def main():
     row("peak resident memory", med["rss"]["game"], med["rss"]["bare"], "MB")
     row("idle CPU, menu, 10 s", med["menu"]["game"], med["menu"]["bare"], f"ticks of 1/{TICKS} s")
     row("idle CPU, stage with timer, 10 s", med["timer"]["game"], med["timer"]["bare"], f"ticks of 1/{TICKS} s")
+    row("  the same from the scheduler, menu", med["menu_ms"]["game"], med["menu_ms"]["bare"], "ms of CPU in 10 s")
+    row("  the same from the scheduler, timer", med["timer_ms"]["game"], med["timer_ms"]["bare"], "ms of CPU in 10 s")
     for k in ("menu", "timer"):
-        pct = med[k]["game"] / TICKS / 10 * 100
-        print(f"  game {k}: {pct:.2f}% of one core")
+        pct = med[k + "_ms"]["game"] / 10000 * 100
+        print(f"  game {k}: {pct:.2f}% of one core (scheduler time)")
 
 
 if __name__ == "__main__":

@@ -38,18 +38,35 @@ std::vector<std::int16_t> synthesise(const engine::SoundDef& def) {
 }
 }  // namespace
 
-Audio::Audio(const engine::Catalogue& catalogue) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
+namespace {
+// Frames of silence before the device is closed (two seconds).
+constexpr int kCloseAfterFrames = 60;
+}  // namespace
+
+Audio::Audio(const engine::Catalogue& catalogue) : catalogue_(catalogue) {
+    // Try the device once now, so a missing one is found and said at start.
+    available_ = openDevice();
+    if (!available_) {
         std::fprintf(stderr, "quorvane: no audio device (%s); playing silent\n", SDL_GetError());
+        return;
+    }
+    closeDevice();
+}
+
+Audio::~Audio() { closeDevice(); }
+
+bool Audio::openDevice() {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
         // Left running, SDL's device watcher would keep probing for sound cards.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    open_ = true;
-    for (const auto& [name, def] : catalogue.sounds()) {
+    for (const auto& [name, def] : catalogue_.sounds()) {
         std::vector<std::int16_t> pcm = synthesise(def);
         // Let SDL convert to whatever the device opened with.
         SDL_AudioCVT cvt;
@@ -66,37 +83,35 @@ Audio::Audio(const engine::Catalogue& catalogue) {
             SDL_free(cvt.buf);
         }
     }
-    // SDL_mixer opens its device with SDL_OpenAudioDevice, whose ids start
-    // at 2; find ours so it can be paused while nothing plays.
-    for (SDL_AudioDeviceID id = 2; id < 10; ++id)
-        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
-    setPaused(true);
+    open_ = true;
+    quietFrames_ = 0;
+    return true;
 }
 
-Audio::~Audio() {
+void Audio::closeDevice() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
 }
 
 void Audio::play(const std::string& name) {
-    if (!open_) return;
+    if (!available_ || !openDevice()) return;
     auto it = chunks_.find(name);
     if (it == chunks_.end()) return;
-    setPaused(false);
     Mix_PlayChannel(-1, it->second, 0);
+    quietFrames_ = 0;
 }
 
 void Audio::idle() {
-    if (open_ && !paused_ && Mix_Playing(-1) == 0) setPaused(true);
-}
-
-void Audio::setPaused(bool paused) {
-    if (paused == paused_ || device_ == 0) return;
-    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-    paused_ = paused;
+    if (!open_) return;
+    if (Mix_Playing(-1) != 0)
+        quietFrames_ = 0;
+    else if (++quietFrames_ >= kCloseAfterFrames)
+        closeDevice();
 }
 
 }  // namespace platform

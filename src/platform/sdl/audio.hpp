@@ -10,8 +10,10 @@
 
 namespace platform {
 
-// Plays the game's synthesised sounds through SDL_mixer. Without an audio
-// device the game goes on silent; the reason is said once on stderr.
+// Plays the game's synthesised sounds through SDL_mixer. The device is open
+// only while sounds play: an open device keeps a thread feeding it silence,
+// so an idle game closes it. Without an audio device the game goes on
+// silent; the reason is said once on stderr.
 class Audio {
 public:
     explicit Audio(const engine::Catalogue& catalogue);
@@ -20,15 +22,18 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     void play(const std::string& name);
-    // Pauses the device while nothing plays, so an idle game costs no audio work.
+    // Called once a frame: closes the device after a while with nothing playing.
     void idle();
-    bool open() const { return open_; }
+    bool available() const { return available_; }
 
 private:
-    void setPaused(bool paused);
-    SDL_AudioDeviceID device_ = 0;
+    bool openDevice();
+    void closeDevice();
+
+    const engine::Catalogue& catalogue_;
+    bool available_ = false;  // a device opened at start-up
     bool open_ = false;
-    bool paused_ = false;
+    int quietFrames_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;
 };
 

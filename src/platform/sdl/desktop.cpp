@@ -350,13 +350,13 @@ bool Desktop::tick() {
         accumulator_ -= ticksPerFrame_;
         game_.engine.step();
         if (ads_) ads_->frame();
+        audio_->idle();
         ran = true;
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     }
     const bool adsChanged = ads_ && ads_->revision() != adsShown_;
     if (visible_ && (mustRedraw_ || adsChanged || (ran && game_.engine.drawList() != shown_)))
         present(mustRedraw_ || adsChanged);
-    audio_->idle();
     return !quit_;
 }
 
