@@ -18,7 +18,8 @@ trap 'rm -rf "$tmp"' EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 30 2>"$tmp/err"
 check "windowed run ends cleanly" test $? -eq 0
 
-SDL_AUDIODRIVER=no-such-driver xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 10 2>"$tmp/err"
+# The splash opens the menu with a sound at frame 60: a try to play each.
+SDL_AUDIODRIVER=no-such-driver xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 70 2>"$tmp/err"
 check "no sound card still runs" test $? -eq 0
 check "no sound card is said once" test "$(grep -c 'playing silent' "$tmp/err")" -eq 1
 

@@ -43,15 +43,9 @@ namespace {
 constexpr int kCloseAfterFrames = 60;
 }  // namespace
 
-Audio::Audio(const engine::Catalogue& catalogue) : catalogue_(catalogue) {
-    // Try the device once now, so a missing one is found and said at start.
-    available_ = openDevice();
-    if (!available_) {
-        std::fprintf(stderr, "quorvane: no audio device (%s); playing silent\n", SDL_GetError());
-        return;
-    }
-    closeDevice();
-}
+// Nothing opens until the first sound, so start-up does not wait on the
+// audio system.
+Audio::Audio(const engine::Catalogue& catalogue) : catalogue_(catalogue) {}
 
 Audio::~Audio() { closeDevice(); }
 
@@ -99,7 +93,12 @@ void Audio::closeDevice() {
 }
 
 void Audio::play(const std::string& name) {
-    if (!available_ || !openDevice()) return;
+    if (!available_) return;
+    if (!openDevice()) {
+        available_ = false;
+        std::fprintf(stderr, "quorvane: no audio device (%s); playing silent\n", SDL_GetError());
+        return;
+    }
     auto it = chunks_.find(name);
     if (it == chunks_.end()) return;
     Mix_PlayChannel(-1, it->second, 0);

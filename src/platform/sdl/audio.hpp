@@ -13,7 +13,7 @@ namespace platform {
 // Plays the game's synthesised sounds through SDL_mixer. The device is open
 // only while sounds play: an open device keeps a thread feeding it silence,
 // so an idle game closes it. Without an audio device the game goes on
-// silent; the reason is said once on stderr.
+// silent; the reason is said once on stderr, at the first sound.
 class Audio {
 public:
     explicit Audio(const engine::Catalogue& catalogue);
@@ -31,7 +31,7 @@ private:
     void closeDevice();
 
     const engine::Catalogue& catalogue_;
-    bool available_ = false;  // a device opened at start-up
+    bool available_ = true;  // false once a device failed to open
     bool open_ = false;
     int quietFrames_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;
