@@ -31,11 +31,7 @@ using core::Stage;
 // Where every tile stands, by kind name; a kind may have several tiles.
 using Board = std::multimap<std::string, std::pair<int, int>>;
 
-Kind kind(const std::string& name) {
-    int colour = 0;
-    while (board::kColours[colour].letter != name[0]) ++colour;
-    return {colour, name[1] - '0'};
-}
+Kind kind(const std::string& name) { return board::kindFromName(name); }
 
 class BoardTest : public ::testing::Test {
 protected:

@@ -38,7 +38,6 @@ public:
     std::function<void(engine::ServiceEvent)> deliver;
 
     const std::optional<Banner>& banner() const { return banner_; }
-    bool interstitialReady() const { return ready_; }
     bool showingInterstitial() const { return showing_; }
     void closeInterstitial();
     // Changes whenever what the backend draws changes.

@@ -34,6 +34,10 @@ private:
     bool started_ = false;
 };
 
+// A button draws its picture, then its label with the label's top edge
+// this many pixels above the button's origin.
+inline constexpr int kLabelAbove = 25;
+
 // Base of every game object: an engine instance that can reach the game.
 class GameObject : public engine::Instance {
 public:

@@ -94,6 +94,7 @@ void Engine::changeRoom(const std::string& name) {
     for (auto& inst : all_)
         if (inst->alive_ && !types_[inst->type_].persistent) remove(*inst);
     room_ = name;
+    background_ = rooms_.at(name).background;
     // Copy: a creation handler may redefine nothing, but the room's list must
     // not move under us if a nested change replaces the current room.
     const std::vector<Placement> objects = rooms_.at(name).objects;
@@ -219,8 +220,7 @@ void Engine::drawPhase() {
     });
 
     drawList_.clear();
-    if (auto r = rooms_.find(room_); r != rooms_.end() && !r->second.background.empty())
-        drawList_.push_back(SpriteDraw{r->second.background, 0, 0, 0});
+    if (!background_.empty()) drawList_.push_back(SpriteDraw{background_, 0, 0, 0});
     for (Instance* inst : order)
         if (inst->alive_) call(*inst, [this](Instance& in) { in.onDraw(drawList_); });
 

@@ -145,6 +145,7 @@ private:
     bool dirty_ = false;  // something was removed since the last compaction
 
     std::string room_;
+    std::string background_;  // the current room's
     std::optional<std::string> pendingRoom_;
     int handlerDepth_ = 0;
     int pendingDepth_ = 0;

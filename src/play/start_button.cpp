@@ -9,8 +9,6 @@ namespace play {
 
 namespace {
 
-constexpr int kLabelAbove = 25;  // the label's top edge stands this far above the button's origin
-
 // Starts a puzzle: on a press it resets the timer and clears the old goal
 // and win; one frame later it draws the layout, makes the new sample and
 // empties the board; one frame after that it lays the layout.
@@ -42,7 +40,7 @@ public:
 
     void onDraw(engine::DrawList& out) override {
         Instance::onDraw(out);
-        out.push_back(engine::TextDraw{"START", x, y - kLabelAbove});
+        out.push_back(engine::TextDraw{"START", x, y - core::kLabelAbove});
     }
 
 private:

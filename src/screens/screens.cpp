@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kMenuRoom = "menu_room";
 constexpr int kSplashFrames = 60;
-constexpr int kLabelAbove = 25;  // a button's label stands this far above its origin
 
 // The splash: shown for 60 frames, whatever the player does, then the menu.
 class Splash : public core::GameObject {
@@ -54,7 +53,7 @@ public:
     }
     void onDraw(engine::DrawList& out) override {
         Instance::onDraw(out);
-        if (*label_) out.push_back(engine::TextDraw{label_, x, y - kLabelAbove});
+        if (*label_) out.push_back(engine::TextDraw{label_, x, y - core::kLabelAbove});
     }
 
 private:

@@ -24,7 +24,6 @@ public:
     void play(const std::string& name);
     // Called once a frame: closes the device after a while with nothing playing.
     void idle();
-    bool available() const { return available_; }
 
 private:
     bool openDevice();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
@@ -25,6 +25,7 @@ double monotonicMs() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
+
 // After a stall (a dragged window, a suspended laptop) run at most this many
 // frames at once and drop the rest of the lost time.
 constexpr Uint64 kMaxFramesPerTick = 4;
@@ -45,6 +46,7 @@ int displaySocket(SDL_Window* window) {
     (void)window;
     return -1;
 }
+
 // True when the renderer is OpenGL on a software rasteriser.
 bool softwareGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info;

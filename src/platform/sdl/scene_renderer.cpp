@@ -139,11 +139,7 @@ void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
                 SDL_RenderCopy(renderer_, tex, nullptr, &dst);
             }
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
-            int w = 0, h = 0;
-            if (SDL_Texture* tex = textTexture(t->text, pointSize, w, h)) {
-                const SDL_Rect dst{int(px(t->x, vp.offsetX) - w / 2), int(px(t->y, vp.offsetY)), w, h};
-                SDL_RenderCopy(renderer_, tex, nullptr, &dst);
-            }
+            text(t->text, int(px(t->x, vp.offsetX)), int(px(t->y, vp.offsetY)), pointSize);
         }
     }
 }
