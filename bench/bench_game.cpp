@@ -7,7 +7,7 @@
 #include "ads/recording_service.hpp"
 #include "board/rotation.hpp"
 #include "board/tiles.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "core/stages.hpp"
 #include "platform/headless/runner.hpp"
 #include "play/layouts.hpp"
@@ -32,7 +32,7 @@ struct InPlay {
         game.engine.step();
     }
     ads::RecordingService ads;
-    core::Game game{ads};
+    game::Quorvane game{ads};
 };
 
 void BM_Rotation(benchmark::State& st) {

@@ -8,7 +8,7 @@
 #include "ads/ads.hpp"
 #include "ads/local_service.hpp"
 #include "ads/recording_service.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
     }
 
     ads::RecordingService ads;
-    core::Game game{ads};
+    game::Quorvane game{ads};
     std::vector<std::string> log;
     Calls calls;
 };

@@ -15,7 +15,7 @@
 #include "board/rotation.hpp"
 #include "board/swipe.hpp"
 #include "board/tiles.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "core/stages.hpp"
 #include "platform/headless/runner.hpp"
 #include "test_support.hpp"
@@ -66,7 +66,7 @@ protected:
     }
 
     ads::RecordingService ads;
-    core::Game game{ads};
+    game::Quorvane game{ads};
     Stage stage = Stage::Three;
 };
 

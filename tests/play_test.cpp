@@ -10,7 +10,7 @@
 
 #include "ads/recording_service.hpp"
 #include "board/tiles.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "core/stages.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
@@ -124,7 +124,7 @@ protected:
     }
 
     ads::RecordingService ads;
-    core::Game game{ads};
+    game::Quorvane game{ads};
     Stage stage = Stage::Three;
     std::vector<std::string> sounds;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ads/recording_service.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "core/stages.hpp"
 #include "play/play.hpp"
 
@@ -45,7 +45,7 @@ protected:
     }
 
     ads::RecordingService ads;
-    core::Game game{ads};
+    game::Quorvane game{ads};
     std::vector<std::string> sounds;
 };
 
@@ -56,7 +56,7 @@ TEST_F(ScreensTest, TheSplashLastsSixtyFramesWhateverThePlayerDoes) {
         game.engine.pointer(engine::PointerKind::Press, {360, 600});
         game.engine.pointer(engine::PointerKind::Release, {360, 600});
         frames();
-        ASSERT_EQ(game.engine.room(), core::Game::firstRoom()) << "frame " << f;
+        ASSERT_EQ(game.engine.room(), game::Quorvane::firstRoom()) << "frame " << f;
     }
     EXPECT_TRUE(sounds.empty());
     frames();

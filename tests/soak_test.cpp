@@ -7,7 +7,7 @@
 #include <random>
 
 #include "ads/recording_service.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "invariants.hpp"
 #include "play_driver.hpp"
 #include "solver.hpp"
@@ -16,7 +16,7 @@ namespace {
 
 TEST(Soak, AMillionFramesOfRandomPlayKeepEveryInvariant) {
     ads::RecordingService ads;
-    core::Game game(ads);
+    game::Quorvane game(ads);
     game.engine.random().seed(20261223);
     std::mt19937 rng(7);
     auto next = [&] { return std::uint32_t(rng()); };

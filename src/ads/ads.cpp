@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/game.hpp"
-#include "play/cadence.hpp"
+#include "ads/cadence.hpp"
 
 #ifndef QUORVANE_AD_SERVICE_ID
 #error "QUORVANE_AD_SERVICE_ID is set by the build"
@@ -69,7 +69,7 @@ public:
 class Trigger : public core::GameObject {
 public:
     using GameObject::GameObject;
-    void onCreate() override { play::adCadenceStep(*this, state(), game.ads); }
+    void onCreate() override { adCadenceStep(*this, state(), game.ads); }
     void onAlarm(int which) override {
         if (which == 0) game.ads.loadInterstitial();
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/service.hpp"
+#include "core/ad_service.hpp"
 #include "engine/service_event.hpp"
 
 namespace ads {
@@ -14,7 +14,7 @@ namespace ads {
 // network is reachable: loads finish about a second later and report back
 // as events; the banner and a shown interstitial are for the backend to
 // draw. Every load succeeds, fails, or the service is off and does nothing.
-class LocalService : public Service {
+class LocalService : public core::AdService {
 public:
     enum class Mode { Ok, Fail, Off };
     struct Banner {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "ads/service.hpp"
+#include "core/ad_service.hpp"
 
 namespace ads {
 
 // A service that only records what the game asks of it; nothing loads on its
 // own. Used by the scripted runner and by tests, which deliver load results
 // by hand. A banner of size code 1 is 320 by 50 display pixels.
-class RecordingService : public Service {
+class RecordingService : public core::AdService {
 public:
     struct Call {
         std::string op;    // initialise, add_banner, banner_width, move_banner, load_interstitial, show_interstitial

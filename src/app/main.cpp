@@ -8,7 +8,7 @@
 
 #include "ads/local_service.hpp"
 #include "app/options.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "platform/headless/runner.hpp"
 #include "platform/sdl/desktop.hpp"
 
@@ -49,12 +49,12 @@ int windowed(const app::Options& o) {
                       : o.ads == "off" ? ads::LocalService::Mode::Off
                                        : ads::LocalService::Mode::Ok;
     ads::LocalService ads(mode);
-    core::Game game(ads);
+    game::Quorvane game(ads);
     if (o.seed) game.engine.random().seed(*o.seed);
     if (o.debugLog) game.engine.logSink = [](const std::string& line) { std::cerr << line << std::endl; };
     try {
         platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames, o.timing}, &ads);
-        game.start(o.room.empty() ? core::Game::firstRoom() : o.room);
+        game.start(o.room.empty() ? game::Quorvane::firstRoom() : o.room);
         while (desktop.tick()) {
         }
     } catch (const std::runtime_error& e) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     }
     if (!o.room.empty()) {
         ads::RecordingService probe;
-        core::Game game(probe);
+        game::Quorvane game(probe);
         if (!game.engine.hasRoom(o.room)) {
             std::string rooms;
             for (const auto& r : game.engine.roomNames()) rooms += " " + r;

@@ -4,34 +4,26 @@
 #include <string>
 #include <utility>
 
-#include "ads/service.hpp"
+#include "core/ad_service.hpp"
 #include "core/state.hpp"
 #include "engine/catalogue.hpp"
 #include "engine/engine.hpp"
 
 namespace core {
 
-// The whole game: its art and sounds, the engine with every object type and
-// room defined, the game-wide state and the advertising service it talks to.
-// Backends own one, feed it input and show what it draws.
+// What every game object reaches: the art and sounds, the engine, the
+// game-wide state and the advertising service. The whole game is assembled
+// on top of it (game::Quorvane); the subsystems see only this.
 class Game {
 public:
-    explicit Game(ads::Service& ads);
+    explicit Game(AdService& ads) : ads(ads) {}
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
-
-    // The first call creates the objects that live across rooms; every call
-    // then enters `room` (the first room by default). Frame 0.
-    void start(const std::string& room = firstRoom());
-    static std::string firstRoom();
 
     engine::Catalogue catalogue;
     engine::Engine engine{catalogue};
     GameState state;
-    ads::Service& ads;
-
-private:
-    bool started_ = false;
+    AdService& ads;
 };
 
 // A button draws its picture, then its label with the label's top edge

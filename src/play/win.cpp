@@ -1,7 +1,7 @@
 #include "board/tiles.hpp"
 #include "core/game.hpp"
 #include "core/stages.hpp"
-#include "play/cadence.hpp"
+#include "ads/cadence.hpp"
 #include "play/objects.hpp"
 
 namespace play {
@@ -44,7 +44,7 @@ public:
         // The interstitial shown three counts ago is used up; the re-run
         // asks for the next one, as the interstitial trigger does.
         if (afterInterstitial_) game.ads.loadInterstitial();
-        afterInterstitial_ = adCadenceStep(*this, state(), game.ads);
+        afterInterstitial_ = ads::adCadenceStep(*this, state(), game.ads);
         forEveryTile(game, [](engine::Instance& t, board::Kind k) { t.sprite.name = board::colourSprite(k); });
     }
 

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "ads/recording_service.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "invariants.hpp"
 #include "play_driver.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ads::RecordingService ads;
-    core::Game game(ads);
+    game::Quorvane game(ads);
     game.engine.random().seed(size);
     std::size_t at = 0;
     bool done = false;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 2;
         return v;
     };
-    game.start(size % 2 ? "menu_room" : core::Game::firstRoom());
+    game.start(size % 2 ? "menu_room" : game::Quorvane::firstRoom());
     while (!done) {
         const int run = testsupport::queueAction(game, next);
         for (int i = 0; i < run; ++i) {

@@ -46,7 +46,7 @@ std::optional<std::string> parsePoint(const std::vector<std::string>& w, engine:
 }  // namespace
 
 Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), game_(std::make_unique<core::Game>(ads_)) {
+    : options_(std::move(options)), out_(out), err_(err), game_(std::make_unique<game::Quorvane>(ads_)) {
     engine::Engine& eng = game_->engine;
     if (options_.seed) eng.random().seed(*options_.seed);
     eng.setDisplaySize(options_.displayWidth, options_.displayHeight);
@@ -58,7 +58,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
         if (options_.debugLog) err_ << text << std::endl;
     };
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
-    game_->start(options_.room.empty() ? core::Game::firstRoom() : options_.room);
+    game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
 }
 
 Runner::~Runner() = default;

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/recording_service.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 
 namespace platform {
 
@@ -48,7 +48,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ads::RecordingService ads_;
-    std::unique_ptr<core::Game> game_;
+    std::unique_ptr<game::Quorvane> game_;
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
 };
 

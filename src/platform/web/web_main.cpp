@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/local_service.hpp"
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 #include "engine/geometry.hpp"
 #include "platform/headless/state_json.hpp"
 
@@ -26,7 +26,7 @@ constexpr const char* kCanvas = "#canvas";
 
 struct WebGame {
     ads::LocalService ads{ads::LocalService::Mode::Ok};
-    core::Game game{ads};
+    game::Quorvane game{ads};
     double last = 0;
     double accumulator = 0;
     engine::DrawList shown;

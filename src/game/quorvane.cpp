@@ -1,4 +1,4 @@
-#include "core/game.hpp"
+#include "game/quorvane.hpp"
 
 #include "ads/ads.hpp"
 #include "assets/art.hpp"
@@ -7,20 +7,20 @@
 #include "play/play.hpp"
 #include "screens/screens.hpp"
 
-namespace core {
+namespace game {
 
-Game::Game(ads::Service& ads) : ads(ads) {
+Quorvane::Quorvane(core::AdService& ads) : Game(ads) {
     assets::addArt(catalogue);
     assets::addSounds(catalogue);
-    board::define(*this);
+    board::define(*this);  // first: the tile types take the first ids
     play::define(*this);
     ads::define(*this);
     screens::define(*this);  // rooms last: they name the other objects
 }
 
-std::string Game::firstRoom() { return screens::kFirstRoom; }
+std::string Quorvane::firstRoom() { return screens::kFirstRoom; }
 
-void Game::start(const std::string& room) {
+void Quorvane::start(const std::string& room) {
     if (!started_) {
         started_ = true;
         for (const char* name : ads::kStartupObjects) engine.create(name, 0, 0);
@@ -28,4 +28,4 @@ void Game::start(const std::string& room) {
     engine.gotoRoom(room);
 }
 
-}  // namespace core
+}  // namespace game

@@ -2,14 +2,14 @@
 
 #include <string>
 
-namespace ads {
+namespace core {
 
 // The advertising service as the game sees it. Load results come back later
 // as engine service events with the keys "type" ("banner_load" or
 // "interstitial_load"), "loaded", "width" and "height".
-class Service {
+class AdService {
 public:
-    virtual ~Service() = default;
+    virtual ~AdService() = default;
 
     virtual void initialise(const std::string& id) = 0;
     virtual void addBanner(const std::string& unit, int sizeCode) = 0;
@@ -20,4 +20,4 @@ public:
     virtual void showInterstitial() = 0;
 };
 
-}  // namespace ads
+}  // namespace core

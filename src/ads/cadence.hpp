@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ads/service.hpp"
+#include "core/ad_service.hpp"
 #include "core/state.hpp"
 #include "engine/instance.hpp"
 
-namespace play {
+namespace ads {
 
 // How long after showing an interstitial its shower acts again.
 inline constexpr int kAfterInterstitialFrames = 50;
@@ -13,6 +13,6 @@ inline constexpr int kAfterInterstitialFrames = 50;
 // third count (`admoby` at 3) it shows the interstitial, arms the object's
 // alarm 0 to 50 frames and sets `admoby` to 0; otherwise it adds 1 to
 // `admoby`. True when it showed the interstitial.
-bool adCadenceStep(engine::Instance& self, core::GameState& state, ads::Service& ads);
+bool adCadenceStep(engine::Instance& self, core::GameState& state, core::AdService& ads);
 
-}  // namespace play
+}  // namespace ads

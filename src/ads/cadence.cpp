@@ -1,8 +1,8 @@
-#include "play/cadence.hpp"
+#include "ads/cadence.hpp"
 
-namespace play {
+namespace ads {
 
-bool adCadenceStep(engine::Instance& self, core::GameState& state, ads::Service& ads) {
+bool adCadenceStep(engine::Instance& self, core::GameState& state, core::AdService& ads) {
     if (state.admoby == 3) {
         // The objects that run this step inherit no behaviour of their own
         // for the event, so there is nothing to run before the show.
@@ -15,4 +15,4 @@ bool adCadenceStep(engine::Instance& self, core::GameState& state, ads::Service&
     return false;
 }
 
-}  // namespace play
+}  // namespace ads
