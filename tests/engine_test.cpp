@@ -58,6 +58,7 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         catalogue.add(engine::SpriteDef{"box_s", 100, 100, 50, 50, 4, nullptr});
+        catalogue.add(engine::SpriteDef{"bg_s", 720, 1280, 0, 0, 1, nullptr});
     }
     engine::TypeId define(const std::string& name, bool persistent = false, int depth = 0) {
         Hooks& h = hooks[name];
@@ -257,6 +258,49 @@ TEST_F(EngineTest, RoomChangeAskedInCreationLeavesTheRestUncreated) {
     eng.gotoRoom("start");
     EXPECT_EQ(take(), (std::vector<std::string>{"jump#1:create", "resident#2:create"}));
     EXPECT_EQ(eng.room(), "end");
+}
+
+TEST_F(EngineTest, RoomChangeAskedInANestedHandlerWaitsForTheOutermostToReturn) {
+    define("door");
+    define("bell");
+    define("late");
+    define("resident");
+    eng.defineRoom({"hall", {{"door", 0, 0}}, ""});
+    eng.defineRoom({"yard", {{"resident", 0, 0}}, ""});
+    eng.gotoRoom("hall");
+    // The door's step creates a bell, whose creation handler asks for the
+    // yard; the door's step goes on in the hall and creates one more.
+    hooks["bell"].create = [](Instance& i) { i.engine().gotoRoom("yard"); };
+    hooks["door"].step = [&](Instance& i) {
+        i.engine().create("bell", 0, 0);
+        log.push_back("after the bell, room " + i.engine().room());
+        i.engine().create("late", 0, 0);
+    };
+    log.clear();
+    eng.step();
+    EXPECT_EQ(take(), (std::vector<std::string>{"door#1:step", "bell#2:create", "after the bell, room hall",
+                                                "late#3:create", "resident#4:create", "resident#4:draw"}));
+    EXPECT_EQ(eng.room(), "yard");
+    ASSERT_EQ(eng.instances().size(), 1u) << "the late one belonged to the hall and went with it";
+}
+
+TEST_F(EngineTest, InstancesCreatedDuringAVisitAreNotVisited) {
+    const engine::TypeId seed = define("seed");
+    for (int i = 0; i < 3; ++i) eng.create("seed", i, 0);
+    int visits = 0;
+    eng.forEach(seed, [&](Instance& s) {
+        ++visits;
+        if (s.x < 10) s.engine().create("seed", 10 + s.x, 0);  // the new ones make no more
+    });
+    EXPECT_EQ(visits, 3);
+    EXPECT_EQ(eng.count(seed), 6);
+}
+
+TEST_F(EngineTest, UnknownSpritesFailAtDefinition) {
+    EXPECT_THROW(eng.defineObject({"ghost", [] { return std::unique_ptr<Instance>(); }, "no_such_s", 0, false}),
+                 std::logic_error);
+    define("back");
+    EXPECT_THROW(eng.defineRoom({"dark", {{"back", 0, 0}}, "no_such_bg_s"}), std::logic_error);
 }
 
 TEST_F(EngineTest, ServiceEventsReachEveryInstanceBeforePointerInput) {

@@ -237,8 +237,7 @@ void addBackgrounds(engine::Catalogue& c) {
     c.add(engine::SpriteDef{"bg_s", w, h, 0, 0, 1, [=](int) { return svgDocument(w, h, sky()); }});
     // Stage rooms: a recessed well under the board shows where it lies.
     for (const core::StageDef& s : core::kStages) {
-        const std::string name = std::string("bg_") + s.label + "_s";
-        c.add(engine::SpriteDef{name, w, h, 0, 0, 1, [=, &s](int) {
+        c.add(engine::SpriteDef{s.background, w, h, 0, 0, 1, [=, &s](int) {
                                     const int left = s.columnX[0], top = s.rowY[0];
                                     const int size = s.size * core::kCellPitch;
                                     return svgDocument(w, h,
@@ -250,16 +249,12 @@ void addBackgrounds(engine::Catalogue& c) {
 
 }  // namespace
 
-std::string backgroundSprite(const core::StageDef& s) { return std::string("bg_") + s.label + "_s"; }
-
 void addArt(engine::Catalogue& c) {
     addTiles(c);
     addPatterns(c);
     addPill(c, "start_s", 240, 90, "#16a34a");
     addPill(c, "goback_s", 220, 80, "#475569");
-    addStageButton(c, "stage3_s", 3);
-    addStageButton(c, "stage4_s", 4);
-    addStageButton(c, "stage5_s", 5);
+    for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);
     addBackgrounds(c);
 }

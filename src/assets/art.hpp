@@ -12,7 +12,5 @@ void addArt(engine::Catalogue& catalogue);
 
 // The plain background of the splash and the menu.
 inline constexpr const char* kBackground = "bg_s";
-// A stage room's background, with the well under its board.
-std::string backgroundSprite(const core::StageDef& stage);
 
 }  // namespace assets

@@ -38,6 +38,8 @@ Engine::~Engine() = default;
 
 TypeId Engine::defineObject(ObjectType type) {
     if (typeByName_.count(type.name)) throw std::logic_error("object type defined twice: " + type.name);
+    if (!type.sprite.empty() && !catalogue_.sprite(type.sprite))
+        throw std::logic_error("object type " + type.name + " names an unknown sprite: " + type.sprite);
     const TypeId id = TypeId(types_.size());
     typeByName_[type.name] = id;
     types_.push_back(std::move(type));
@@ -47,6 +49,8 @@ TypeId Engine::defineObject(ObjectType type) {
 
 void Engine::defineRoom(Room room) {
     for (const Placement& p : room.objects) mustType(p.object);
+    if (!room.background.empty() && !catalogue_.sprite(room.background))
+        throw std::logic_error("room " + room.name + " names an unknown background: " + room.background);
     if (!rooms_.count(room.name)) roomOrder_.push_back(room.name);
     rooms_[room.name] = std::move(room);
 }
@@ -66,17 +70,19 @@ std::vector<std::string> Engine::roomNames() const { return roomOrder_; }
 
 // --- handlers and rooms ------------------------------------------------------
 
-// Runs one handler. A room change asked for inside it happens as it returns.
+// Runs one handler. A room change asked for inside it, or inside any handler
+// it runs in turn (a creation handler), happens as the outermost one returns,
+// so no handler goes on in a room that has already been left.
 template <class F>
 void Engine::call(Instance& inst, F&& handler) {
     ++handlerDepth_;
     handler(inst);
-    if (pendingRoom_ && pendingDepth_ == handlerDepth_) {
+    --handlerDepth_;
+    if (handlerDepth_ == 0 && pendingRoom_) {
         std::string next = std::move(*pendingRoom_);
         pendingRoom_.reset();
         changeRoom(next);
     }
-    --handlerDepth_;
 }
 
 void Engine::gotoRoom(const std::string& name) {
@@ -86,7 +92,6 @@ void Engine::gotoRoom(const std::string& name) {
         return;
     }
     pendingRoom_ = name;
-    pendingDepth_ = handlerDepth_;
 }
 
 void Engine::changeRoom(const std::string& name) {

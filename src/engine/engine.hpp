@@ -104,8 +104,9 @@ public:
     bool exists(TypeId type) const;
     int count(TypeId type) const;
 
-    // Asked from a handler: takes effect when that handler returns. Asked from
-    // outside any handler: at once.
+    // Asked from a handler: takes effect when that handler returns, or, from a
+    // handler run inside another (a creation handler), when the outermost one
+    // returns. Asked from outside any handler: at once.
     void gotoRoom(const std::string& name);
     const std::string& room() const { return room_; }
 
@@ -148,7 +149,6 @@ private:
     std::string background_;  // the current room's
     std::optional<std::string> pendingRoom_;
     int handlerDepth_ = 0;
-    int pendingDepth_ = 0;
     long roomGeneration_ = 0;
 
     std::deque<PointerEvent> pointerQueue_;

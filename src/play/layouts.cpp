@@ -8,8 +8,13 @@ namespace play {
 namespace {
 
 // In layout 2 of the 4x4 stage, b4 stands at (400, 600) and r4 at (500, 600).
-constexpr std::array<std::array<Layout, kLayoutCount>, 3> kLayouts{{
-    {{
+struct StageLayouts {
+    core::Stage stage;
+    std::array<Layout, kLayoutCount> layouts;
+};
+
+constexpr std::array<StageLayouts, 3> kLayouts{{
+    {core::Stage::Three, {{
         {"r2 g1 r3", "g2 g3 b3", "r1 b1 b2"},
         {"r2 g3 b1", "b2 g1 r3", "b3 r1 g2"},
         {"g2 r1 r3", "g1 g3 b2", "b3 b1 r2"},
@@ -19,8 +24,8 @@ constexpr std::array<std::array<Layout, kLayoutCount>, 3> kLayouts{{
         {"b2 b1 r3", "r1 g3 g2", "b3 g1 r2"},
         {"g2 b1 g3", "g1 r3 b2", "b3 r1 r2"},
         {"b2 r1 g3", "g1 r3 r2", "b3 b1 g2"},
-    }},
-    {{
+    }}},
+    {core::Stage::Four, {{
         {"g1 b1 r1 p1", "p2 r2 b2 g2", "b3 g3 p3 r3", "r4 p4 g4 b4"},
         {"g1 r1 b1 p1", "r2 b2 p2 g2", "b3 r3 p3 g3", "g4 p4 b4 r4"},
         {"r1 p1 b1 g1", "g2 b2 p2 r2", "p3 r3 g3 b3", "b4 g4 r4 p4"},
@@ -30,8 +35,8 @@ constexpr std::array<std::array<Layout, kLayoutCount>, 3> kLayouts{{
         {"g1 b1 p1 r1", "r2 p2 b2 g2", "g3 b3 p3 r3", "r4 p4 b4 g4"},
         {"p1 r1 b1 g1", "g2 b2 r2 p2", "r3 p3 g3 b3", "b4 g4 p4 r4"},
         {"b1 g1 p1 r1", "r2 p2 g2 b2", "g3 b3 r3 p3", "p4 r4 b4 g4"},
-    }},
-    {{
+    }}},
+    {core::Stage::Five, {{
         {"r1 g2 b3 p4 y5", "p1 y2 g3 b4 r5", "g1 b2 r3 y4 p5", "b1 p2 y3 r4 g5", "y1 r2 p3 g4 b5"},
         {"r1 g2 r3 y4 y5", "p1 y2 g3 b4 r5", "g1 r2 b3 g4 g5", "b1 p2 y3 r4 p5", "y1 b2 p3 p4 b5"},
         {"y1 g2 p3 b4 r5", "b1 r2 g3 p4 y5", "g1 p2 y3 r4 b5", "p1 b2 r3 y4 g5", "r1 y2 b3 g4 p5"},
@@ -41,12 +46,21 @@ constexpr std::array<std::array<Layout, kLayoutCount>, 3> kLayouts{{
         {"y1 g2 b3 p4 p5", "r1 y2 g3 b4 y5", "b1 b2 r3 y4 r5", "g1 p2 y3 r4 b5", "p1 r2 p3 g4 g5"},
         {"g1 g2 b3 p4 p5", "y1 y2 r3 b4 g5", "r1 b2 g3 y4 y5", "b1 p2 p3 r4 r5", "p1 r2 y3 g4 b5"},
         {"b1 g2 p3 p4 r5", "p1 y2 r3 b4 y5", "g1 b2 g3 g4 p5", "r1 p2 y3 r4 g5", "y1 r2 b3 y4 b5"},
-    }},
+    }}},
 }};
+
+constexpr bool layoutsInOrder() {
+    for (std::size_t i = 0; i < kLayouts.size(); ++i)
+        if (kLayouts[i].stage != core::kStages[i].stage) return false;
+    return true;
+}
+static_assert(layoutsInOrder(), "kLayouts must list the stages in the order of kStages");
 
 }  // namespace
 
-const std::array<Layout, kLayoutCount>& layouts(core::Stage stage) { return kLayouts[static_cast<int>(stage)]; }
+const std::array<Layout, kLayoutCount>& layouts(core::Stage stage) {
+    return kLayouts[static_cast<int>(stage)].layouts;
+}
 
 std::vector<std::vector<board::Kind>> layoutKinds(core::Stage stage, int k) {
     const int n = core::stageDef(stage).size;

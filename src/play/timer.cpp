@@ -1,7 +1,7 @@
-#include <array>
 #include <string>
 
 #include "core/game.hpp"
+#include "core/stages.hpp"
 #include "play/objects.hpp"
 
 namespace play {
@@ -11,24 +11,11 @@ namespace {
 constexpr int kTickFrames = 30;
 constexpr int kLabelBelow = 30;  // "Timer" stands this far below the count
 
-struct TimerDef {
-    const char* name;
-    int countX, countY;
-};
-
-// The 5x5 timer stands over its board as the 4x4 one does: 100 pixels in
-// from the board's right edge.
-constexpr std::array<TimerDef, 3> kTimers{{
-    {"time3", 400, 210},
-    {"timer_4", 500, 150},
-    {"timer_5", 550, 150},
-}};
-
 // Counts the puzzle's seconds into `time1` until `timelock` stops it; a
 // stopped timer never counts again.
 class PuzzleTimer : public core::GameObject {
 public:
-    PuzzleTimer(core::Game& game, const TimerDef* def) : GameObject(game), def_(*def) {}
+    PuzzleTimer(core::Game& game, const core::StageDef* stage) : GameObject(game), stage_(*stage) {}
 
     void onCreate() override {
         setAlarm(0, kTickFrames);
@@ -41,18 +28,18 @@ public:
         state().time1 += 1;
     }
     void onDraw(engine::DrawList& out) override {
-        out.push_back(engine::TextDraw{std::to_string(state().time1), def_.countX, def_.countY});
-        out.push_back(engine::TextDraw{"Timer", def_.countX, def_.countY + kLabelBelow});
+        out.push_back(engine::TextDraw{std::to_string(state().time1), stage_.timerX, stage_.timerY});
+        out.push_back(engine::TextDraw{"Timer", stage_.timerX, stage_.timerY + kLabelBelow});
     }
 
 private:
-    const TimerDef& def_;
+    const core::StageDef& stage_;
 };
 
 }  // namespace
 
 void defineTimers(core::Game& game) {
-    for (const TimerDef& t : kTimers) core::defineObject<PuzzleTimer>(game, t.name, {}, &t);
+    for (const core::StageDef& s : core::kStages) core::defineObject<PuzzleTimer>(game, s.timer, {}, &s);
 }
 
 }  // namespace play

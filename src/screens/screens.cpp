@@ -1,6 +1,5 @@
 #include "screens/screens.hpp"
 
-#include <array>
 #include <vector>
 
 #include "ads/ads.hpp"
@@ -61,17 +60,6 @@ private:
     const char* label_;  // empty: the picture says it all
 };
 
-struct StageButtonDef {
-    const char* name;
-    core::Stage stage;
-    const char* sprite;
-};
-constexpr std::array<StageButtonDef, 3> kStageButtons{{
-    {"goto_stage_3", core::Stage::Three, "stage3_s"},
-    {"goto_stage_4", core::Stage::Four, "stage4_s"},
-    {"goto_stage_5", core::Stage::Five, "stage5_s"},
-}};
-
 // Where things stand: the menu's buttons in a column under the title; in a
 // stage room, START and Go Back under the board, both centred on it.
 constexpr int kFirstStageButtonY = 540;
@@ -83,15 +71,15 @@ constexpr int kGoBackY = 1120;
 void define(core::Game& game) {
     core::defineObject<Splash>(game, "logo_obj", {"logo_s"});
     core::defineObject<Title>(game, "object65", {"title_s"});
-    for (const StageButtonDef& b : kStageButtons)
-        core::defineObject<RoomButton>(game, b.name, {b.sprite}, core::stageDef(b.stage).room, "");
+    for (const core::StageDef& s : core::kStages)
+        core::defineObject<RoomButton>(game, s.menuButton, {s.menuSprite}, s.room, "");
     core::defineObject<RoomButton>(game, "go_back_o", {"goback_s"}, kMenuRoom, "Go Back");
 
     game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}, assets::kBackground});
 
     std::vector<engine::Placement> menu{{ads::kTrigger, 0, 0}, {"object65", 360, 320}};
-    for (std::size_t i = 0; i < kStageButtons.size(); ++i)
-        menu.push_back({kStageButtons[i].name, 360, kFirstStageButtonY + int(i) * kStageButtonPitch});
+    for (std::size_t i = 0; i < core::kStages.size(); ++i)
+        menu.push_back({core::kStages[i].menuButton, 360, kFirstStageButtonY + int(i) * kStageButtonPitch});
     game.engine.defineRoom({kMenuRoom, menu, assets::kBackground});
 
     for (const core::StageDef& s : core::kStages) {
@@ -99,7 +87,7 @@ void define(core::Game& game) {
         std::vector<engine::Placement> objects{start};
         for (const engine::Placement& p : board::handlePlacements(s.stage)) objects.push_back(p);
         objects.push_back({"go_back_o", start.x, kGoBackY});
-        game.engine.defineRoom({s.room, objects, assets::backgroundSprite(s)});
+        game.engine.defineRoom({s.room, objects, s.background});
     }
 }
 
