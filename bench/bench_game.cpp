@@ -37,7 +37,7 @@ struct InPlay {
 
 void BM_Rotation(benchmark::State& st) {
     InPlay p(stageArg(st));
-    for (auto _ : st) board::rotateLine(p.game, stageArg(st), board::Axis::Row, 2, board::Direction::Forward);
+    for (auto _ : st) board::rotateLine(p.game.engine, stageArg(st), board::Axis::Row, 2, board::Direction::Forward);
     st.SetLabel(core::kStages[st.range(0)].label);
 }
 BENCHMARK(BM_Rotation)->DenseRange(0, 2);
@@ -45,7 +45,7 @@ BENCHMARK(BM_Rotation)->DenseRange(0, 2);
 void BM_WinTest(benchmark::State& st) {
     InPlay p(stageArg(st));
     const play::Pattern& pattern = play::pattern(stageArg(st), 1);
-    for (auto _ : st) benchmark::DoNotOptimize(play::presenceFlags(p.game, pattern));
+    for (auto _ : st) benchmark::DoNotOptimize(play::presenceFlags(p.game.engine, pattern));
     st.SetLabel(core::kStages[st.range(0)].label);
 }
 BENCHMARK(BM_WinTest)->DenseRange(0, 2);

@@ -31,7 +31,7 @@ using core::Stage;
 // Where every tile stands, by kind name; a kind may have several tiles.
 using Board = std::multimap<std::string, std::pair<int, int>>;
 
-Kind kind(const std::string& name) { return board::kindFromName(name); }
+Kind kind(const std::string& name) { return *board::kindFromName(name); }
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -39,17 +39,17 @@ protected:
         stage = s;
         game.start(core::stageDef(s).room);
     }
-    void put(const std::string& k, int x, int y) { board::createTile(game, kind(k), {x, y}); }
+    void put(const std::string& k, int x, int y) { board::createTile(game.engine, kind(k), {x, y}); }
     // A full board: row i holds colour i with indices 1..n from left to right.
     void layFullBoard() {
         const int n = core::stageDef(stage).size;
         for (int row = 1; row <= n; ++row)
-            for (int col = 1; col <= n; ++col) board::createTile(game, {row - 1, col}, board::cell(stage, row, col));
+            for (int col = 1; col <= n; ++col) board::createTile(game.engine, {row - 1, col}, board::cell(stage, row, col));
     }
     Board tiles() {
         Board b;
         for (const Kind& k : board::allKinds())
-            board::forEachTile(game, k, [&](engine::Instance& t) { b.emplace(board::kindName(k), std::pair{t.x, t.y}); });
+            board::forEachTile(game.engine, k, [&](engine::Instance& t) { b.emplace(board::kindName(k), std::pair{t.x, t.y}); });
         return b;
     }
     std::pair<int, int> at(const std::string& k) {
@@ -57,7 +57,7 @@ protected:
         auto it = b.find(k);
         return it == b.end() ? std::pair{-1, -1} : it->second;
     }
-    void rotate(Axis axis, int line, Direction d) { board::rotateLine(game, stage, axis, line, d); }
+    void rotate(Axis axis, int line, Direction d) { board::rotateLine(game.engine, stage, axis, line, d); }
     void drag(int x0, int y0, int x1, int y1) {
         game.engine.pointer(engine::PointerKind::Press, {x0, y0});
         game.engine.step();
@@ -104,20 +104,20 @@ TEST_F(BoardTest, CellsFollowTheStagesCoordinates) {
 
 TEST_F(BoardTest, ATileOccupiesOnlyItsExactCell) {
     put("p4", 300, 400);
-    EXPECT_TRUE(board::occupies(game, kind("p4"), {300, 400}));
-    EXPECT_FALSE(board::occupies(game, kind("p4"), {300, 500}));
-    EXPECT_FALSE(board::occupies(game, kind("p4"), {301, 400}));
-    EXPECT_FALSE(board::occupies(game, kind("p3"), {300, 400}));
+    EXPECT_TRUE(board::occupies(game.engine, kind("p4"), {300, 400}));
+    EXPECT_FALSE(board::occupies(game.engine, kind("p4"), {300, 500}));
+    EXPECT_FALSE(board::occupies(game.engine, kind("p4"), {301, 400}));
+    EXPECT_FALSE(board::occupies(game.engine, kind("p3"), {300, 400}));
 }
 
 TEST_F(BoardTest, RemovingAndVisitingWithNoTilesDoNothing) {
-    board::removeAllTiles(game);
+    board::removeAllTiles(game.engine);
     int visits = 0;
-    board::forEachTile(game, kind("r1"), [&](engine::Instance&) { ++visits; });
+    board::forEachTile(game.engine, kind("r1"), [&](engine::Instance&) { ++visits; });
     EXPECT_EQ(visits, 0);
     put("r1", 200, 400);
     put("y5", 550, 700);
-    board::removeAllTiles(game);
+    board::removeAllTiles(game.engine);
     EXPECT_TRUE(tiles().empty());
 }
 
@@ -148,7 +148,7 @@ TEST_F(BoardTest, RotatingRowOneOfThe3x3MovesOnlyThatRow) {
 
 TEST_F(BoardTest, ColumnsMoveDownAndUpWithWrapAround) {
     stage = Stage::Five;
-    for (int row = 1; row <= 5; ++row) board::createTile(game, {row - 1, 2}, board::cell(stage, row, 2));
+    for (int row = 1; row <= 5; ++row) board::createTile(game.engine, {row - 1, 2}, board::cell(stage, row, 2));
     rotate(Axis::Column, 2, Direction::Forward);
     EXPECT_EQ(at("r2"), (std::pair{250, 400}));
     EXPECT_EQ(at("y2"), (std::pair{250, 300}));
@@ -160,7 +160,7 @@ TEST_F(BoardTest, ColumnsMoveDownAndUpWithWrapAround) {
 
 TEST_F(BoardTest, NTurnsAndATurnWithItsOppositeGiveTheBoardBack) {
     for (const core::StageDef& s : core::kStages) {
-        board::removeAllTiles(game);
+        board::removeAllTiles(game.engine);
         stage = s.stage;
         layFullBoard();
         const Board start = tiles();
@@ -185,7 +185,7 @@ TEST_F(BoardTest, AGapMovesWithTheTiles) {
     rotate(Axis::Row, 1, Direction::Forward);
     EXPECT_EQ(at("r1"), (std::pair{300, 400}));
     EXPECT_EQ(at("g2"), (std::pair{400, 400}));
-    EXPECT_FALSE(board::occupies(game, kind("r1"), {200, 400}));
+    EXPECT_FALSE(board::occupies(game.engine, kind("r1"), {200, 400}));
 }
 
 TEST_F(BoardTest, TwoTilesOfOneKindOnTheLineBothMove) {
@@ -230,7 +230,7 @@ class HandleTest : public BoardTest {
 protected:
     // +1: forward, -1: backward, 0: unchanged.
     int dragOn(const board::HandleDef& h, int d) {
-        board::removeAllTiles(game);
+        board::removeAllTiles(game.engine);
         layFullBoard();
         const Cell first = h.axis == Axis::Row ? board::cell(stage, h.line, 1) : board::cell(stage, 1, h.line);
         const Kind k = h.axis == Axis::Row ? Kind{h.line - 1, 1} : Kind{0, h.line};
@@ -349,7 +349,7 @@ TEST_F(HandleTest, ReleaseOnAnotherRowIn4x4And5x5Disarms) {
         EXPECT_EQ(game.state.horz, 0);
         drag(700, 1000, r1.x + 90, r1.y + 50);
         EXPECT_EQ(tiles(), start);
-        board::removeAllTiles(game);
+        board::removeAllTiles(game.engine);
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(HandleTest, WhileSwipesAreOffAPressArmsAndTheReleaseKeepsIt) {
         EXPECT_EQ(tiles(), start) << s.label;
         EXPECT_EQ(game.state.horz, 1) << s.label;
         EXPECT_EQ(game.state.vert, 1) << s.label;
-        board::removeAllTiles(game);
+        board::removeAllTiles(game.engine);
     }
 }
 
@@ -437,7 +437,7 @@ TEST(BoardRunner, ScreenshotShowsTheTilesOnTheirCells) {
         platform::Runner runner(o, out, err);
         for (int row = 1; row <= s.size; ++row)
             for (int col = 1; col <= s.size; ++col)
-                board::createTile(runner.game(), {(row + col) % s.size, col}, board::cell(s.stage, row, col));
+                board::createTile(runner.game().engine, {(row + col) % s.size, col}, board::cell(s.stage, row, col));
         const std::string file =
             (std::filesystem::temp_directory_path() / (std::string("quorvane_board_") + s.label + ".png")).string();
         std::istringstream script("frames 1\nscreenshot " + file + "\n");

@@ -29,9 +29,7 @@ inline std::string checkInvariants(const core::Game& game) {
     const auto instances = game.engine.instances();
     if (instances.size() > kMaxInstances) return std::to_string(instances.size()) + " instances";
 
-    const core::StageDef* stage = nullptr;
-    for (const core::StageDef& d : core::kStages)
-        if (game.engine.room() == d.room) stage = &d;
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
 
     std::map<std::string, int> counts;
     std::map<std::pair<int, int>, int> onCell;
@@ -42,7 +40,7 @@ inline std::string checkInvariants(const core::Game& game) {
         const std::string& name = i->objectName();
         ++counts[name];
         if (stage && name == stage->startButton) start = i;
-        if (name.size() != 2) continue;
+        if (!board::tileKind(*i)) continue;
         ++tiles;
         kinds.insert(name);
         if (!stage) return "a tile outside a stage room";
@@ -63,7 +61,7 @@ inline std::string checkInvariants(const core::Game& game) {
     if (tiles != 0 && tiles != full) return std::to_string(tiles) + " tiles on a board of " + std::to_string(full);
     if (tiles == full && int(kinds.size()) != full) return "a kind twice on the board";
     for (const std::string& k : kinds) {
-        const board::Kind kind = board::kindFromName(k);
+        const board::Kind kind = *board::kindFromName(k);
         if (kind.colour >= stage->size || kind.index > stage->size) return k + " does not belong on this stage";
     }
     // From two frames after START, with the puzzle's sample present, the

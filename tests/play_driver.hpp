@@ -21,9 +21,7 @@ int queueAction(core::Game& game, Next&& next) {
     auto point = [&]() -> engine::Point {
         return {int(next() % engine::kRoomWidth), int(next() % engine::kRoomHeight)};
     };
-    const core::StageDef* stage = nullptr;
-    for (const core::StageDef& d : core::kStages)
-        if (eng.room() == d.room) stage = &d;
+    const core::StageDef* stage = core::stageOfRoom(eng.room());
     switch (next() % 8) {
         case 0:
             eng.pointer(engine::PointerKind::Press, point());

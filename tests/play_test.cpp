@@ -78,7 +78,7 @@ protected:
     std::vector<const engine::Instance*> tiles() const {
         std::vector<const engine::Instance*> out;
         for (const engine::Instance* i : game.engine.instances())
-            if (i->objectName().size() == 2) out.push_back(i);
+            if (board::tileKind(*i)) out.push_back(i);
         return out;
     }
     // The kind on each cell, row by row, as the layout table writes it.
@@ -171,11 +171,11 @@ TEST_F(PlayTest, EveryLayoutIsAFullScrambledBoard) {
 TEST_F(PlayTest, NoFreshLayoutMatchesAnyPatternOfItsStage) {
     for (const core::StageDef& s : core::kStages)
         for (int k = 1; k <= play::kLayoutCount; ++k) {
-            board::removeAllTiles(game);
-            play::layOut(game, s.stage, k);
+            board::removeAllTiles(game.engine);
+            play::layOut(game.engine, s.stage, k);
             ASSERT_EQ(int(game.engine.instances().size()), s.size * s.size);
             for (int number = 1; number <= play::kPatternCount; ++number) {
-                const auto flags = play::presenceFlags(game, play::pattern(s.stage, number));
+                const auto flags = play::presenceFlags(game.engine, play::pattern(s.stage, number));
                 EXPECT_NE(std::count(flags.begin(), flags.end(), 1), long(flags.size()))
                     << s.label << " layout " << k << " matches pattern " << number;
             }
@@ -184,11 +184,11 @@ TEST_F(PlayTest, NoFreshLayoutMatchesAnyPatternOfItsStage) {
 
 TEST_F(PlayTest, LayingALayoutPutsItsKindsOnTheirCells) {
     enter(Stage::Four);
-    play::layOut(game, stage, 2);
+    play::layOut(game.engine, stage, 2);
     EXPECT_EQ(boardRows(), (std::vector<std::string>{"g1 r1 b1 p1", "r2 b2 p2 g2", "b3 r3 p3 g3", "g4 p4 b4 r4"}));
     const auto first = boardRows();
-    board::removeAllTiles(game);
-    play::layOut(game, stage, 2);
+    board::removeAllTiles(game.engine);
+    play::layOut(game.engine, stage, 2);
     EXPECT_EQ(boardRows(), first);
 }
 
@@ -197,7 +197,7 @@ TEST_F(PlayTest, LayingALayoutPutsItsKindsOnTheirCells) {
 TEST_F(PlayTest, StartRunsFrameByFrame) {
     enter(Stage::Three);
     EXPECT_EQ(count("time3"), 0);
-    play::layOut(game, stage, 1);  // an old board still standing
+    play::layOut(game.engine, stage, 1);  // an old board still standing
     const auto old = boardRows();
 
     pressStart();  // frame F
@@ -291,7 +291,7 @@ class WinTest : public PlayTest {
 protected:
     // A sample of the stage testing pattern `number`, on an empty board.
     void sampleWith(int number) {
-        board::removeAllTiles(game);
+        board::removeAllTiles(game.engine);
         game.engine.removeAll(game.engine.typeId(def().sample));
         game.engine.random().force(number);
         game.engine.create(def().sample, def().sampleX, def().sampleY);
@@ -305,7 +305,7 @@ protected:
                 const int line = p.lineOf[c];
                 const board::Cell cell =
                     p.lines == Axis::Row ? board::cell(stage, line, k + 1) : board::cell(stage, k + 1, line);
-                board::createTile(game, {c, order[k]}, cell);
+                board::createTile(game.engine, {c, order[k]}, cell);
             }
     }
 };
@@ -337,7 +337,7 @@ TEST_F(WinTest, ThreeByThreePatternOneWithGreensReversedOnTop) {
     for (auto [k, x, y] : std::vector<std::tuple<const char*, int, int>>{
              {"g3", 200, 400}, {"g1", 300, 400}, {"g2", 400, 400}, {"r2", 200, 500}, {"r3", 300, 500},
              {"r1", 400, 500}, {"b1", 200, 600}, {"b3", 300, 600}, {"b2", 400, 600}})
-        board::createTile(game, board::kindFromName(k), {x, y});
+        board::createTile(game.engine, *board::kindFromName(k), {x, y});
     frames();
     EXPECT_EQ(count("win_o"), 1);
 }
@@ -350,8 +350,8 @@ TEST_F(WinTest, OneKindOutOfPlaceOrMissingIsNoMatch) {
     // Swap b3 and r3 across their columns.
     engine::Instance* b3 = nullptr;
     engine::Instance* r3 = nullptr;
-    board::forEachTile(game, board::kindFromName("b3"), [&](engine::Instance& t) { b3 = &t; });
-    board::forEachTile(game, board::kindFromName("r3"), [&](engine::Instance& t) { r3 = &t; });
+    board::forEachTile(game.engine, *board::kindFromName("b3"), [&](engine::Instance& t) { b3 = &t; });
+    board::forEachTile(game.engine, *board::kindFromName("r3"), [&](engine::Instance& t) { r3 = &t; });
     std::swap(b3->x, r3->x);
     frames();
     EXPECT_EQ(count("win_16_o"), 0);
@@ -402,7 +402,7 @@ TEST_F(PlayTest, RealWinsOnEveryStageFreezeTheBoardAndFlashIt) {
         for (const engine::Instance* t : tiles()) EXPECT_EQ(t->sprite.name, "white_s") << s.label;
         frames();
         for (const engine::Instance* t : tiles())
-            EXPECT_EQ(t->sprite.name, board::colourSprite(board::kindFromName(t->objectName()))) << s.label;
+            EXPECT_EQ(t->sprite.name, board::colourSprite(*board::kindFromName(t->objectName()))) << s.label;
         EXPECT_EQ(game.state.admoby, 2);
         frames(60);
         EXPECT_EQ(game.state.time1, time);

@@ -31,9 +31,7 @@ TEST(Soak, AMillionFramesOfRandomPlayKeepEveryInvariant) {
     std::deque<testsupport::Move> script;
     const core::StageDef* scripted = nullptr;
     while (frame < 1'000'000) {
-        const core::StageDef* stage = nullptr;
-        for (const core::StageDef& d : core::kStages)
-            if (game.engine.room() == d.room) stage = &d;
+        const core::StageDef* stage = core::stageOfRoom(game.engine.room());
         if (stage != scripted) script.clear();
         int run = 1;
         if (!script.empty()) {

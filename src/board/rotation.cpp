@@ -7,7 +7,7 @@
 
 namespace board {
 
-void rotateLine(core::Game& game, core::Stage stage, Axis axis, int line, Direction direction) {
+void rotateLine(engine::Engine& engine, core::Stage stage, Axis axis, int line, Direction direction) {
     const core::StageDef& s = core::stageDef(stage);
     const int n = s.size;
     if (line < 1 || line > n) return;
@@ -20,7 +20,7 @@ void rotateLine(core::Game& game, core::Stage stage, Axis axis, int line, Direct
     // so no tile is moved twice.
     std::vector<std::pair<engine::Instance*, Cell>> moves;
     for (const Kind& kind : kindSet(stage))
-        forEachTile(game, kind, [&](engine::Instance& t) {
+        forEachTile(engine, kind, [&](engine::Instance& t) {
             for (int k = 0; k < n; ++k)
                 if (t.x == cells[k].x && t.y == cells[k].y) {
                     moves.emplace_back(&t, cells[(k + step) % n]);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game.hpp"
+#include "engine/engine.hpp"
 #include "core/stages.hpp"
 
 namespace board {
@@ -13,6 +13,6 @@ enum class Direction { Forward, Backward };
 // on the line moves one cell in the direction, the one pushed off an end
 // coming back at the other. Each tile is tested once, against where it stood
 // before the turn; tiles off the line, and tiles of other kinds, stay.
-void rotateLine(core::Game& game, core::Stage stage, Axis axis, int line, Direction direction);
+void rotateLine(engine::Engine& engine, core::Stage stage, Axis axis, int line, Direction direction);
 
 }  // namespace board

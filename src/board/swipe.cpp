@@ -28,11 +28,11 @@ public:
         const bool mine = armed() == def_.line;
         if (mine) {
             const int d = along(p) - press_;
-            const Thresholds t = thresholds(def_.rule);
+            const Thresholds& t = def_.thresholds;
             if (d >= t.forwardFrom)
-                rotateLine(game, def_.stage, def_.axis, def_.line, Direction::Forward);
+                rotateLine(engine(), def_.stage, def_.axis, def_.line, Direction::Forward);
             else if (d <= t.backwardFrom)
-                rotateLine(game, def_.stage, def_.axis, def_.line, Direction::Backward);
+                rotateLine(engine(), def_.stage, def_.axis, def_.line, Direction::Backward);
         }
         if (mine || disarmsOnEveryRelease(def_.stage)) armed() = 0;
     }

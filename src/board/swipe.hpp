@@ -12,21 +12,15 @@
 namespace board {
 
 // How long a drag must be to turn a line, in room pixels along the line:
-// the drag d turns it forward when d >= forwardFrom, backward when
-// d <= backwardFrom, and not at all in between.
-enum class Rule { A, B, C };
+// the drag d turns it forward (right, or down) when d >= forwardFrom,
+// backward when d <= backwardFrom, and not at all in between.
 struct Thresholds {
     int forwardFrom;
     int backwardFrom;
 };
-constexpr Thresholds thresholds(Rule r) {
-    switch (r) {
-        case Rule::A: return {26, -26};  // beyond 25 either way
-        case Rule::B: return {25, -25};  // 25 or more either way
-        case Rule::C: return {25, -50};  // 25 down, but 50 up
-    }
-    return {26, -26};
-}
+inline constexpr Thresholds kOver25{26, -26};             // more than 25 either way
+inline constexpr Thresholds kFrom25{25, -25};             // 25 or more either way
+inline constexpr Thresholds kFrom25DownFrom50Up{25, -50};  // 25 down, but 50 up
 
 // One swipe handle: the touch area of one row or column of a stage.
 struct HandleDef {
@@ -34,39 +28,39 @@ struct HandleDef {
     core::Stage stage;
     Axis axis;
     int line;            // 1..n; also the value it arms
-    Rule rule;
+    Thresholds thresholds;  // how long a drag must be
     bool resetsArmed;    // clears its axis's armed line when created
     bool enablesSwipes;  // sets `look` to 1 when created
 };
 
 using core::Stage;
 inline constexpr std::array<HandleDef, 24> kHandles{{
-    {"fingure_300h_o", Stage::Three, Axis::Row, 1, Rule::A, true, true},
-    {"fingure_400h_o", Stage::Three, Axis::Row, 2, Rule::A, false, false},
-    {"fingure_500h_o", Stage::Three, Axis::Row, 3, Rule::A, false, false},
-    {"fingure_300v_o", Stage::Three, Axis::Column, 1, Rule::B, true, false},
-    {"fingure_400v_o", Stage::Three, Axis::Column, 2, Rule::B, false, false},
-    {"fingure_500v_o", Stage::Three, Axis::Column, 3, Rule::C, false, false},
+    {"fingure_300h_o", Stage::Three, Axis::Row, 1, kOver25, true, true},
+    {"fingure_400h_o", Stage::Three, Axis::Row, 2, kOver25, false, false},
+    {"fingure_500h_o", Stage::Three, Axis::Row, 3, kOver25, false, false},
+    {"fingure_300v_o", Stage::Three, Axis::Column, 1, kFrom25, true, false},
+    {"fingure_400v_o", Stage::Three, Axis::Column, 2, kFrom25, false, false},
+    {"fingure_500v_o", Stage::Three, Axis::Column, 3, kFrom25DownFrom50Up, false, false},
 
-    {"fingure4_h1_o", Stage::Four, Axis::Row, 1, Rule::A, true, true},
-    {"fingure4_h2_o", Stage::Four, Axis::Row, 2, Rule::A, true, false},
-    {"fingure4_h3_o", Stage::Four, Axis::Row, 3, Rule::A, true, false},
-    {"fingure4_h4_o", Stage::Four, Axis::Row, 4, Rule::A, true, false},
-    {"fingure4_v1_o", Stage::Four, Axis::Column, 1, Rule::B, true, false},
-    {"fingure4_v2_o", Stage::Four, Axis::Column, 2, Rule::B, true, false},
-    {"fingure4_v3_o", Stage::Four, Axis::Column, 3, Rule::B, true, false},
-    {"fingure4_v4_o", Stage::Four, Axis::Column, 4, Rule::B, true, false},
+    {"fingure4_h1_o", Stage::Four, Axis::Row, 1, kOver25, true, true},
+    {"fingure4_h2_o", Stage::Four, Axis::Row, 2, kOver25, true, false},
+    {"fingure4_h3_o", Stage::Four, Axis::Row, 3, kOver25, true, false},
+    {"fingure4_h4_o", Stage::Four, Axis::Row, 4, kOver25, true, false},
+    {"fingure4_v1_o", Stage::Four, Axis::Column, 1, kFrom25, true, false},
+    {"fingure4_v2_o", Stage::Four, Axis::Column, 2, kFrom25, true, false},
+    {"fingure4_v3_o", Stage::Four, Axis::Column, 3, kFrom25, true, false},
+    {"fingure4_v4_o", Stage::Four, Axis::Column, 4, kFrom25, true, false},
 
-    {"fingure5_h1_o", Stage::Five, Axis::Row, 1, Rule::A, true, true},
-    {"fingure5_h2_o", Stage::Five, Axis::Row, 2, Rule::A, true, false},
-    {"fingure5_h3_o", Stage::Five, Axis::Row, 3, Rule::A, true, false},
-    {"fingure5_h4_o", Stage::Five, Axis::Row, 4, Rule::A, true, false},
-    {"fingure5_h5_o", Stage::Five, Axis::Row, 5, Rule::A, true, false},
-    {"fingure5_v1_o", Stage::Five, Axis::Column, 1, Rule::B, true, false},
-    {"fingure5_v2_o", Stage::Five, Axis::Column, 2, Rule::A, true, false},
-    {"fingure5_v3_o", Stage::Five, Axis::Column, 3, Rule::A, true, false},
-    {"fingure5_v4_o", Stage::Five, Axis::Column, 4, Rule::A, true, false},
-    {"fingure5_v5_o", Stage::Five, Axis::Column, 5, Rule::A, true, false},
+    {"fingure5_h1_o", Stage::Five, Axis::Row, 1, kOver25, true, true},
+    {"fingure5_h2_o", Stage::Five, Axis::Row, 2, kOver25, true, false},
+    {"fingure5_h3_o", Stage::Five, Axis::Row, 3, kOver25, true, false},
+    {"fingure5_h4_o", Stage::Five, Axis::Row, 4, kOver25, true, false},
+    {"fingure5_h5_o", Stage::Five, Axis::Row, 5, kOver25, true, false},
+    {"fingure5_v1_o", Stage::Five, Axis::Column, 1, kFrom25, true, false},
+    {"fingure5_v2_o", Stage::Five, Axis::Column, 2, kOver25, true, false},
+    {"fingure5_v3_o", Stage::Five, Axis::Column, 3, kOver25, true, false},
+    {"fingure5_v4_o", Stage::Five, Axis::Column, 4, kOver25, true, false},
+    {"fingure5_v5_o", Stage::Five, Axis::Column, 5, kOver25, true, false},
 }};
 
 // How far a handle's touch area reaches beyond the board at both ends of

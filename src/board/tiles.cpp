@@ -1,5 +1,7 @@
 #include "board/tiles.hpp"
 
+#include <stdexcept>
+
 namespace board {
 
 namespace {
@@ -22,10 +24,10 @@ const std::string& kindName(Kind k) {
     return names[k.colour * core::kMaxSize + (k.index - 1)];
 }
 
-Kind kindFromName(const std::string& name) {
+std::optional<Kind> kindFromName(const std::string& name) {
     for (const Kind& k : allKinds())
         if (kindName(k) == name) return k;
-    return {};
+    return std::nullopt;
 }
 
 const char* colourSprite(Kind k) { return kColours[k.colour].sprite; }
@@ -57,20 +59,22 @@ Cell cell(core::Stage stage, int row, int column) {
 }
 
 void defineTiles(core::Game& game) {
-    for (const Kind& k : allKinds()) core::defineObject<Tile>(game, kindName(k), {colourSprite(k)});
+    for (const Kind& k : allKinds())
+        if (core::defineObject<Tile>(game, kindName(k), {colourSprite(k)}) != tileType(k))
+            throw std::logic_error("the tile types must be the first object types defined");
 }
 
-engine::Instance& createTile(core::Game& game, Kind kind, Cell at) {
-    return game.engine.create(kindName(kind), at.x, at.y);
+engine::Instance& createTile(engine::Engine& engine, Kind kind, Cell at) {
+    return engine.create(tileType(kind), at.x, at.y);
 }
 
-void removeAllTiles(core::Game& game) {
-    for (const Kind& k : allKinds()) game.engine.removeAll(game.engine.typeId(kindName(k)));
+void removeAllTiles(engine::Engine& engine) {
+    for (const Kind& k : allKinds()) engine.removeAll(tileType(k));
 }
 
-bool occupies(core::Game& game, Kind kind, Cell at) {
+bool occupies(engine::Engine& engine, Kind kind, Cell at) {
     bool found = false;
-    forEachTile(game, kind, [&](engine::Instance& t) { found = found || (t.x == at.x && t.y == at.y); });
+    forEachTile(engine, kind, [&](engine::Instance& t) { found = found || (t.x == at.x && t.y == at.y); });
     return found;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,6 @@ inline constexpr std::array<Colour, 5> kColours{{
 
 // Every tile shows this during the win flash.
 inline constexpr const char* kWhiteSprite = "white_s";
-inline constexpr int kKindCount = 25;
 
 // A tile kind: a colour and an index from 1 to 5, named like "r1" or "p4".
 struct Kind {
@@ -42,9 +42,11 @@ struct Kind {
 };
 
 const std::string& kindName(Kind k);
-// The kind named like "r1", for names from the game's own tables.
-Kind kindFromName(const std::string& name);
+// The kind named like "r1"; none for any other name.
+std::optional<Kind> kindFromName(const std::string& name);
 const char* colourSprite(Kind k);
+// The kind of an instance that is a tile; none for any other instance.
+inline std::optional<Kind> tileKind(const engine::Instance& i) { return kindFromName(i.objectName()); }
 // All 25 kinds, colour by colour.
 const std::vector<Kind>& allKinds();
 // The stage's kind set: its n colours with indices 1 to n.
@@ -59,20 +61,25 @@ struct Cell {
 };
 Cell cell(core::Stage stage, int row, int column);
 
-// Defines the 25 tile object types.
+// The tile types are the first object types the game defines, in the order
+// of allKinds(), so a kind's type id is its place there; defineTiles()
+// checks it. No name is looked up while playing.
+constexpr engine::TypeId tileType(Kind k) { return k.colour * core::kMaxSize + (k.index - 1); }
+
+// Defines the 25 tile object types; they must be the first.
 void defineTiles(core::Game& game);
 
 // Creates a tile of a kind on a cell, showing its colour.
-engine::Instance& createTile(core::Game& game, Kind kind, Cell at);
+engine::Instance& createTile(engine::Engine& engine, Kind kind, Cell at);
 // Removes every tile of all 25 kinds.
-void removeAllTiles(core::Game& game);
+void removeAllTiles(engine::Engine& engine);
 // Does a tile of this kind stand exactly on the cell?
-bool occupies(core::Game& game, Kind kind, Cell at);
+bool occupies(engine::Engine& engine, Kind kind, Cell at);
 
 // Visits every existing tile of a kind; nothing when there is none.
 template <class F>
-void forEachTile(core::Game& game, Kind kind, F&& f) {
-    game.engine.forEach(game.engine.typeId(kindName(kind)), f);
+void forEachTile(engine::Engine& engine, Kind kind, F&& f) {
+    engine.forEach(tileType(kind), f);
 }
 
 }  // namespace board

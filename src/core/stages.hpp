@@ -54,4 +54,11 @@ static_assert(stagesInOrder(), "kStages must list the stages in the order of Sta
 
 constexpr const StageDef& stageDef(Stage s) { return kStages[static_cast<int>(s)]; }
 
+// The stage whose room this is; none for the splash and the menu.
+constexpr const StageDef* stageOfRoom(std::string_view room) {
+    for (const StageDef& s : kStages)
+        if (room == s.room) return &s;
+    return nullptr;
+}
+
 }  // namespace core

@@ -69,18 +69,18 @@ std::vector<std::vector<board::Kind>> layoutKinds(core::Stage stage, int k) {
     for (int row = 0; row < n; ++row) {
         std::istringstream words(layout[row]);
         std::vector<board::Kind> kinds;
-        for (std::string w; words >> w;) kinds.push_back(board::kindFromName(w));
+        for (std::string w; words >> w;) kinds.push_back(board::kindFromName(w).value());  // the table is ours: a bad name throws
         rows.push_back(std::move(kinds));
     }
     return rows;
 }
 
-void layOut(core::Game& game, core::Stage stage, int k) {
+void layOut(engine::Engine& engine, core::Stage stage, int k) {
     if (k < 1 || k > kLayoutCount) return;
     const auto rows = layoutKinds(stage, k);
     for (int row = 1; row <= int(rows.size()); ++row)
         for (int col = 1; col <= int(rows[row - 1].size()); ++col)
-            board::createTile(game, rows[row - 1][col - 1], board::cell(stage, row, col));
+            board::createTile(engine, rows[row - 1][col - 1], board::cell(stage, row, col));
 }
 
 }  // namespace play

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/tiles.hpp"
-#include "core/game.hpp"
+#include "engine/engine.hpp"
 #include "core/stages.hpp"
 
 namespace play {
@@ -22,6 +22,6 @@ const std::array<Layout, kLayoutCount>& layouts(core::Stage stage);
 std::vector<std::vector<board::Kind>> layoutKinds(core::Stage stage, int k);
 
 // Lays layout k of the stage: a fresh tile of every kind on its cell.
-void layOut(core::Game& game, core::Stage stage, int k);
+void layOut(engine::Engine& engine, core::Stage stage, int k);
 
 }  // namespace play

@@ -10,7 +10,7 @@ const Pattern& pattern(core::Stage stage, int number) {
     return kPatterns.front();
 }
 
-void presenceFlags(core::Game& game, const Pattern& p, std::vector<int>& flags) {
+void presenceFlags(engine::Engine& engine, const Pattern& p, std::vector<int>& flags) {
     const core::StageDef& s = core::stageDef(p.stage);
     const bool rows = p.lines == board::Axis::Row;
     // A cell of the line: the line's own coordinate matches and the other
@@ -27,13 +27,13 @@ void presenceFlags(core::Game& game, const Pattern& p, std::vector<int>& flags) 
     flags.assign(kinds.size(), 0);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const int line = p.lineOf[kinds[i].colour];
-        board::forEachTile(game, kinds[i], [&](engine::Instance& t) { flags[i] = flags[i] || onLine(t, line); });
+        board::forEachTile(engine, kinds[i], [&](engine::Instance& t) { flags[i] = flags[i] || onLine(t, line); });
     }
 }
 
-std::vector<int> presenceFlags(core::Game& game, const Pattern& p) {
+std::vector<int> presenceFlags(engine::Engine& engine, const Pattern& p) {
     std::vector<int> flags;
-    presenceFlags(game, p, flags);
+    presenceFlags(engine, p, flags);
     return flags;
 }
 

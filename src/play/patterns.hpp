@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/rotation.hpp"
-#include "core/game.hpp"
+#include "engine/engine.hpp"
 #include "core/stages.hpp"
 
 namespace play {
@@ -44,7 +44,7 @@ const Pattern& pattern(core::Stage stage, int number);
 
 // For each kind of the stage's kind set, in its order: 1 when a tile of the
 // kind stands on a cell of its colour's line, else 0. Written into `flags`.
-void presenceFlags(core::Game& game, const Pattern& p, std::vector<int>& flags);
-std::vector<int> presenceFlags(core::Game& game, const Pattern& p);
+void presenceFlags(engine::Engine& engine, const Pattern& p, std::vector<int>& flags);
+std::vector<int> presenceFlags(engine::Engine& engine, const Pattern& p);
 
 }  // namespace play

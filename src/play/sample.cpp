@@ -30,7 +30,7 @@ public:
 
     void onStep() override {
         if (num_ < 1 || num_ > kPatternCount) return;
-        presenceFlags(game, pattern(stage_.stage, num_), flags_);
+        presenceFlags(engine(), pattern(stage_.stage, num_), flags_);
         for (int f : flags_)
             if (f != 1) return;
         engine().create(stage_.win, 0, 0);

@@ -31,10 +31,10 @@ public:
         if (which == 0) {
             state().num = engine().random().uniform(1, kLayoutCount);
             engine().create(stage_.sample, stage_.sampleX, stage_.sampleY);
-            board::removeAllTiles(game);
+            board::removeAllTiles(engine());
             setAlarm(1, 1);
         } else {
-            layOut(game, stage_.stage, state().num);
+            layOut(engine(), stage_.stage, state().num);
         }
     }
 

@@ -20,7 +20,7 @@ void forEveryTile(core::Game& game, F&& f) {
         for (int colour = 0; colour < int(board::kColours.size()); ++colour)
             if (board::kColours[colour].letter == *letter)
                 for (int index = 1; index <= core::kMaxSize; ++index)
-                    board::forEachTile(game, {colour, index}, [&](engine::Instance& t) { f(t, board::Kind{colour, index}); });
+                    board::forEachTile(game.engine, {colour, index}, [&](engine::Instance& t) { f(t, board::Kind{colour, index}); });
 }
 
 // Marks a solved puzzle: freezes the board and the timer, flashes the tiles
@@ -34,7 +34,7 @@ public:
         state().look = 0;
         engine().playSound("win_s");
         state().timelock = 1;
-        engine().forEach(engine().typeId(stage_.sample), [this](engine::Instance&) { state().horz = 0; });
+        if (engine().exists(engine().typeId(stage_.sample))) state().horz = 0;
         forEveryTile(game, [](engine::Instance& t, board::Kind) { t.sprite.name = board::kWhiteSprite; });
         setAlarm(0, kFlashFrames);
     }
