@@ -40,7 +40,7 @@ protected:
 
 TEST_F(AdsTest, StartUpInitialisesPlacesTheBannerAndLoadsAtFrame11) {
     game.start();
-    EXPECT_EQ(game.state.admoby, 1);
+    EXPECT_EQ(game.state.admoby, 2) << "the controller's 1, and the splash's trigger counts once";
     EXPECT_EQ(calls, (Calls{"initialise@0", "add_banner@0", "banner_width@0", "move_banner@0"}));
     EXPECT_EQ(ads.calls()[0].text, ads::serviceId());
     EXPECT_EQ(ads.calls()[1].text, ads::bannerUnitId());
@@ -119,9 +119,9 @@ TEST_F(AdsTest, ASecondControllerResetsTheCadence) {
 
 // From start-up: the menu counts a step each time it opens, wins count one
 // each, and every third step shows an interstitial.
-TEST_F(AdsTest, TheCadenceRunsAcrossWinsAndMenuVisits) {
+TEST_F(AdsTest, TheCadenceCountsOnceAtStartUpThenEveryWinNeverTheMenu) {
     game.start();
-    frames(61);  // splash, then the menu: 1 -> 2
+    frames(61);  // splash, then the menu
     EXPECT_EQ(game.state.admoby, 2);
     auto enterStage = [&] {
         game.engine.pointer(engine::PointerKind::Press, {360, 540});  // the 3x3 button
@@ -142,20 +142,31 @@ TEST_F(AdsTest, TheCadenceRunsAcrossWinsAndMenuVisits) {
         for (const auto& c : ads.calls()) n += c.op == "show_interstitial";
         return n;
     };
+    auto loads = [&] {
+        int n = 0;
+        for (const auto& c : ads.calls()) n += c.op == "load_interstitial";
+        return n;
+    };
     enterStage();
     win();  // 2 -> 3
     EXPECT_EQ(game.state.admoby, 3);
+    for (int i = 0; i < 3; ++i) {  // menu visits count nothing and show nothing
+        goBack();
+        frames(5);
+        enterStage();
+    }
     EXPECT_EQ(shows(), 0);
-    goBack();  // the menu's step shows: 3 -> 0
+    EXPECT_EQ(game.state.admoby, 3);
+    win();  // the second win of the run shows; its re-run asks for the next and counts 0 -> 1
     EXPECT_EQ(shows(), 1);
-    EXPECT_EQ(game.state.admoby, 0);
-    enterStage();
-    win();  // 0 -> 1
+    EXPECT_EQ(game.state.admoby, 1);
+    EXPECT_EQ(loads(), 2);
     win();  // 1 -> 2
     win();  // 2 -> 3
     EXPECT_EQ(shows(), 1);
-    win();  // shows, 0, and its re-run makes it 1
+    win();  // every third counted win after that
     EXPECT_EQ(shows(), 2);
+    EXPECT_EQ(loads(), 3);
     EXPECT_EQ(game.state.admoby, 1);
 }
 

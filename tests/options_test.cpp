@@ -1,6 +1,8 @@
 // The command line: good forms and what each bad one says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/options.hpp"
 
 namespace {
@@ -56,9 +58,11 @@ TEST(Options, BadCommandLinesNameWhatIsWrong) {
 
 TEST(Options, HelpListsEveryOption) {
     const std::string help = app::helpText();
+    const auto flags = app::optionFlags();
     for (const char* o : {"--help", "--version", "--seed", "--room", "--font", "--quit-after-frames", "--headless",
                           "--script", "--display", "--ads", "--debug-log", "--timing"})
-        EXPECT_NE(help.find(o), std::string::npos) << o;
+        EXPECT_NE(std::find(flags.begin(), flags.end(), o), flags.end()) << o;
+    for (const std::string& o : flags) EXPECT_NE(help.find("  " + o + " "), std::string::npos) << o;
 }
 
 }  // namespace

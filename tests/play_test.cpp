@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -342,31 +343,39 @@ TEST_F(WinTest, ThreeByThreePatternOneWithGreensReversedOnTop) {
     EXPECT_EQ(count("win_o"), 1);
 }
 
-TEST_F(WinTest, OneKindOutOfPlaceOrMissingIsNoMatch) {
+TEST_F(WinTest, OneKindOutOfPlaceMissingOrOffTheBoardIsNoMatch) {
+    // On 4x4 pattern 2 (columns: blue 1, red 2, green 3, purple 4), each
+    // case spoils a solved board; the named kinds' flags drop to 0.
+    struct Case {
+        const char* what;
+        std::function<void(engine::Instance& b3, engine::Instance& r3)> spoil;
+        std::set<std::string> zero;
+    };
+    const Case cases[] = {
+        {"b3 and r3 swapped across their columns", [](auto& b3, auto& r3) { std::swap(b3.x, r3.x); }, {"bv3", "rv3"}},
+        {"b3 taken off the board", [this](auto& b3, auto&) { game.engine.remove(b3); }, {"bv3"}},
+        // In its column, but below the last row: no cell of the board.
+        {"b3 in its column below the board", [](auto& b3, auto&) { b3.y = 700; }, {"bv3"}},
+        {"b3 one pixel off its cell", [](auto& b3, auto&) { b3.x += 1; }, {"bv3"}},
+    };
     enter(Stage::Four);
     const play::Pattern& p = play::pattern(stage, 2);
-    sampleWith(2);
-    laySolved(p, {1, 2, 3, 4});
-    // Swap b3 and r3 across their columns.
-    engine::Instance* b3 = nullptr;
-    engine::Instance* r3 = nullptr;
-    board::forEachTile(game.engine, *board::kindFromName("b3"), [&](engine::Instance& t) { b3 = &t; });
-    board::forEachTile(game.engine, *board::kindFromName("r3"), [&](engine::Instance& t) { r3 = &t; });
-    std::swap(b3->x, r3->x);
-    frames();
-    EXPECT_EQ(count("win_16_o"), 0);
-    for (auto& [name, v] : sampleFields())
-        if (name != "num") {
-            EXPECT_EQ(v, (name == "bv3" || name == "rv3") ? 0 : 1) << name;
-        }
-
-    // Put them back, then take one kind off the board entirely.
-    std::swap(b3->x, r3->x);
-    game.engine.remove(*b3);
-    frames(3);
-    EXPECT_EQ(count("win_16_o"), 0);
-    EXPECT_EQ(sampleFields()["bv3"], 0);
-    EXPECT_EQ(sampleFields()["num"], 2);
+    for (const Case& c : cases) {
+        sampleWith(2);
+        laySolved(p, {1, 2, 3, 4});
+        engine::Instance* b3 = nullptr;
+        engine::Instance* r3 = nullptr;
+        board::forEachTile(game.engine, *board::kindFromName("b3"), [&](engine::Instance& t) { b3 = &t; });
+        board::forEachTile(game.engine, *board::kindFromName("r3"), [&](engine::Instance& t) { r3 = &t; });
+        c.spoil(*b3, *r3);
+        frames(2);
+        EXPECT_EQ(count("win_16_o"), 0) << c.what;
+        EXPECT_EQ(sampleFields()["num"], 2) << c.what;
+        for (auto& [name, v] : sampleFields())
+            if (name != "num") {
+                EXPECT_EQ(v, c.zero.count(name) ? 0 : 1) << c.what << ": " << name;
+            }
+    }
 }
 
 TEST_F(WinTest, AnEmptyBoardHasEveryFlagAtZero) {

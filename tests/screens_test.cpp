@@ -112,7 +112,7 @@ TEST_F(ScreensTest, GoBackDuringTheFlashEndsTheWinUncounted) {
     press("go_back_o");
     EXPECT_EQ(count("win_o"), 0);
     frames(80);
-    EXPECT_EQ(game.state.admoby, 3) << "only the menu's own cadence step counted";
+    EXPECT_EQ(game.state.admoby, 2) << "neither the cut-short win nor the menu counts";
     for (const auto& c : ads.calls()) EXPECT_NE(c.op, "show_interstitial");
 }
 

@@ -17,7 +17,8 @@ void define(core::Game& game);
 // service before anything else speaks to it.
 inline constexpr std::array<const char*, 2> kStartupObjects{"objControl", "show_ads"};
 
-// Created each time the menu opens: one step of the ad cadence.
+// Placed in the splash: one step of the ad cadence, once a run at start-up.
+// It never shows from there, since the controller has just set the count to 1.
 inline constexpr const char* kTrigger = "objShowInterstitial";
 
 // The two settings supplied with the build.

@@ -1,107 +1,172 @@
 #include "app/options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace app {
 
 namespace {
+
 template <class T>
 bool whole(const std::string& s, T& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size();
 }
+
+// Which runs an option belongs to.
+enum class Mode { Any, Windowed, Headless };
+
+// One command-line option: the help, the parser and the mode rule are all
+// made from its row. `set` reads the value (empty for a switch) into the
+// options and returns what is wrong with it, or nothing.
+struct OptionDef {
+    const char* flag;
+    const char* value;  // how the help names the value; empty for a switch
+    const char* help;   // may run over several lines
+    Mode mode;
+    const char* modeReason;  // said after the mode rule when it is broken; may be empty
+    std::string (*set)(Options&, const std::string& value);
+};
+
+std::string setSeed(Options& o, const std::string& v) {
+    unsigned long long s = 0;
+    if (!whole(v, s)) return "'" + v + "' is not a whole number of at least 0";
+    o.seed = s;
+    return {};
+}
+
+std::string setQuitAfter(Options& o, const std::string& v) {
+    if (!whole(v, o.quitAfterFrames) || o.quitAfterFrames < 1) return "'" + v + "' is not a whole number of at least 1";
+    return {};
+}
+
+std::string setAds(Options& o, const std::string& v) {
+    if (v != "ok" && v != "fail" && v != "off") return "'" + v + "' is not ok, fail or off";
+    o.ads = v;
+    return {};
+}
+
+std::string setDisplay(Options& o, const std::string& v) {
+    const auto x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !whole(v.substr(0, x), w) || !whole(v.substr(x + 1), h) || w < 1 || h < 1)
+        return "'" + v + "' is not of the form WxH with whole numbers of at least 1";
+    o.displayWidth = w;
+    o.displayHeight = h;
+    return {};
+}
+
+const std::array<OptionDef, 12> kOptions{{
+    {"--help", "", "show this help and exit", Mode::Any, "", [](Options& o, const std::string&) {
+         o.help = true;
+         return std::string();
+     }},
+    {"--version", "", "show the version and exit", Mode::Any, "", [](Options& o, const std::string&) {
+         o.version = true;
+         return std::string();
+     }},
+    {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
+    {"--room", "NAME", "start in room NAME instead of the first room", Mode::Any, "",
+     [](Options& o, const std::string& v) {
+         o.room = v;
+         return std::string();
+     }},
+    {"--font", "FILE", "font 0 (default: the DejaVu Sans Bold that the setup installs)", Mode::Any, "",
+     [](Options& o, const std::string& v) {
+         o.fontPath = v;
+         return std::string();
+     }},
+    {"--quit-after-frames", "N", "end the windowed game after N frames", Mode::Windowed,
+     "a script ends the headless run", setQuitAfter},
+    {"--ads", "ok|fail|off",
+     "the stand-in advertising service: every load succeeds (default),\nevery load fails, or no advertising at all",
+     Mode::Windowed, "headless runs record the ad calls", setAds},
+    {"--debug-log", "", "write the developer's debug log to standard error", Mode::Any, "",
+     [](Options& o, const std::string&) {
+         o.debugLog = true;
+         return std::string();
+     }},
+    {"--timing", "",
+     "print when the window showed and the first frame was drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py)",
+     Mode::Windowed, "", [](Options& o, const std::string&) {
+         o.timing = true;
+         return std::string();
+     }},
+    {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "",
+     [](Options& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--script", "FILE", "read the script from FILE ('-': standard input, the default)", Mode::Headless, "",
+     [](Options& o, const std::string& v) {
+         o.script = v;
+         return std::string();
+     }},
+    {"--display", "WxH", "the display size the advertising service sees (default 720x1280)", Mode::Headless,
+     "the window reports the real display", setDisplay},
+}};
+
+const OptionDef* find(const std::string& flag) {
+    for (const OptionDef& d : kOptions)
+        if (flag == d.flag) return &d;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string helpText() {
-    return "Usage: quorvane [OPTION]...\n"
-           "A sliding-line colour puzzle. Without options, opens the game in a window.\n"
-           "\n"
-           "  --help                  show this help and exit\n"
-           "  --version               show the version and exit\n"
-           "  --seed N                fix the random generator (N a whole number of at least 0)\n"
-           "  --room NAME             start in room NAME instead of the first room\n"
-           "  --font FILE             font 0 (default: the DejaVu Sans Bold that the setup installs)\n"
-           "  --quit-after-frames N   end the windowed game after N frames\n"
-           "  --ads ok|fail|off       the stand-in advertising service: every load succeeds (default),\n"
-           "                          every load fails, or no advertising at all\n"
-           "  --debug-log             write the developer's debug log to standard error\n"
-           "  --timing                print when the window showed and the first frame was drawn\n"
-           "                          (CLOCK_MONOTONIC milliseconds, for scripts/compare.py)\n"
-           "  --headless              run the scripted runner: no window, no audio\n"
-           "  --script FILE           with --headless: read the script from FILE ('-': standard input, the default)\n"
-           "  --display WxH           with --headless: the display size the advertising service sees (default 720x1280)\n";
+    constexpr std::size_t kHelpColumn = 26;
+    std::string out =
+        "Usage: quorvane [OPTION]...\n"
+        "A sliding-line colour puzzle. Without options, opens the game in a window.\n"
+        "\n";
+    for (const OptionDef& d : kOptions) {
+        std::string head = std::string("  ") + d.flag + (*d.value ? std::string(" ") + d.value : "");
+        std::string help = d.mode == Mode::Headless ? std::string("with --headless: ") + d.help : d.help;
+        head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = help.find('\n', from)) != std::string::npos; from = nl + 1) {
+            out += head + help.substr(from, nl - from) + "\n";
+            head.assign(kHelpColumn, ' ');
+        }
+        out += head + help.substr(from) + "\n";
+    }
+    return out;
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args, const std::string& defaultFont) {
     ParseResult r;
     Options& o = r.options;
     o.fontPath = defaultFont;
-    bool scriptGiven = false;
+    std::vector<const OptionDef*> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--seed") {
-            if (!value(v)) return r;
-            unsigned long long s = 0;
-            if (!whole(v, s)) return r.error = "--seed: '" + v + "' is not a whole number of at least 0", r;
-            o.seed = s;
-        } else if (a == "--room") {
-            if (!value(v)) return r;
-            o.room = v;
-        } else if (a == "--font") {
-            if (!value(v)) return r;
-            o.fontPath = v;
-        } else if (a == "--script") {
-            if (!value(v)) return r;
-            o.script = v;
-            scriptGiven = true;
-        } else if (a == "--quit-after-frames") {
-            if (!value(v)) return r;
-            if (!whole(v, o.quitAfterFrames) || o.quitAfterFrames < 1)
-                return r.error = "--quit-after-frames: '" + v + "' is not a whole number of at least 1", r;
-        } else if (a == "--ads") {
-            if (!value(v)) return r;
-            if (v != "ok" && v != "fail" && v != "off") return r.error = "--ads: '" + v + "' is not ok, fail or off", r;
-            o.ads = v;
-            o.adsGiven = true;
-        } else if (a == "--timing") {
-            o.timing = true;
-        } else if (a == "--debug-log") {
-            o.debugLog = true;
-        } else if (a == "--display") {
-            if (!value(v)) return r;
-            const auto x = v.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !whole(v.substr(0, x), w) || !whole(v.substr(x + 1), h) || w < 1 || h < 1)
-                return r.error = "--display: '" + v + "' is not of the form WxH with whole numbers of at least 1", r;
-            o.displayWidth = w;
-            o.displayHeight = h;
-            o.displayGiven = true;
-        } else {
-            r.error = "unknown option '" + a + "'";
-            return r;
+        const OptionDef* d = find(args[i]);
+        if (!d) return r.error = "unknown option '" + args[i] + "'", r;
+        std::string value;
+        if (*d->value) {
+            if (i + 1 >= args.size()) return r.error = args[i] + " needs a value", r;
+            value = args[++i];
         }
+        if (std::string wrong = d->set(o, value); !wrong.empty()) return r.error = args[i - (*d->value ? 1 : 0)] + ": " + wrong, r;
+        given.push_back(d);
     }
-    if (!o.headless && scriptGiven) r.error = "--script needs --headless";
-    if (!o.headless && o.displayGiven) r.error = "--display needs --headless (the window reports the real display)";
-    if (o.headless && o.timing) r.error = "--timing is for the windowed game";
-    if (o.headless && o.adsGiven) r.error = "--ads is for the windowed game; headless runs record the ad calls";
-    if (o.headless && o.quitAfterFrames) r.error = "--quit-after-frames is for the windowed game; a script ends the headless run";
+    for (const OptionDef* d : given) {
+        std::string rule;
+        if (d->mode == Mode::Headless && !o.headless) rule = std::string(d->flag) + " needs --headless";
+        if (d->mode == Mode::Windowed && o.headless) rule = std::string(d->flag) + " is for the windowed game";
+        if (rule.empty()) continue;
+        if (*d->modeReason) rule += d->mode == Mode::Headless ? std::string(" (") + d->modeReason + ")"
+                                                               : std::string("; ") + d->modeReason;
+        return r.error = rule, r;
+    }
     return r;
+}
+
+std::vector<std::string> optionFlags() {
+    std::vector<std::string> out;
+    for (const OptionDef& d : kOptions) out.push_back(d.flag);
+    return out;
 }
 
 }  // namespace app

@@ -13,7 +13,6 @@ struct Options {
     std::optional<unsigned long long> seed;
     int displayWidth = 720;
     int displayHeight = 1280;
-    bool displayGiven = false;
     std::string room;
     std::optional<std::string> script;  // "-" or none: standard input
     std::string fontPath;
@@ -21,7 +20,6 @@ struct Options {
     bool debugLog = false;
     bool timing = false;  // print when the window showed and the first frame was presented
     std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
-    bool adsGiven = false;
 };
 
 struct ParseResult {
@@ -33,5 +31,7 @@ struct ParseResult {
 ParseResult parseOptions(const std::vector<std::string>& args, const std::string& defaultFont);
 
 std::string helpText();
+// Every option the command line takes, as the help lists them.
+std::vector<std::string> optionFlags();
 
 }  // namespace app

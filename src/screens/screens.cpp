@@ -75,9 +75,11 @@ void define(core::Game& game) {
         core::defineObject<RoomButton>(game, s.menuButton, {s.menuSprite}, s.room, "");
     core::defineObject<RoomButton>(game, "go_back_o", {"goback_s"}, kMenuRoom, "Go Back");
 
-    game.engine.defineRoom({kFirstRoom, {{"logo_obj", 360, 600}}, assets::kBackground});
+    // The interstitial trigger counts once a run, at start-up; the wins do
+    // the rest of the counting.
+    game.engine.defineRoom({kFirstRoom, {{ads::kTrigger, 0, 0}, {"logo_obj", 360, 600}}, assets::kBackground});
 
-    std::vector<engine::Placement> menu{{ads::kTrigger, 0, 0}, {"object65", 360, 320}};
+    std::vector<engine::Placement> menu{{"object65", 360, 320}};
     for (std::size_t i = 0; i < core::kStages.size(); ++i)
         menu.push_back({core::kStages[i].menuButton, 360, kFirstStageButtonY + int(i) * kStageButtonPitch});
     game.engine.defineRoom({kMenuRoom, menu, assets::kBackground});
