@@ -29,6 +29,18 @@ struct OptionDef {
     std::string (*set)(Options&, const std::string& value);
 };
 
+// Setters for the plain options: a switch turns its field on, a text is kept.
+template <bool Options::*Field>
+std::string turnOn(Options& o, const std::string&) {
+    o.*Field = true;
+    return {};
+}
+template <auto Field>
+std::string keep(Options& o, const std::string& v) {
+    o.*Field = v;
+    return {};
+}
+
 std::string setSeed(Options& o, const std::string& v) {
     unsigned long long s = 0;
     if (!whole(v, s)) return "'" + v + "' is not a whole number of at least 0";
@@ -58,51 +70,26 @@ std::string setDisplay(Options& o, const std::string& v) {
 }
 
 const std::array<OptionDef, 12> kOptions{{
-    {"--help", "", "show this help and exit", Mode::Any, "", [](Options& o, const std::string&) {
-         o.help = true;
-         return std::string();
-     }},
-    {"--version", "", "show the version and exit", Mode::Any, "", [](Options& o, const std::string&) {
-         o.version = true;
-         return std::string();
-     }},
+    {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
+    {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
-    {"--room", "NAME", "start in room NAME instead of the first room", Mode::Any, "",
-     [](Options& o, const std::string& v) {
-         o.room = v;
-         return std::string();
-     }},
+    {"--room", "NAME", "start in room NAME instead of the first room", Mode::Any, "", keep<&Options::room>},
     {"--font", "FILE", "font 0 (default: the DejaVu Sans Bold that the setup installs)", Mode::Any, "",
-     [](Options& o, const std::string& v) {
-         o.fontPath = v;
-         return std::string();
-     }},
+     keep<&Options::fontPath>},
     {"--quit-after-frames", "N", "end the windowed game after N frames", Mode::Windowed,
      "a script ends the headless run", setQuitAfter},
     {"--ads", "ok|fail|off",
-     "the stand-in advertising service: every load succeeds (default),\nevery load fails, or no advertising at all",
+     "the stand-in advertising service: every load succeeds (default),\nevery "
+     "load fails, or no advertising at all",
      Mode::Windowed, "headless runs record the ad calls", setAds},
-    {"--debug-log", "", "write the developer's debug log to standard error", Mode::Any, "",
-     [](Options& o, const std::string&) {
-         o.debugLog = true;
-         return std::string();
-     }},
+    {"--debug-log", "", "write the developer's debug log to standard error", Mode::Any, "", turnOn<&Options::debugLog>},
     {"--timing", "",
-     "print when the window showed and the first frame was drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py)",
-     Mode::Windowed, "", [](Options& o, const std::string&) {
-         o.timing = true;
-         return std::string();
-     }},
-    {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "",
-     [](Options& o, const std::string&) {
-         o.headless = true;
-         return std::string();
-     }},
+     "print when the window showed and the first frame was "
+     "drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py)",
+     Mode::Windowed, "", turnOn<&Options::timing>},
+    {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "", turnOn<&Options::headless>},
     {"--script", "FILE", "read the script from FILE ('-': standard input, the default)", Mode::Headless, "",
-     [](Options& o, const std::string& v) {
-         o.script = v;
-         return std::string();
-     }},
+     keep<&Options::script>},
     {"--display", "WxH", "the display size the advertising service sees (default 720x1280)", Mode::Headless,
      "the window reports the real display", setDisplay},
 }};
@@ -119,7 +106,8 @@ std::string helpText() {
     constexpr std::size_t kHelpColumn = 26;
     std::string out =
         "Usage: quorvane [OPTION]...\n"
-        "A sliding-line colour puzzle. Without options, opens the game in a window.\n"
+        "A sliding-line colour puzzle. Without options, opens the "
+        "game in a window.\n"
         "\n";
     for (const OptionDef& d : kOptions) {
         std::string head = std::string("  ") + d.flag + (*d.value ? std::string(" ") + d.value : "");
@@ -148,7 +136,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
             if (i + 1 >= args.size()) return r.error = args[i] + " needs a value", r;
             value = args[++i];
         }
-        if (std::string wrong = d->set(o, value); !wrong.empty()) return r.error = args[i - (*d->value ? 1 : 0)] + ": " + wrong, r;
+        if (std::string wrong = d->set(o, value); !wrong.empty())
+            return r.error = args[i - (*d->value ? 1 : 0)] + ": " + wrong, r;
         given.push_back(d);
     }
     for (const OptionDef* d : given) {
@@ -156,8 +145,9 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
         if (d->mode == Mode::Headless && !o.headless) rule = std::string(d->flag) + " needs --headless";
         if (d->mode == Mode::Windowed && o.headless) rule = std::string(d->flag) + " is for the windowed game";
         if (rule.empty()) continue;
-        if (*d->modeReason) rule += d->mode == Mode::Headless ? std::string(" (") + d->modeReason + ")"
-                                                               : std::string("; ") + d->modeReason;
+        if (*d->modeReason)
+            rule +=
+                d->mode == Mode::Headless ? std::string(" (") + d->modeReason + ")" : std::string("; ") + d->modeReason;
         return r.error = rule, r;
     }
     return r;
