@@ -3,6 +3,6 @@
 # Extra arguments go to the game (try --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh default
+bash scripts/deps.sh play
+bash scripts/build.sh default game
 exec build/quorvane "$@"

@@ -5,7 +5,7 @@
 # in chromium, as a phone and with a mouse.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 for preset in default asan fuzz; do
   echo "== $preset"
   bash scripts/build.sh "$preset"

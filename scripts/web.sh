@@ -6,7 +6,7 @@
 # every interface.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh web
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)"
 port=${1:-8080}
