@@ -11,6 +11,7 @@ struct SpriteDraw {
     int image = 0;
     int x = 0;
     int y = 0;
+    int instance = 0;  // the instance that drew it; 0 for none (a background)
     bool operator==(const SpriteDraw&) const = default;
 };
 

@@ -21,7 +21,7 @@ int Instance::alarmLeft(int which) const {
 
 void Instance::onDraw(DrawList& out) {
     if (sprite.name.empty()) return;
-    out.push_back(SpriteDraw{sprite.name, int(sprite.image), x, y});
+    out.push_back(SpriteDraw{sprite.name, int(sprite.image), x, y, id()});
 }
 
 std::optional<Rect> Instance::hitArea() const {

@@ -1,0 +1,164 @@
+#include "present/motion.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/tiles.hpp"
+
+namespace present {
+
+namespace {
+
+bool isTileSprite(const std::string& name) {
+    if (name == board::kWhiteSprite) return true;
+    for (const board::Colour& c : board::kColours)
+        if (name == c.sprite) return true;
+    return false;
+}
+
+// The index (0..n-1) of a coordinate among a stage's cells, or -1.
+int indexOf(const std::array<int, core::kMaxSize>& cells, int n, double v) {
+    for (int k = 0; k < n; ++k)
+        if (cells[k] == v) return k;
+    return -1;
+}
+
+}  // namespace
+
+double easeOut(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    const double u = 1 - t;
+    return 1 - u * u * u;
+}
+
+double followOffset(double d, double pitch) {
+    const double a = std::fabs(d);
+    if (a <= pitch) return d;
+    const double extra = a - pitch;
+    // Gives kRubberBand of the first extra pixels and ever less after.
+    const double band = kRubberBand * extra / (1 + extra / (2 * pitch));
+    return std::copysign(pitch + band, d);
+}
+
+double Motion::offsetNow(const Track& t, double nowMs) const {
+    const double u = (nowMs - t.start) / kSlideMs;
+    if (u >= 1) return 0;
+    return t.offset * (1 - easeOut(u));
+}
+
+bool Motion::lineOf(const Track& t, board::Axis axis, int& line) const {
+    if (!stage_) return false;
+    const int n = stage_->size;
+    const int row = indexOf(stage_->rowY, n, t.y), col = indexOf(stage_->columnX, n, t.x);
+    if (row < 0 || col < 0) return false;
+    line = (axis == board::Axis::Row ? row : col) + 1;
+    return true;
+}
+
+void Motion::update(const engine::DrawList& list, const std::string& room, double nowMs) {
+    const core::StageDef* stage = core::stageOfRoom(room);
+    if (stage != stage_) tracks_.clear();
+    stage_ = stage;
+    list_ = list;
+    if (!stage_) return;
+    const int n = stage_->size;
+    std::map<int, Track> next;
+    for (const engine::DrawItem& item : list) {
+        const auto* s = std::get_if<engine::SpriteDraw>(&item);
+        if (!s || s->instance == 0 || !isTileSprite(s->sprite)) continue;
+        Track t;
+        t.x = s->x, t.y = s->y;
+        auto old = tracks_.find(s->instance);
+        if (old != tracks_.end() && (old->second.x != t.x || old->second.y != t.y)) {
+            const Track& o = old->second;
+            // One turn moves a tile along its row or its column; the shorter
+            // way round the ring is the way it went.
+            const bool row = o.y == t.y, column = o.x == t.x;
+            const auto& cells = row ? stage_->columnX : stage_->rowY;
+            const int from = indexOf(cells, n, row ? o.x : o.y), to = indexOf(cells, n, row ? t.x : t.y);
+            if ((row || column) && from >= 0 && to >= 0) {
+                int k = ((to - from) % n + n) % n;
+                if (k > n / 2) k -= n;
+                t.axis = row ? board::Axis::Row : board::Axis::Column;
+                const double drawn = o.axis == t.axis ? offsetNow(o, nowMs) : 0;
+                t.offset = drawn - k * core::kCellPitch;
+                t.start = nowMs;
+            }
+        } else if (old != tracks_.end()) {
+            t = old->second;
+        }
+        next[s->instance] = t;
+    }
+    tracks_ = std::move(next);
+}
+
+void Motion::drag(std::optional<LineDrag> d, double nowMs) {
+    if (!d && drag_) {
+        // Let go: each tile of the line starts from where it is drawn.
+        for (auto& [id, t] : tracks_) {
+            int line = 0;
+            if (!lineOf(t, drag_->axis, line) || line != drag_->line) continue;
+            const double slide = t.axis == drag_->axis ? offsetNow(t, nowMs) : 0;
+            t.axis = drag_->axis;
+            t.offset = slide + followOffset(drag_->along);
+            t.start = nowMs;
+        }
+    }
+    drag_ = d;
+}
+
+Picture Motion::picture(double nowMs) const {
+    Picture out;
+    out.reserve(list_.size() + 8);
+    const std::optional<Clip> board = boardArea();
+    for (const engine::DrawItem& item : list_) {
+        if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
+            out.push_back(*t);
+            continue;
+        }
+        const auto& s = std::get<engine::SpriteDraw>(item);
+        auto it = s.instance ? tracks_.find(s.instance) : tracks_.end();
+        if (it == tracks_.end() || !board) {
+            out.push_back(Sprite{s.sprite, s.image, double(s.x), double(s.y), std::nullopt, s.instance});
+            continue;
+        }
+        const Track& t = it->second;
+        double dx = 0, dy = 0;
+        (t.axis == board::Axis::Row ? dx : dy) += offsetNow(t, nowMs);
+        int line = 0;
+        if (drag_ && lineOf(t, drag_->axis, line) && line == drag_->line)
+            (drag_->axis == board::Axis::Row ? dx : dy) += followOffset(drag_->along);
+        if (dx == 0 && dy == 0) {
+            out.push_back(Sprite{s.sprite, s.image, double(s.x), double(s.y), std::nullopt, s.instance});
+            continue;
+        }
+        // Round the ring: the tile's place along its line, and a second copy
+        // where it straddles an end, both cut to the board.
+        const double spanX = board->right - board->left, spanY = board->bottom - board->top;
+        auto wrap = [](double v, double lo, double span) { return lo + std::fmod(std::fmod(v - lo, span) + span, span); };
+        const double x = dx != 0 ? wrap(s.x + dx, board->left, spanX) : s.x;
+        const double y = dy != 0 ? wrap(s.y + dy, board->top, spanY) : s.y;
+        const double xs[2] = {x, x - spanX}, ys[2] = {y, y - spanY};
+        const int nx = dx != 0 && x + core::kCellPitch > board->right ? 2 : 1;
+        const int ny = dy != 0 && y + core::kCellPitch > board->bottom ? 2 : 1;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) out.push_back(Sprite{s.sprite, s.image, xs[i], ys[j], board, s.instance});
+    }
+    return out;
+}
+
+bool Motion::moving(double nowMs) const {
+    if (drag_) return true;
+    for (const auto& [id, t] : tracks_)
+        if (nowMs - t.start < kSlideMs && t.offset != 0) return true;
+    return false;
+}
+
+std::optional<Clip> Motion::boardArea() const {
+    if (!stage_) return std::nullopt;
+    const double left = stage_->columnX[0], top = stage_->rowY[0];
+    const double size = stage_->size * core::kCellPitch;
+    return Clip{left, top, left + size, top + size};
+}
+
+}  // namespace present

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "board/rotation.hpp"
+#include "core/stages.hpp"
+#include "engine/draw_list.hpp"
+
+namespace present {
+
+// How long a tile takes to slide into its new cell, easing out.
+inline constexpr double kSlideMs = 120;
+// Past one cell a dragged line gives only this share of the extra drag.
+inline constexpr double kRubberBand = 0.3;
+
+// A clip rectangle in room pixels, [left, right) by [top, bottom).
+struct Clip {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Clip&) const = default;
+};
+
+// A sprite where the picture shows it, which may lie between room pixels
+// and may be cut to a clip (a tile wrapping round the board's well).
+struct Sprite {
+    std::string sprite;
+    int image = 0;
+    double x = 0, y = 0;
+    std::optional<Clip> clip;
+    int instance = 0;  // the instance that drew it, as in the draw list
+    bool operator==(const Sprite&) const = default;
+};
+using Item = std::variant<Sprite, engine::TextDraw>;
+using Picture = std::vector<Item>;
+
+// 0 at the start, 1 at the end; fast at first, settling gently.
+double easeOut(double t);
+
+// How far a dragged line is drawn for a drag of `d` room pixels along it:
+// the drag itself up to one cell either way, then a rubber band that never
+// reaches a second cell.
+double followOffset(double d, double pitch = core::kCellPitch);
+
+// A line the pointer is dragging: its axis and number (from 1) and the drag
+// along it, in room pixels.
+struct LineDrag {
+    board::Axis axis = board::Axis::Row;
+    int line = 1;
+    double along = 0;
+};
+
+// The motion that the rules do not decide, between the engine's draw list
+// and the picture: every tile whose cell changes slides there from where it
+// was drawn, and a dragged line follows the pointer. Tiles wrap as a ring
+// on their line, and a tile crossing an end of the board is drawn at both
+// ends, clipped to the board. It only looks: it never changes the game.
+class Motion {
+public:
+    // Takes a new frame's draw list. A tile whose cell changed starts
+    // sliding from where it was drawn at `nowMs`.
+    void update(const engine::DrawList& list, const std::string& room, double nowMs);
+    // The pointer drags a line (none: no line follows the pointer). Ending
+    // a drag lets the line go from where it is drawn to its cells.
+    void drag(std::optional<LineDrag> d, double nowMs);
+    // The picture at `nowMs`.
+    Picture picture(double nowMs) const;
+    // True while anything is still on its way.
+    bool moving(double nowMs) const;
+    // The board's rectangle in room pixels, for drawing only what moves;
+    // none outside a stage.
+    std::optional<Clip> boardArea() const;
+
+private:
+    struct Track {
+        double x = 0, y = 0;   // its cell
+        double offset = 0;     // along its slide's axis, at the slide's start
+        board::Axis axis = board::Axis::Row;
+        double start = -1e18;  // when the slide began
+    };
+    // Where a tile is drawn at `nowMs`: its offset along its axis from its cell.
+    double offsetNow(const Track& t, double nowMs) const;
+    // The axis and line of a tile's cell, if it lies on the board.
+    bool lineOf(const Track& t, board::Axis axis, int& line) const;
+
+    engine::DrawList list_;
+    const core::StageDef* stage_ = nullptr;
+    std::map<int, Track> tracks_;  // by instance
+    std::optional<LineDrag> drag_;
+};
+
+}  // namespace present
