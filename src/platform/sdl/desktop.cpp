@@ -34,6 +34,9 @@ constexpr Uint64 kMaxFramesPerTick = 4;
 // the pump also turns Ctrl-C into a quit and keeps the screen saver away.
 constexpr int kPumpBackstopFrames = 15;
 
+// How often the picture is drawn while something moves (60 a second).
+constexpr int kMotionFrameMs = 16;
+
 // The X connection's socket, when SDL runs on X11: reading it tells whether
 // events are waiting, which costs one system call where a pump costs many.
 int displaySocket(SDL_Window* window) {
@@ -140,18 +143,47 @@ SDL_Rect Desktop::closeButton() const {
     return {w - 60, 14, 46, 46};
 }
 
+engine::Point Desktop::toRoom(double windowX, double windowY) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, w, h).toRoom(windowX, windowY);
+}
+
 void Desktop::pointer(engine::PointerKind kind, double windowX, double windowY) {
     // A shown interstitial takes the pointer; only its close control acts.
     if (ads_ && ads_->showingInterstitial()) {
         const SDL_Rect c = closeButton();
         const SDL_Point p{int(windowX), int(windowY)};
         if (kind == engine::PointerKind::Press && SDL_PointInRect(&p, &c)) ads_->closeInterstitial();
+        gesture_ = {};
         return;
     }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, w, h);
-    game_.engine.pointer(kind, vp.toRoom(windowX, windowY));
+    const double now = SDL_GetTicks64();
+    const std::string& room = game_.engine.room();
+    if (kind == engine::PointerKind::Press) {
+        gesture_.press(windowX, windowY);
+        pressRoom_ = toRoom(windowX, windowY);
+        // Keep the mouse while a button is down, so a drag that leaves the
+        // window is still released.
+        SDL_CaptureMouse(SDL_TRUE);
+        game_.engine.pointer(kind, pressRoom_);
+        return;
+    }
+    if (!gesture_.down()) return;  // a release whose press went to the interstitial
+    const auto [x, y] = gesture_.release(windowX, windowY);
+    SDL_CaptureMouse(SDL_FALSE);
+    motion_.drag(std::nullopt, now);
+    game_.engine.pointer(kind, present::reach(room, pressRoom_, toRoom(x, y), gesture_.axis()));
+}
+
+void Desktop::pointerMoved(double windowX, double windowY) {
+    if (!gesture_.down()) return;
+    gesture_.move(windowX, windowY);
+    if (!gesture_.axis()) return;
+    const bool row = *gesture_.axis() == board::Axis::Row;
+    const engine::Point at = toRoom(row ? windowX : gesture_.pressX(), row ? gesture_.pressY() : windowY);
+    motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pressRoom_, at, gesture_.axis()),
+                 double(SDL_GetTicks64()));
 }
 
 void Desktop::handle(const SDL_Event& e) {
@@ -188,6 +220,16 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerKind::Press : PointerKind::Release, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMoved(e.motion.x, e.motion.y);
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                pointerMoved(e.tfinger.x * w, e.tfinger.y * h);
+            }
             break;
         case SDL_FINGERDOWN:
             if (!fingerDown_) {  // further fingers are not the pointer
@@ -248,15 +290,41 @@ std::optional<SDL_Rect> Desktop::changedArea(const engine::DrawList& now, int ou
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+std::optional<SDL_Rect> Desktop::boardArea(int outW, int outH) const {
+    const std::optional<present::Clip> b = motion_.boardArea();
+    if (!b) return std::nullopt;
+    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, outW, outH);
+    const int x0 = std::max(0, int(std::floor(vp.offsetX + b->left * vp.scale)) - 2);
+    const int y0 = std::max(0, int(std::floor(vp.offsetY + b->top * vp.scale)) - 2);
+    const int x1 = std::min(outW, int(std::ceil(vp.offsetX + b->right * vp.scale)) + 2);
+    const int y1 = std::min(outH, int(std::ceil(vp.offsetY + b->bottom * vp.scale)) + 2);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void Desktop::present(bool whole) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);  // drawable pixels: crisp on high-DPI
     const engine::DrawList& list = game_.engine.drawList();
+    const double now = double(SDL_GetTicks64());
+    const bool moving = motion_.moving(now);
     // With SDL's software renderer a small change (the timer's count) is
-    // drawn and sent to the screen alone, which keeps a running timer cheap.
-    const std::optional<SDL_Rect> area = software_ && !whole ? changedArea(list, w, h) : std::nullopt;
+    // drawn and sent to the screen alone, which keeps a running timer cheap;
+    // while tiles move, the board is added to it.
+    std::optional<SDL_Rect> area;
+    if (software_ && !whole) {
+        const bool same = list == shown_;
+        area = same ? std::nullopt : changedArea(list, w, h);
+        if (moving || wasMoving_) {
+            const std::optional<SDL_Rect> board = boardArea(w, h);
+            if (board && same) area = board;
+            else if (board && area) SDL_UnionRect(&*area, &*board, &*area);
+            else area.reset();
+        }
+    }
     if (area) SDL_RenderSetClipRect(renderer_, &*area);
-    scene_->render(list, w, h);
+    scene_->render(motion_.picture(now), w, h);
+    wasMoving_ = moving;
     drawAds(w, h);
     if (area) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -325,7 +393,10 @@ bool Desktop::tick() {
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    const int waitMs = elapsed < ticksPerFrame_ ? int(((ticksPerFrame_ - elapsed) * 1000 + freq - 1) / freq) : 0;
+    int waitMs = elapsed < ticksPerFrame_ ? int(((ticksPerFrame_ - elapsed) * 1000 + freq - 1) / freq) : 0;
+    // While something slides or follows the pointer, the picture is drawn
+    // at 60 a second; the rules still run at 30.
+    if (motion_.moving(double(SDL_GetTicks64())) || wasMoving_) waitMs = std::min(waitMs, kMotionFrameMs);
     bool pump = true;
     if (displayFd_ >= 0) {
         pollfd p{displayFd_, POLLIN, 0};
@@ -351,13 +422,15 @@ bool Desktop::tick() {
     while (accumulator_ >= ticksPerFrame_) {
         accumulator_ -= ticksPerFrame_;
         game_.engine.step();
+        motion_.update(game_.engine.drawList(), game_.engine.room(), double(SDL_GetTicks64()));
         if (ads_) ads_->frame();
         audio_->idle();
         ran = true;
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     }
     const bool adsChanged = ads_ && ads_->revision() != adsShown_;
-    if (visible_ && (mustRedraw_ || adsChanged || (ran && game_.engine.drawList() != shown_)))
+    const bool moving = motion_.moving(double(SDL_GetTicks64())) || wasMoving_;
+    if (visible_ && (mustRedraw_ || adsChanged || moving || (ran && game_.engine.drawList() != shown_)))
         present(mustRedraw_ || adsChanged);
     return !quit_;
 }

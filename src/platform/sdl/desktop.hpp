@@ -11,6 +11,8 @@
 #include "engine/draw_list.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/scene_renderer.hpp"
+#include "present/gesture.hpp"
+#include "present/motion.hpp"
 
 namespace platform {
 
@@ -44,6 +46,9 @@ public:
 private:
     void handle(const SDL_Event& e);
     void pointer(engine::PointerKind kind, double windowX, double windowY);
+    void pointerMoved(double windowX, double windowY);
+    engine::Point toRoom(double windowX, double windowY) const;
+    std::optional<SDL_Rect> boardArea(int outW, int outH) const;
     void present(bool whole);
     std::optional<SDL_Rect> changedArea(const engine::DrawList& now, int outW, int outH) const;
     void drawAds(int outW, int outH);
@@ -66,6 +71,10 @@ private:
     bool visible_ = true;
     bool mustRedraw_ = true;
     engine::DrawList shown_;      // what the window shows now
+    present::Motion motion_;      // slides and the line under the pointer
+    present::Gesture gesture_;    // the axis lock of the pointer's drag
+    engine::Point pressRoom_;     // where the pointer went down, in room pixels
+    bool wasMoving_ = false;      // the last picture shown had something on its way
     SDL_FingerID finger_ = 0;     // the touch that acts as the pointer
     bool fingerDown_ = false;
     ads::LocalService* ads_ = nullptr;

@@ -107,6 +107,18 @@ SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, 
 }
 
 void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
+    present::Picture picture;
+    picture.reserve(list.size());
+    for (const engine::DrawItem& item : list) {
+        if (const auto* s = std::get_if<engine::SpriteDraw>(&item))
+            picture.push_back(present::Sprite{s->sprite, s->image, double(s->x), double(s->y), std::nullopt, s->instance});
+        else
+            picture.push_back(std::get<engine::TextDraw>(item));
+    }
+    render(picture, outW, outH);
+}
+
+void SceneRenderer::render(const present::Picture& picture, int outW, int outH) {
     const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, outW, outH);
     if (vp.scale != lastScale_) {  // textures are made for one scale
         clearCaches();
@@ -120,24 +132,34 @@ void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
     SDL_SetRenderDrawColor(renderer_, kRoom.r, kRoom.g, kRoom.b, kRoom.a);
     SDL_RenderFillRectF(renderer_, &room);
 
-    // Place each picture on whole output pixels so edges stay sharp.
+    // Place each picture on whole output pixels so edges stay sharp. A
+    // picture between room pixels (mid-slide) keeps the size it has at the
+    // nearest whole one, so one texture serves the whole slide.
     auto px = [&](double roomX, double offset) { return std::lround(offset + roomX * vp.scale); };
     const int pointSize = std::max(1, int(std::lround(kFontRoomPixels * vp.scale)));
 
-    for (const engine::DrawItem& item : list) {
-        if (const auto* s = std::get_if<engine::SpriteDraw>(&item)) {
+    for (const present::Item& item : picture) {
+        if (const auto* s = std::get_if<present::Sprite>(&item)) {
             const engine::SpriteDef* def = catalogue_.sprite(s->sprite);
             if (!def) continue;
-            const long left = px(s->x - def->originX, vp.offsetX);
-            const long top = px(s->y - def->originY, vp.offsetY);
-            const long right = px(s->x - def->originX + def->width, vp.offsetX);
-            const long bottom = px(s->y - def->originY + def->height, vp.offsetY);
-            const int pw = int(right - left), ph = int(bottom - top);
+            const double x0 = std::round(s->x) - def->originX, y0 = std::round(s->y) - def->originY;
+            const int pw = int(px(x0 + def->width, vp.offsetX) - px(x0, vp.offsetX));
+            const int ph = int(px(y0 + def->height, vp.offsetY) - px(y0, vp.offsetY));
             if (pw <= 0 || ph <= 0) continue;
-            if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph)) {
-                const SDL_Rect dst{int(left), int(top), pw, ph};
-                SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+            SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph);
+            if (!tex) continue;
+            SDL_Rect dst{int(px(s->x - def->originX, vp.offsetX)), int(px(s->y - def->originY, vp.offsetY)), pw, ph};
+            SDL_Rect src{0, 0, pw, ph};
+            if (s->clip) {  // cut to the clip, the source with it
+                const int cl = int(px(s->clip->left, vp.offsetX)), ct = int(px(s->clip->top, vp.offsetY));
+                const int cr = int(px(s->clip->right, vp.offsetX)), cb = int(px(s->clip->bottom, vp.offsetY));
+                const int l = std::max(dst.x, cl), t = std::max(dst.y, ct);
+                const int r = std::min(dst.x + dst.w, cr), b = std::min(dst.y + dst.h, cb);
+                if (r <= l || b <= t) continue;
+                src = {l - dst.x, t - dst.y, r - l, b - t};
+                dst = {l, t, r - l, b - t};
             }
+            SDL_RenderCopy(renderer_, tex, &src, &dst);
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             text(t->text, int(px(t->x, vp.offsetX)), int(px(t->y, vp.offsetY)), pointSize);
         }

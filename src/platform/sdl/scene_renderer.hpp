@@ -10,6 +10,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/geometry.hpp"
+#include "present/motion.hpp"
 
 namespace platform {
 
@@ -29,6 +30,8 @@ public:
 
     // Draws the room into an output of outW x outH pixels, letterboxed.
     void render(const engine::DrawList& list, int outW, int outH);
+    // Draws a picture of the presentation layer (tiles mid-slide), likewise.
+    void render(const present::Picture& picture, int outW, int outH);
     // Draws white text centred on x with its top at y, in output pixels.
     void text(const std::string& text, int x, int y, int pointSize);
 
