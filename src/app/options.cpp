@@ -137,7 +137,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
             value = args[++i];
         }
         if (std::string wrong = d->set(o, value); !wrong.empty())
-            return r.error = args[i - (*d->value ? 1 : 0)] + ": " + wrong, r;
+            return r.error = std::string(d->flag) + ": " + wrong, r;
         given.push_back(d);
     }
     for (const OptionDef* d : given) {

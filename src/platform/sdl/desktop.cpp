@@ -37,6 +37,9 @@ constexpr int kPumpBackstopFrames = 15;
 // How often the picture is drawn while something moves (60 a second).
 constexpr int kMotionFrameMs = 16;
 
+// The clock the presentation layer's motion runs on.
+double motionClockMs() { return double(SDL_GetTicks64()); }
+
 // The X connection's socket, when SDL runs on X11: reading it tells whether
 // events are waiting, which costs one system call where a pump costs many.
 int displaySocket(SDL_Window* window) {
@@ -158,7 +161,7 @@ void Desktop::pointer(engine::PointerKind kind, double windowX, double windowY) 
         gesture_ = {};
         return;
     }
-    const double now = SDL_GetTicks64();
+    const double now = motionClockMs();
     const std::string& room = game_.engine.room();
     if (kind == engine::PointerKind::Press) {
         gesture_.press(windowX, windowY);
@@ -183,7 +186,7 @@ void Desktop::pointerMoved(double windowX, double windowY) {
     const bool row = *gesture_.axis() == board::Axis::Row;
     const engine::Point at = toRoom(row ? windowX : gesture_.pressX(), row ? gesture_.pressY() : windowY);
     motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pressRoom_, at, gesture_.axis()),
-                 double(SDL_GetTicks64()));
+                 motionClockMs());
 }
 
 void Desktop::handle(const SDL_Event& e) {
@@ -306,7 +309,7 @@ void Desktop::present(bool whole) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);  // drawable pixels: crisp on high-DPI
     const engine::DrawList& list = game_.engine.drawList();
-    const double now = double(SDL_GetTicks64());
+    const double now = motionClockMs();
     const bool moving = motion_.moving(now);
     // With SDL's software renderer a small change (the timer's count) is
     // drawn and sent to the screen alone, which keeps a running timer cheap;
@@ -396,7 +399,7 @@ bool Desktop::tick() {
     int waitMs = elapsed < ticksPerFrame_ ? int(((ticksPerFrame_ - elapsed) * 1000 + freq - 1) / freq) : 0;
     // While something slides or follows the pointer, the picture is drawn
     // at 60 a second; the rules still run at 30.
-    if (motion_.moving(double(SDL_GetTicks64())) || wasMoving_) waitMs = std::min(waitMs, kMotionFrameMs);
+    if (motion_.moving(motionClockMs()) || wasMoving_) waitMs = std::min(waitMs, kMotionFrameMs);
     bool pump = true;
     if (displayFd_ >= 0) {
         pollfd p{displayFd_, POLLIN, 0};
@@ -422,14 +425,14 @@ bool Desktop::tick() {
     while (accumulator_ >= ticksPerFrame_) {
         accumulator_ -= ticksPerFrame_;
         game_.engine.step();
-        motion_.update(game_.engine.drawList(), game_.engine.room(), double(SDL_GetTicks64()));
+        motion_.update(game_.engine.drawList(), game_.engine.room(), motionClockMs());
         if (ads_) ads_->frame();
         audio_->idle();
         ran = true;
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     }
     const bool adsChanged = ads_ && ads_->revision() != adsShown_;
-    const bool moving = motion_.moving(double(SDL_GetTicks64())) || wasMoving_;
+    const bool moving = motion_.moving(motionClockMs()) || wasMoving_;
     if (visible_ && (mustRedraw_ || adsChanged || moving || (ran && game_.engine.drawList() != shown_)))
         present(mustRedraw_ || adsChanged);
     return !quit_;
