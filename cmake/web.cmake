@@ -6,7 +6,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
-add_executable(quorvane_web src/platform/web/web_main.cpp src/platform/headless/state_json.cpp)
+add_executable(quorvane_web src/platform/web/web_main.cpp src/platform/shared/state_json.cpp)
 target_include_directories(quorvane_web PRIVATE ${CMAKE_BINARY_DIR}/include)
 target_link_libraries(quorvane_web PRIVATE game)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})

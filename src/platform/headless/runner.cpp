@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless/screenshot.hpp"
-#include "platform/headless/state_json.hpp"
+#include "platform/shared/state_json.hpp"
 
 namespace platform {
 

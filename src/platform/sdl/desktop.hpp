@@ -1,17 +1,20 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include <SDL.h>
 
 #include "ads/local_service.hpp"
 #include "core/game.hpp"
-#include "engine/draw_list.hpp"
+#include "platform/sdl/ad_overlay.hpp"
 #include "platform/sdl/audio.hpp"
+#include "platform/sdl/frame_wait.hpp"
+#include "platform/sdl/presenter.hpp"
 #include "platform/sdl/scene_renderer.hpp"
-#include "present/gesture.hpp"
+#include "platform/sdl/window_input.hpp"
+#include "platform/shared/frame_pump.hpp"
+#include "platform/shared/pointer_input.hpp"
 #include "present/motion.hpp"
 
 namespace platform {
@@ -25,8 +28,9 @@ struct DesktopOptions {
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,
-// mouse and touch as one pointer, audio, and a fixed 30 frames a second.
-// All SDL use of the desktop game stays inside this class.
+// audio, and the shared loop. It owns the window and puts together the
+// parts that each do one job: the renderer's choice, the wait between
+// frames, the pointer, the presenting and the ad overlay.
 class Desktop {
 public:
     // Throws std::runtime_error with a message for the player when the window,
@@ -44,44 +48,31 @@ public:
     bool tick();
 
 private:
-    void handle(const SDL_Event& e);
-    void pointer(engine::PointerKind kind, double windowX, double windowY);
-    void pointerMoved(double windowX, double windowY);
-    engine::Point toRoom(double windowX, double windowY) const;
-    std::optional<SDL_Rect> boardArea(int outW, int outH) const;
-    void present(bool whole);
-    std::optional<SDL_Rect> changedArea(const engine::DrawList& now, int outW, int outH) const;
-    void drawAds(int outW, int outH);
-    // Window points to output pixels (they differ on high-DPI displays).
-    double pixelScale() const;
-    SDL_Rect closeButton() const;  // the interstitial's close control, in window points
+    struct Sdl {  // SDL itself, set up first and shut down last
+        Sdl();
+        ~Sdl();
+    };
+    void handleWindow(const SDL_WindowEvent& e);
     void updateDisplaySize();
+    void present(bool whole);
 
     core::Game& game_;
     DesktopOptions options_;
+    Sdl sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<Audio> audio_;
-    Uint64 ticksPerFrame_ = 0;
-    Uint64 last_ = 0;
-    Uint64 accumulator_ = 0;
+    std::unique_ptr<AdOverlay> adOverlay_;
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<FrameWait> wait_;
+    present::Motion motion_;
+    PointerInput pointer_{game_, motion_};
+    std::unique_ptr<WindowInput> input_;
+    std::unique_ptr<FramePump> pump_;
     bool quit_ = false;
-    bool software_ = false;  // SDL's own software renderer, drawing on the window surface
     bool visible_ = true;
     bool mustRedraw_ = true;
-    engine::DrawList shown_;      // what the window shows now
-    present::Motion motion_;      // slides and the line under the pointer
-    present::Gesture gesture_;    // the axis lock of the pointer's drag
-    engine::Point pressRoom_;     // where the pointer went down, in room pixels
-    bool wasMoving_ = false;      // the last picture shown had something on its way
-    SDL_FingerID finger_ = 0;     // the touch that acts as the pointer
-    bool fingerDown_ = false;
-    ads::LocalService* ads_ = nullptr;
-    int adsShown_ = -1;           // the ad service's revision on screen
-    int displayFd_ = -1;          // X connection socket, or -1 when not on X11
-    int framesSincePump_ = 0;
-    bool presentedSincePump_ = false;
     bool presentedOnce_ = false;
     bool shownOnce_ = false;
 };

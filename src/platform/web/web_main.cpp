@@ -14,7 +14,7 @@
 #include "ads/local_service.hpp"
 #include "game/quorvane.hpp"
 #include "engine/geometry.hpp"
-#include "platform/headless/state_json.hpp"
+#include "platform/shared/state_json.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/state_json.hpp"
+#include "platform/shared/state_json.hpp"
 
 #include <cmath>
 

@@ -1,0 +1,45 @@
+#include "platform/sdl/frame_wait.hpp"
+
+#include <poll.h>
+
+#include <SDL_syswm.h>
+
+namespace platform {
+
+namespace {
+
+// Waits between event pumps while the window system has nothing for us;
+// the pump also turns Ctrl-C into a quit and keeps the screen saver away.
+constexpr int kPumpBackstopWaits = 15;
+
+int displaySocket(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    (void)window;
+    return -1;
+}
+
+}  // namespace
+
+FrameWait::FrameWait(SDL_Window* window) : displayFd_(displaySocket(window)) {}
+
+bool FrameWait::wait(int ms) {
+    bool pump = true;
+    if (displayFd_ >= 0) {
+        pollfd p{displayFd_, POLLIN, 0};
+        pump = poll(&p, 1, ms) > 0 || presentedSincePump_ || ++framesSincePump_ >= kPumpBackstopWaits;
+    } else if (ms > 0) {
+        SDL_Delay(Uint32(ms));
+    }
+    if (pump) {
+        framesSincePump_ = 0;
+        presentedSincePump_ = false;
+    }
+    return pump;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace platform {
+
+// Sleeping until the next frame, never spinning. On X11 the sleep is a
+// wait on the X connection, so one system call both sleeps and says whether
+// events came; pumping SDL's events costs many calls and is done only then
+// (and after a present, and every so often as a backstop).
+class FrameWait {
+public:
+    explicit FrameWait(SDL_Window* window);
+    // Sleeps up to `ms`; true when SDL's events should be pumped now.
+    bool wait(int ms);
+    // A picture went to the screen (drawing may leave events in Xlib's queue).
+    void presented() { presentedSincePump_ = true; }
+
+private:
+    int displayFd_ = -1;  // the X connection's socket, or -1 when not on X11
+    int framesSincePump_ = 0;
+    bool presentedSincePump_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/sdl/window_input.hpp"
+
+#include "engine/engine.hpp"
+
+namespace platform {
+
+engine::Viewport WindowInput::view() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, w, h);
+}
+
+void WindowInput::fingerPoint(const SDL_TouchFingerEvent& f, double& x, double& y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    x = f.x * w, y = f.y * h;
+}
+
+void WindowInput::press(double x, double y, double nowMs) {
+    if (ads_ && ads_->takesPointer()) {
+        ads_->press(x, y);
+        pointer_.forget(nowMs);
+        return;
+    }
+    SDL_CaptureMouse(SDL_TRUE);
+    pointer_.press(x, y, view(), nowMs);
+}
+
+void WindowInput::release(double x, double y, double nowMs) {
+    SDL_CaptureMouse(SDL_FALSE);
+    if (ads_ && ads_->takesPointer()) pointer_.forget(nowMs);
+    else pointer_.release(x, y, view(), nowMs);
+}
+
+bool WindowInput::handle(const SDL_Event& e, double nowMs) {
+    double x = 0, y = 0;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return true;
+            if (e.type == SDL_MOUSEBUTTONDOWN) press(e.button.x, e.button.y, nowMs);
+            else release(e.button.x, e.button.y, nowMs);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.move(e.motion.x, e.motion.y, view(), nowMs);
+            return true;
+        case SDL_FINGERDOWN:
+            if (fingerDown_) return true;  // further fingers are not the pointer
+            fingerDown_ = true;
+            finger_ = e.tfinger.fingerId;
+            fingerPoint(e.tfinger, x, y);
+            press(x, y, nowMs);
+            return true;
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!fingerDown_ || e.tfinger.fingerId != finger_) return true;
+            fingerPoint(e.tfinger, x, y);
+            if (e.type == SDL_FINGERMOTION) {
+                pointer_.move(x, y, view(), nowMs);
+            } else {
+                fingerDown_ = false;
+                release(x, y, nowMs);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform
