@@ -6,9 +6,10 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
-add_executable(quorvane_web src/platform/web/web_main.cpp src/platform/shared/state_json.cpp)
+add_executable(quorvane_web src/platform/web/web_main.cpp
+  src/platform/shared/frame_pump.cpp src/platform/shared/pointer_input.cpp src/platform/shared/state_json.cpp)
 target_include_directories(quorvane_web PRIVATE ${CMAKE_BINARY_DIR}/include)
-target_link_libraries(quorvane_web PRIVATE game)
+target_link_libraries(quorvane_web PRIVATE game present)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quorvane_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString

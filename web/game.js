@@ -1,7 +1,7 @@
-// The page's half of the browser game: draws the engine's draw list on the
-// canvas, plays the synthesised sounds with Web Audio, shows the stand-in
-// advertising service's banner and interstitial, and offers a read-only
-// hook (window.quorvane.state()) for tests.
+// The page's half of the browser game: draws the presentation layer's
+// picture on the canvas, plays the synthesised sounds with Web Audio, shows
+// the stand-in advertising service's banner and interstitial, and offers a
+// read-only hook (window.quorvane.state()) for tests.
 "use strict";
 (function () {
   const ROOM_W = 720, ROOM_H = 1280, FONT_ROOM_PX = 30;
@@ -9,7 +9,7 @@
   const canvas = document.getElementById("canvas");
   const ctx = canvas.getContext("2d");
   const sprites = new Map();  // name -> {w, h, ox, oy, img, ready}
-  let list = [];
+  let picture = [];
   let sounds = null, audio = null;
 
   function fit() {
@@ -24,18 +24,25 @@
     const def = JSON.parse(Module.ccall("qv_sprite", "string", ["string"], [name]));
     if (!def) { sprites.set(name, null); return null; }
     s = { w: def.w, h: def.h, ox: def.ox, oy: def.oy, img: new Image(), ready: false };
-    s.img.onload = () => { s.ready = true; render(); };
+    s.img.onload = () => { s.ready = true; render(null); };
     s.img.src = URL.createObjectURL(new Blob([def.svg], { type: "image/svg+xml" }));
     sprites.set(name, s);
     return s;
   }
 
-  function render() {
+  // Draws the picture; with an area (room pixels), only that part of it.
+  function render(area) {
     const dpr = window.devicePixelRatio || 1;
     const pw = Math.round(canvas.clientWidth * dpr), ph = Math.round(canvas.clientHeight * dpr);
-    if (canvas.width !== pw || canvas.height !== ph) { canvas.width = pw; canvas.height = ph; }
+    if (canvas.width !== pw || canvas.height !== ph) { canvas.width = pw; canvas.height = ph; area = null; }
     const v = fit();
+    // Room pixels to whole device pixels, which keep edges sharp.
+    const px = (x) => Math.round((v.ox + x * v.scale) * dpr) / dpr;
+    const py = (y) => Math.round((v.oy + y * v.scale) * dpr) / dpr;
+    const clipTo = (c) => { ctx.beginPath(); ctx.rect(px(c[0]), py(c[1]), px(c[2]) - px(c[0]), py(c[3]) - py(c[1])); ctx.clip(); };
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    ctx.save();
+    if (area) clipTo([area[0] - 2, area[1] - 2, area[2] + 2, area[3] + 2]);
     ctx.fillStyle = BARS;
     ctx.fillRect(0, 0, canvas.clientWidth, canvas.clientHeight);
     ctx.fillStyle = ROOM;
@@ -43,23 +50,24 @@
     ctx.font = `${FONT_ROOM_PX * v.scale}px QuorvaneFont, sans-serif`;
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
-    for (const d of list) {
+    for (const d of picture) {
       if (d.s !== undefined) {
         const s = sprite(d.s);
         if (!s || !s.ready) continue;
-        // Whole device pixels keep edges sharp.
-        const x0 = Math.round((v.ox + (d.x - s.ox) * v.scale) * dpr) / dpr;
-        const y0 = Math.round((v.oy + (d.y - s.oy) * v.scale) * dpr) / dpr;
-        const x1 = Math.round((v.ox + (d.x - s.ox + s.w) * v.scale) * dpr) / dpr;
-        const y1 = Math.round((v.oy + (d.y - s.oy + s.h) * v.scale) * dpr) / dpr;
+        const x0 = px(d.x - s.ox), y0 = py(d.y - s.oy), x1 = px(d.x - s.ox + s.w), y1 = py(d.y - s.oy + s.h);
+        if (d.c) { ctx.save(); clipTo(d.c); }
         ctx.drawImage(s.img, x0, y0, x1 - x0, y1 - y0);
+        if (d.c) ctx.restore();
       } else {
         ctx.fillStyle = "#ffffff";
         ctx.fillText(d.t, v.ox + d.x * v.scale, v.oy + d.y * v.scale);
       }
     }
+    ctx.restore();
+    const q = window.quorvane;
     // Milliseconds from the start of the page's navigation to the first frame.
-    if (!window.quorvane.firstFrameMs && list.length) window.quorvane.firstFrameMs = performance.now();
+    if (!q.firstFrameMs && picture.length) q.firstFrameMs = performance.now();
+    q.renderedAt = performance.now();
   }
 
   // Browsers start sound only after a touch or a click.
@@ -104,7 +112,20 @@
   document.addEventListener("touchstart", unlockAudio, { passive: true });
   document.addEventListener("mousedown", unlockAudio);
   document.addEventListener("gesturestart", (e) => e.preventDefault());
-  window.addEventListener("resize", render);
+  window.addEventListener("resize", () => render(null));
+  for (const ev of ["touchmove", "mousemove"])
+    window.addEventListener(ev, (e) => {
+      // From a dragging move to the picture of the animation frame after it,
+      // when that frame drew one (a move that changes nothing draws none).
+      const q = window.quorvane;
+      if (!(e.type === "touchmove" || e.buttons & 1) || q.inputAt) return;
+      q.inputAt = performance.now();
+      requestAnimationFrame(() => {
+        if (q.renderedAt >= q.inputAt) q.latencies.push(q.renderedAt - q.inputAt);
+        if (q.latencies.length > 100) q.latencies.shift();
+        q.inputAt = 0;
+      });
+    }, { capture: true, passive: true });
 
   // The game starts once font 0 has loaded, so the first frame has its text.
   async function ready() {
@@ -117,10 +138,13 @@
     Module._qv_start();
   }
 
-  window.Quorvane = { draw(l) { list = l; render(); }, ads, play, ready };
+  window.Quorvane = { draw(p) { picture = p.items; render(p.area); }, ads, play, ready };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     firstFrameMs: 0,
+    inputAt: 0,     // when the first pointer move of this animation frame came
+    renderedAt: 0,  // when the last picture was drawn
+    latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)
   };
   window.Module = window.Module || {};
 })();

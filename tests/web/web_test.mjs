@@ -2,7 +2,10 @@
 // portrait, device pixel ratio 3), then with a mouse. Taps a stage and
 // START, drags a row and a column, and checks through the page's read-only
 // hook (window.quorvane.state(), the runner's state object) that the lines
-// turned as the game's rules say. Saves a screenshot of the phone.
+// turned as the game's rules say: a mid-drag picture by its pixels, a
+// spring-back, a slanted swipe, flicks released past the board and outside
+// the page, and a cancelled touch. Prints the time from a pointer move to
+// the picture that shows it. Saves a screenshot of the phone.
 //
 //   node web_test.mjs [SITE_DIR] [SCREENSHOT]
 import { chromium } from "playwright-core";
@@ -91,6 +94,52 @@ async function play(label, contextOptions, input) {
   const afterColumn = tileAt(await state());
   check(`${label}: the column turned down`, same(afterColumn, turned(afterRow, "column")));
 
+  // Mid-drag the row's tiles stand 20 room pixels toward the finger (short
+  // of the 25 that turn a line).
+  const before = await rowPixels(page, vp, 430, 150, 450);
+  await ops.down(200, 440);
+  for (const x of [203, 206, 210, 215, 220]) { await ops.move(x, 440); await page.waitForTimeout(20); }
+  await page.waitForTimeout(120);
+  const mid = await rowPixels(page, vp, 430, 150, 450);
+  const shifted = pixelDistance(mid.slice(70, 250), before.slice(50, 230));
+  const unmoved = pixelDistance(mid.slice(70, 250), before.slice(70, 250));
+  check(`${label}: mid-drag the row has moved toward the finger`, shifted < unmoved / 3 && shifted < 20,
+        `shifted ${shifted.toFixed(1)} unmoved ${unmoved.toFixed(1)}`);
+  const latencies = await page.evaluate(() => window.quorvane.latencies.slice());
+  await ops.up(220, 440);
+  await page.waitForTimeout(250);
+  const afterMid = tileAt(await state());
+  check(`${label}: a drag short of a cell springs back`, same(afterMid, afterColumn));
+  if (latencies.length) {
+    const sorted = latencies.sort((a, b) => a - b);
+    console.log(`${label}: pointer move to its picture: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+                `worst ${sorted[sorted.length - 1].toFixed(1)} ms over ${sorted.length} moves`);
+  }
+
+  // A slanted swipe turns only the line it moved first along.
+  await ops.drag(240, 460, 330, 490);
+  await page.waitForTimeout(250);
+  const afterSlant = tileAt(await state());
+  check(`${label}: a slanted swipe turns one line`, same(afterSlant, turned(afterMid, "row")));
+
+  // A flick released far past the board, even outside the page, still turns the line.
+  await ops.drag(260, 450, 700, 450, 3);
+  await page.waitForTimeout(250);
+  const afterFlick = tileAt(await state());
+  check(`${label}: a flick released past the board turns the line`, same(afterFlick, turned(afterSlant, "row")));
+  await ops.drag(260, 450, 1100, 450, 3);
+  await page.waitForTimeout(250);
+  const afterOutside = tileAt(await state());
+  check(`${label}: a flick released outside the page turns the line`, same(afterOutside, turned(afterFlick, "row")));
+
+  if (ops.cancel) {
+    await ops.down(260, 450);
+    await ops.move(340, 450);
+    await ops.cancel();
+    await page.waitForTimeout(250);
+    check(`${label}: a cancelled touch turns nothing`, same(tileAt(await state()), afterOutside));
+  }
+
   const s = await state();
   check(`${label}: the banner stands at the top centre`, s.banner && s.banner.y === 0 &&
         Math.abs(s.banner.x - (s.display.width / 2 - s.banner.width / 2)) < 1, JSON.stringify(s.banner));
@@ -98,34 +147,55 @@ async function play(label, contextOptions, input) {
   return { page, context, firstFrame };
 }
 
-const touch = async (page, context, vp) => {
-  const cdp = await context.newCDPSession(page);
-  const at = (x, y) => toCss(vp, x, y);
-  return {
-    tap: async (x, y) => { const p = at(x, y); await page.touchscreen.tap(p.x, p.y); await page.waitForTimeout(150); },
-    drag: async (x0, y0, x1, y1) => {
-      const a = at(x0, y0), b = at(x1, y1);
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: a.x, y: a.y }] });
-      for (let i = 1; i <= 5; i++)
-        await cdp.send("Input.dispatchTouchEvent", { type: "touchMove",
-          touchPoints: [{ x: a.x + (b.x - a.x) * i / 5, y: a.y + (b.y - a.y) * i / 5 }] });
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+// Each input gives down, move, up (in room pixels) and, for touch, cancel;
+// tap and drag are made of them.
+function gestures(page, prim) {
+  const ops = {
+    ...prim,
+    tap: async (x, y) => { await prim.down(x, y); await prim.up(x, y); await page.waitForTimeout(150); },
+    drag: async (x0, y0, x1, y1, steps = 5) => {
+      await prim.down(x0, y0);
+      for (let i = 1; i <= steps; i++) await prim.move(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+      await prim.up(x1, y1);
     },
   };
+  return ops;
+}
+const touch = async (page, context, vp) => {
+  const cdp = await context.newCDPSession(page);
+  const send = (type, pts) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: pts });
+  const at = (x, y) => { const p = toCss(vp, x, y); return [{ x: p.x, y: p.y }]; };
+  return gestures(page, {
+    down: (x, y) => send("touchStart", at(x, y)),
+    move: (x, y) => send("touchMove", at(x, y)),
+    up: () => send("touchEnd", []),
+    cancel: () => send("touchCancel", []),
+  });
 };
 const mouse = async (page, context, vp) => {
   const at = (x, y) => toCss(vp, x, y);
-  return {
-    tap: async (x, y) => { const p = at(x, y); await page.mouse.click(p.x, p.y); await page.waitForTimeout(150); },
-    drag: async (x0, y0, x1, y1) => {
-      const a = at(x0, y0), b = at(x1, y1);
-      await page.mouse.move(a.x, a.y);
-      await page.mouse.down();
-      await page.mouse.move(b.x, b.y, { steps: 5 });
-      await page.mouse.up();
-    },
-  };
+  return gestures(page, {
+    down: async (x, y) => { const p = at(x, y); await page.mouse.move(p.x, p.y); await page.mouse.down(); },
+    move: async (x, y) => { const p = at(x, y); await page.mouse.move(p.x, p.y); },
+    up: async (x, y) => { const p = at(x, y); await page.mouse.move(p.x, p.y); await page.mouse.up(); },
+  });
 };
+
+// The canvas's pixels along room row y, from room x0 to x1 (one sample per room pixel).
+async function rowPixels(page, vp, y, x0, x1) {
+  const a = toCss(vp, x0, y), b = toCss(vp, x1, y);
+  return page.evaluate(([ax, bx, py, n]) => {
+    const c = document.getElementById("canvas"), dpr = c.width / c.clientWidth;
+    const data = c.getContext("2d").getImageData(Math.round(ax * dpr), Math.round(py * dpr),
+                                                  Math.round((bx - ax) * dpr), 1).data;
+    const out = [];
+    for (let i = 0; i < n; i++) { const k = Math.floor(i * (data.length / 4) / n) * 4; out.push([data[k], data[k + 1], data[k + 2]]); }
+    return out;
+  }, [a.x, b.x, a.y, x1 - x0]);
+}
+// The mean colour difference of two pixel runs.
+const pixelDistance = (p, q) => p.reduce((s, c, i) => s + Math.abs(c[0] - q[i][0]) + Math.abs(c[1] - q[i][1]) +
+                                         Math.abs(c[2] - q[i][2]), 0) / p.length;
 
 try {
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,

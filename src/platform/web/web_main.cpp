@@ -1,10 +1,9 @@
-// The browser game: the engine driven one frame per animation frame, drawing
-// and sound handed to the page's script (web/game.js), touch and mouse taken
-// from emscripten's html5 events.
+// The browser game: the shared loop driven from each animation frame, the
+// presentation layer's picture and the sounds handed to the page's script
+// (web/game.js), touch and mouse taken from emscripten's html5 events.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,44 +11,54 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/local_service.hpp"
-#include "game/quorvane.hpp"
 #include "engine/geometry.hpp"
+#include "game/quorvane.hpp"
+#include "platform/shared/frame_pump.hpp"
+#include "platform/shared/pointer_input.hpp"
 #include "platform/shared/state_json.hpp"
+#include "present/motion.hpp"
 
 namespace {
 
 using json = nlohmann::json;
 
-constexpr double kFrameMs = 1000.0 / engine::kFramesPerSecond;
-constexpr int kMaxFramesPerTick = 4;  // after a stall, drop the rest of the lost time
 constexpr const char* kCanvas = "#canvas";
 
 struct WebGame {
     ads::LocalService ads{ads::LocalService::Mode::Ok};
     game::Quorvane game{ads};
-    double last = 0;
-    double accumulator = 0;
+    present::Motion motion;
+    platform::PointerInput pointer{game, motion};
+    std::unique_ptr<platform::FramePump> pump;  // from the start on
     engine::DrawList shown;
     int adsShown = -1;
     bool drawnOnce = false;
+    bool wasMoving = false;
     long touch = -1;  // the touch that acts as the pointer
 };
 std::unique_ptr<WebGame> web;
 
 // --- the page's side ---------------------------------------------------------
 
-EM_JS(void, js_draw, (const char* list), { Quorvane.draw(JSON.parse(UTF8ToString(list))); });
+EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_ads, (const char* state), { Quorvane.ads(JSON.parse(UTF8ToString(state))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
 
-std::string drawListJson(const engine::DrawList& list) {
-    json out = json::array();
-    for (const engine::DrawItem& item : list) {
-        if (const auto* s = std::get_if<engine::SpriteDraw>(&item))
-            out.push_back({{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}});
-        else if (const auto* t = std::get_if<engine::TextDraw>(&item))
-            out.push_back({{"t", t->text}, {"x", t->x}, {"y", t->y}});
+// The picture as JSON: its items, and the room area to redraw (none: all).
+std::string pictureJson(const present::Picture& picture, const std::optional<present::Clip>& area) {
+    auto clip = [](const present::Clip& c) { return json::array({c.left, c.top, c.right, c.bottom}); };
+    json items = json::array();
+    for (const present::Item& item : picture) {
+        if (const auto* s = std::get_if<present::Sprite>(&item)) {
+            json j = {{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}};
+            if (s->clip) j["c"] = clip(*s->clip);
+            items.push_back(std::move(j));
+        } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
+            items.push_back({{"t", t->text}, {"x", t->x}, {"y", t->y}});
+        }
     }
+    json out = {{"items", std::move(items)}, {"area", nullptr}};
+    if (area) out["area"] = clip(*area);
     return out.dump();
 }
 
@@ -62,22 +71,40 @@ std::string adsJson(const ads::LocalService& ads) {
 
 // --- input ---------------------------------------------------------------------
 
-engine::Point toRoom(double cssX, double cssY) {
+// CSS pixels of the page (the canvas fills it) to room pixels.
+engine::Viewport view() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, int(w), int(h));
-    return vp.toRoom(cssX, cssY);
+    return engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, int(w), int(h));
 }
 
-void pointer(engine::PointerKind kind, double cssX, double cssY) {
-    if (web->ads.showingInterstitial()) return;  // the page's panel has the pointer
-    web->game.engine.pointer(kind, toRoom(cssX, cssY));
+enum class Act { Press, Move, Release, Cancel };
+
+void pointer(Act act, double x, double y) {
+    WebGame& w = *web;
+    const double now = emscripten_get_now();
+    if (w.ads.showingInterstitial()) {  // the page's panel has the pointer
+        w.pointer.forget(now);
+        return;
+    }
+    switch (act) {
+        case Act::Press: w.pointer.press(x, y, view(), now); break;
+        case Act::Move: w.pointer.move(x, y, view(), now); break;
+        case Act::Release: w.pointer.release(x, y, view(), now); break;
+        case Act::Cancel: w.pointer.cancel(now); break;
+    }
 }
 
+// The press is taken on the canvas; moves and the release on the window,
+// so a drag that leaves the page is still followed and released.
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        if (!web->pointer.down()) return EM_FALSE;
+        pointer(Act::Move, e->clientX, e->clientY);
+        return EM_TRUE;
+    }
     if (e->button != 0) return EM_FALSE;
-    pointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? engine::PointerKind::Press : engine::PointerKind::Release, e->targetX,
-            e->targetY);
+    pointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Act::Press : Act::Release, e->clientX, e->clientY);
     return EM_TRUE;
 }
 
@@ -87,35 +114,42 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && web->touch < 0) {
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (web->touch >= 0) continue;  // further fingers are not the pointer
             web->touch = t.identifier;
-            pointer(engine::PointerKind::Press, t.targetX, t.targetY);
-        } else if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) &&
-                   t.identifier == web->touch) {
-            web->touch = -1;
-            pointer(engine::PointerKind::Release, t.targetX, t.targetY);
+            pointer(Act::Press, t.clientX, t.clientY);
+            continue;
         }
+        if (t.identifier != web->touch) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            pointer(Act::Move, t.clientX, t.clientY);
+            continue;
+        }
+        web->touch = -1;
+        pointer(type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? Act::Cancel : Act::Release, t.clientX, t.clientY);
     }
     return EM_TRUE;
 }
 
 // --- the loop ------------------------------------------------------------------
 
+// Every animation frame: the frames due, then a picture when it changed.
+// While something moves the picture is drawn each animation frame, and only
+// the board's area of it.
 void tick() {
     WebGame& w = *web;
     const double now = emscripten_get_now();
-    w.accumulator = std::min(w.accumulator + (now - w.last), kMaxFramesPerTick * kFrameMs);
-    w.last = now;
-    while (w.accumulator >= kFrameMs) {
-        w.accumulator -= kFrameMs;
-        w.game.engine.step();
-        w.ads.frame();
-    }
-    if (!w.drawnOnce || w.game.engine.drawList() != w.shown) {
-        w.shown = w.game.engine.drawList();
+    w.pump->advance(now);
+    const engine::DrawList& list = w.game.engine.drawList();
+    const bool moving = w.motion.moving(now);
+    const bool changed = !w.drawnOnce || list != w.shown;
+    if (changed || moving || w.wasMoving) {
+        const std::optional<present::Clip> area = changed ? std::nullopt : w.motion.boardArea();
+        js_draw(pictureJson(w.motion.picture(now), area).c_str());
+        w.shown = list;
         w.drawnOnce = true;
-        js_draw(drawListJson(w.shown).c_str());
     }
+    w.wasMoving = moving;
     if (w.ads.revision() != w.adsShown) {
         w.adsShown = w.ads.revision();
         js_ads(adsJson(w.ads).c_str());
@@ -169,7 +203,7 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     emscripten_get_element_css_size("body", &w, &h);
     web->game.engine.setDisplaySize(int(std::lround(w)), int(std::lround(h)));
     web->game.start();
-    web->last = emscripten_get_now();
+    web->pump = std::make_unique<platform::FramePump>(web->game, web->motion, &web->ads, emscripten_get_now());
     emscripten_set_main_loop(tick, 0, 0);
 }
 
@@ -177,14 +211,14 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
 
 int main() {
     web = std::make_unique<WebGame>();
-    web->ads.deliver = [](engine::ServiceEvent ev) { web->game.engine.deliver(std::move(ev)); };
     web->game.engine.soundSink = [](const std::string& name) { js_play(name.c_str()); };
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     EM_ASM({ Quorvane.ready(); });
     return 0;
 }
