@@ -2,7 +2,8 @@
 # The windowed game under a virtual display: it runs and ends; it survives
 # being minimised, restored and squeezed to a tiny window; with no sound
 # card it plays silent and says so once; with no display at all it fails
-# with a message that points at --headless.
+# with a message that points at --headless; a dragged line follows the
+# pointer and swipes turn one line (window_drag_test.py).
 set -u
 bin=$1
 if ! command -v xvfb-run >/dev/null; then echo "xvfb-run not installed"; exit 77; fi
@@ -37,6 +38,10 @@ wait $pid
 DRIVE
   timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drive.sh" "$bin"
   check "minimised, restored and tiny window" test $? -eq 0
+
+  # Drags by the window's pixels: the line follows, slanted and overlong swipes.
+  timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/window_drag_test.py" "$bin"
+  check "drags in the window" test $? -eq 0
 fi
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" --quit-after-frames 5 2>&1)

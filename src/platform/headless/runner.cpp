@@ -59,7 +59,12 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     };
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
+    motion_.update(eng.drawList(), eng.room(), 0);
 }
+
+// The runner's clock for the presentation layer: game time, so a screenshot
+// one frame after a release shows the line a frame into its slide.
+double Runner::clockMs() const { return double(game_->engine.frame()) * 1000.0 / engine::kFramesPerSecond; }
 
 Runner::~Runner() = default;
 
@@ -146,6 +151,7 @@ std::optional<std::string> Runner::runFrames(long n) {
     engine::Random& rnd = game_->engine.random();
     for (long i = 0; i < n; ++i) {
         game_->engine.step();
+        motion_.update(game_->engine.drawList(), game_->engine.room(), clockMs());
         if (const auto& m = rnd.misfit()) {
             std::string msg = "random value " + std::to_string(m->value) + " (script line " + std::to_string(m->tag) +
                               ") is outside the range " + std::to_string(m->lo) + " to " + std::to_string(m->hi) +
@@ -159,7 +165,7 @@ std::optional<std::string> Runner::runFrames(long n) {
 
 std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
-    if (!writeScreenshot(game_->engine.drawList(), game_->catalogue, options_.fontPath, file, error)) return error;
+    if (!writeScreenshot(motion_.picture(clockMs()), game_->catalogue, options_.fontPath, file, error)) return error;
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
+#include "present/motion.hpp"
 
 namespace platform {
 
@@ -43,12 +44,14 @@ private:
     std::optional<std::string> runFrames(long n);
     std::optional<std::string> screenshot(const std::string& file);
     void event(nlohmann::ordered_json e);
+    double clockMs() const;
 
     RunnerOptions options_;
     std::ostream& out_;
     std::ostream& err_;
     ads::RecordingService ads_;
     std::unique_ptr<game::Quorvane> game_;
+    present::Motion motion_;  // what a screenshot shows: the picture, slides and all
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
 };
 

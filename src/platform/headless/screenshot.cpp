@@ -10,7 +10,7 @@
 
 namespace platform {
 
-bool writeScreenshot(const engine::DrawList& list, const engine::Catalogue& catalogue, const std::string& fontPath,
+bool writeScreenshot(const present::Picture& picture, const engine::Catalogue& catalogue, const std::string& fontPath,
                      const std::string& file, std::string& error) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, engine::kRoomWidth, engine::kRoomHeight, 32, SDL_PIXELFORMAT_RGBA32);
@@ -24,7 +24,7 @@ bool writeScreenshot(const engine::DrawList& list, const engine::Catalogue& cata
     if (ok) {
         try {
             SceneRenderer scene(renderer, catalogue, fontPath);
-            scene.render(list, engine::kRoomWidth, engine::kRoomHeight);
+            scene.render(picture, engine::kRoomWidth, engine::kRoomHeight);
             SDL_RenderPresent(renderer);
         } catch (const std::runtime_error& e) {
             error = e.what();

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "engine/catalogue.hpp"
-#include "engine/draw_list.hpp"
+#include "present/motion.hpp"
 
 namespace platform {
 
-// Renders a draw list with the real art into a PNG of the room's size, on a
+// Renders a picture with the real art into a PNG of the room's size, on a
 // software renderer (no display needed). False, with `error` set, when the
 // font or the file fails.
-bool writeScreenshot(const engine::DrawList& list, const engine::Catalogue& catalogue, const std::string& fontPath,
+bool writeScreenshot(const present::Picture& picture, const engine::Catalogue& catalogue, const std::string& fontPath,
                      const std::string& file, std::string& error);
 
 }  // namespace platform

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""The window's feel under a virtual X display, driven with xdotool.
+
+Opens the 3x3 board and checks by the window's own pixels: a slow drag
+shows its row moved toward the pointer while the button is still down;
+the release turns that row by one cell; a slanted swipe turns one column
+only; flicks released past the board's edge and outside the window still
+turn their row.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" window_drag_test.py GAME
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+W, H = 450, 800                  # the window's default size
+SCALE = W / 720                  # room pixels to window points
+LEFT, TOP, CELL, N = 200, 400, 100, 3  # the 3x3 board's left, top, cell pitch, size (room pixels)
+
+
+def sh(*args, capture=False):
+    return subprocess.run(args, check=True, capture_output=capture).stdout
+
+
+def grab():
+    """The window's pixels, as rows of (r, g, b)."""
+    raw = sh("import", "-window", "root", "-crop", f"{W}x{H}+0+0", "-depth", "8", "rgb:-", capture=True)
+    return [[tuple(raw[(y * W + x) * 3:(y * W + x) * 3 + 3]) for x in range(W)] for y in range(H)]
+
+
+def line(img, axis, index):
+    """The pixels along a row or column of the board, through the lower
+    part of its tiles (under the symbols), across the whole board."""
+    start, other = (LEFT, TOP) if axis == "row" else (TOP, LEFT)
+    c = int((other + index * CELL + 78) * SCALE)
+    lo, hi = int(start * SCALE), int((start + N * CELL) * SCALE)
+    return [img[c][i] if axis == "row" else img[i][c] for i in range(lo, hi)]
+
+
+def ring_distance(after, before, cells):
+    """Mean colour difference of `after` against `before` turned round the
+    ring by `cells` cells (a cell is 62.5 points, so both roundings count)."""
+    n, shift = len(before), cells * CELL * SCALE
+    total = 0
+    for i, p in enumerate(after):
+        best = min(sum(abs(a - b) for a, b in zip(p, before[int(i - s) % n]))
+                   for s in (shift - 0.5, shift, shift + 0.5))
+        total += best
+    return total / n
+
+
+def room(x, y):
+    return str(round(x * SCALE)), str(round(y * SCALE))
+
+
+def main():
+    game = sys.argv[1]
+    if not shutil.which("xdotool") or not shutil.which("import") or not os.environ.get("DISPLAY"):
+        print("needs xdotool, ImageMagick's import and a display")
+        return 77
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    proc = subprocess.Popen([game, "--seed", "3", "--ads", "off"], env=env, stderr=subprocess.DEVNULL)
+    fails = passes = 0
+
+    def check(name, ok, detail=""):
+        nonlocal fails, passes
+        if ok:
+            passes += 1
+        else:
+            fails += 1
+            print(f"FAILED: {name} {detail}")
+
+    try:
+        wid = sh("xdotool", "search", "--sync", "--pid", str(proc.pid), capture=True).split()[0].decode()
+        sh("xdotool", "windowmove", "--sync", wid, "0", "0")
+        time.sleep(2.8)  # the splash, then the menu
+        mouse = lambda *a: sh("xdotool", *a)
+        mouse("mousemove", "--window", wid, *room(360, 540), "click", "1")  # the 3x3 card
+        time.sleep(0.5)
+        mouse("mousemove", "--window", wid, *room(350, 980), "click", "1")  # START
+        time.sleep(1.6)
+        before = grab()
+
+        def turned(after, before, axis, index, cells, name):
+            a, b = line(after, axis, index), line(before, axis, index)
+            want, still = ring_distance(a, b, cells), ring_distance(a, b, 0)
+            check(name, want < 10 and still > 3 * want, f"turned {want:.1f}, unturned {still:.1f}")
+
+        def unchanged(after, before, axis, index, name):
+            d = ring_distance(line(after, axis, index), line(before, axis, index), 0)
+            check(name, d < 3, f"difference {d:.1f}")
+
+        # A slow drag on row 2: mid-drag the row stands 60 room pixels on.
+        mouse("mousemove", "--window", wid, *room(250, 550), "mousedown", "1")
+        for dx in (4, 8, 16, 30, 45, 60):
+            mouse("mousemove", "--window", wid, *room(250 + dx, 552))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        mid = grab()
+        turned(mid, before, "row", 1, 0.6, "mid-drag the row follows the pointer")
+        unchanged(mid, before, "row", 0, "mid-drag the other rows stay")
+        mouse("mouseup", "1")
+        time.sleep(0.5)
+        after = grab()
+        turned(after, before, "row", 1, 1, "the release turns the dragged row")
+        unchanged(after, before, "row", 2, "the release leaves the other rows")
+
+        # A slanted swipe down column 1, a third as far to the right.
+        before = after
+        mouse("mousemove", "--window", wid, *room(240, 430), "mousedown", "1")
+        for s in (3, 6, 12, 20, 30, 40, 55, 70):
+            mouse("mousemove", "--window", wid, *room(240 + s // 3, 430 + s))
+            time.sleep(0.03)
+        mouse("mouseup", "1")
+        time.sleep(0.5)
+        after = grab()
+        turned(after, before, "column", 0, 1, "a slanted swipe turns its column")
+        unchanged(after, before, "column", 1, "a slanted swipe turns no row")
+
+        # A flick on row 3 released past the board's edge, inside the window.
+        before = after
+        mouse("mousemove", "--window", wid, *room(250, 650), "mousedown", "1")
+        for x in (270, 320, 400, 500, 600, 700):
+            mouse("mousemove", "--window", wid, *room(x, 650))
+            time.sleep(0.02)
+        mouse("mouseup", "1")
+        time.sleep(0.5)
+        after = grab()
+        turned(after, before, "row", 2, 1, "a flick released past the board turns its row")
+
+        # A flick on row 1 released outside the window.
+        before = after
+        mouse("mousemove", "--window", wid, *room(250, 450), "mousedown", "1")
+        for x in (270, 320, 400, 500, 600, 700):
+            mouse("mousemove", "--window", wid, *room(x, 450))
+            time.sleep(0.02)
+        mouse("mousemove", "700", "420")
+        time.sleep(0.05)
+        mouse("mouseup", "1")
+        time.sleep(0.5)
+        after = grab()
+        turned(after, before, "row", 0, 1, "a flick released outside the window turns its row")
+    finally:
+        proc.kill()
+        proc.wait()
+    print(f"{passes} passed, {fails} failed")
+    return 1 if fails else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
