@@ -13,6 +13,7 @@
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
 #include "play/play.hpp"
+#include "present/motion.hpp"
 #include "solver.hpp"
 
 namespace {
@@ -77,6 +78,35 @@ void BM_WholePuzzle(benchmark::State& st) {
     st.SetLabel(std::string(s.label) + ", " + std::to_string(solution.moves.size()) + " swipes");
 }
 BENCHMARK(BM_WholePuzzle)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// One animated frame of the presentation layer: a new draw list in which a
+// row turned (every tile of it starts sliding), and the picture a little
+// into the slide while the pointer drags a column. The rasteriser is not
+// counted.
+void BM_AnimatedFrame(benchmark::State& st) {
+    InPlay p(stageArg(st));
+    engine::Engine& eng = p.game.engine;
+    const engine::DrawList before = eng.drawList();
+    board::rotateLine(eng, stageArg(st), board::Axis::Row, 2, board::Direction::Forward);
+    eng.step();
+    const engine::DrawList after = eng.drawList();
+    present::Motion motion;
+    motion.update(before, eng.room(), 0);
+    motion.drag(present::LineDrag{board::Axis::Column, 1, 40}, 0);
+    double now = 0;
+    bool turned = false;
+    std::size_t items = 0;
+    for (auto _ : st) {
+        now += 1000.0 / 60;
+        turned = !turned;
+        motion.update(turned ? after : before, eng.room(), now);
+        const present::Picture picture = motion.picture(now + 30);
+        items = picture.size();
+        benchmark::DoNotOptimize(picture.data());
+    }
+    st.SetLabel(std::string(core::kStages[st.range(0)].label) + ", " + std::to_string(items) + " items");
+}
+BENCHMARK(BM_AnimatedFrame)->DenseRange(0, 2);
 
 }  // namespace
 

@@ -7,6 +7,9 @@ For each program, over several runs (medians printed):
   - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks,
     and the scheduler's own count from /proc/PID/task/*/schedstat): on the
     menu, and on a 4x4 stage with the puzzle timer running
+  - CPU used over 10 seconds while the mouse, its button down, drags back
+    and forth over a 4x4 board's row (the line follows it); the bare program
+    gets the same motion over its window
 
 Run from the project's root after building:  python3 scripts/compare.py [--runs N]
 It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
@@ -56,29 +59,55 @@ def peak_rss_mb(cmd):
     return kb / 1024
 
 
-def idle_ticks(cmd, setup=None, settle=3.5, seconds=10):
+def idle_ticks(cmd, setup=None, settle=3.5, seconds=10, during=None):
+    """CPU ticks and scheduler milliseconds over `seconds`, after `setup`;
+    `during(pid, seconds)`, when given, runs over those seconds."""
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(settle)
         if setup:
             setup(p.pid)
         a, an = cpu_ticks(p.pid), cpu_ns(p.pid)
-        time.sleep(seconds)
+        if during:
+            during(p.pid, seconds)
+        else:
+            time.sleep(seconds)
         return cpu_ticks(p.pid) - a, (cpu_ns(p.pid) - an) / 1e6
     finally:
         p.kill()
         p.wait()
 
 
-def press_start_on_4x4(pid):
-    """From the menu: the 4x4 button, then START (room points scaled to the 450x800 window)."""
+def window_origin(pid):
     wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], capture_output=True,
                          text=True).stdout.split()[0]
     geo = dict(re.findall(r"(\w+)=(\d+)", subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
                                                           capture_output=True, text=True).stdout))
+    return int(geo["X"]), int(geo["Y"])
+
+
+def drag_back_and_forth(pid, seconds):
+    """Holds the button down on the 4x4 board's row 2 and swings the mouse
+    60 room pixels either way, 60 moves a second, for `seconds`; one xdotool
+    process does it all, so its own cost stays out of the figure."""
+    ox, oy = window_origin(pid)
+    to = lambda rx, ry: (ox + rx * 450 // 720, oy + ry * 800 // 1280)
+    x0, y0 = to(350, 450)
+    chain = ["mousemove", str(x0), str(y0), "mousedown", "1"]
+    for i in range(int(seconds * 60)):
+        phase = (i % 60) / 60
+        dx = 60 * (1 - abs(4 * phase - 2))  # a triangle wave, -60..60 room pixels, once a second
+        x, y = to(350 + dx, 450)
+        chain += ["mousemove", str(x), str(y), "sleep", "0.0166"]
+    subprocess.run(["xdotool"] + chain + ["mouseup", "1"])
+
+
+def press_start_on_4x4(pid):
+    """From the menu: the 4x4 button, then START (room points scaled to the 450x800 window)."""
+    ox, oy = window_origin(pid)
     for rx, ry in ((360, 730), (400, 980)):
-        x = int(geo["X"]) + rx * 450 // 720
-        y = int(geo["Y"]) + ry * 800 // 1280
+        x = ox + rx * 450 // 720
+        y = oy + ry * 800 // 1280
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
         time.sleep(0.4)
 
@@ -103,7 +132,7 @@ def main():
         sys.exit("compare.py: needs xdotool")
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
 
-    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms")
+    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "drag", "drag_ms")
     figures = {k: {"game": [], "bare": []} for k in keys}
     for run in range(args.runs):
         for who, cmd in (("game", [GAME]), ("bare", [BARE])):
@@ -119,6 +148,11 @@ def main():
         for key in ("menu", "timer"):
             figures[key]["bare"].append(ticks)
             figures[key + "_ms"]["bare"].append(ms)
+        for who, cmd, setup in (("game", GAME, lambda pid: (press_start_on_4x4(pid), time.sleep(1.5))),
+                                ("bare", BARE, None)):
+            ticks, ms = idle_ticks([cmd], setup=setup, during=drag_back_and_forth)
+            figures["drag"][who].append(ticks)
+            figures["drag_ms"][who].append(ms)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
     med = {k: {w: statistics.median(v) for w, v in d.items()} for k, d in figures.items()}
@@ -130,7 +164,8 @@ def main():
     row("idle CPU, stage with timer, 10 s", med["timer"]["game"], med["timer"]["bare"], f"ticks of 1/{TICKS} s")
     row("  the same from the scheduler, menu", med["menu_ms"]["game"], med["menu_ms"]["bare"], "ms of CPU in 10 s")
     row("  the same from the scheduler, timer", med["timer_ms"]["game"], med["timer_ms"]["bare"], "ms of CPU in 10 s")
-    for k in ("menu", "timer"):
+    row("CPU while dragging a line, 10 s", med["drag_ms"]["game"], med["drag_ms"]["bare"], "ms of CPU in 10 s")
+    for k in ("menu", "timer", "drag"):
         pct = med[k + "_ms"]["game"] / 10000 * 100
         print(f"  game {k}: {pct:.2f}% of one core (scheduler time)")
 

@@ -150,6 +150,24 @@ TEST(Motion, ReleasedPastTheThresholdTheLineSettlesFromWhereItIsDrawn) {
     EXPECT_NEAR(copiesOf(m, 1, 120)[0].x, 300, 1e-6);
 }
 
+TEST(Motion, OnlyTheLinesThatMoveAreRedrawn) {
+    present::Motion m;
+    auto c = cells3();
+    m.update(board3(c), "st3b_room", 0);
+    EXPECT_EQ(m.movingArea(0), std::nullopt);
+    m.drag(present::LineDrag{Axis::Row, 2, 30}, 0);
+    EXPECT_EQ(m.movingArea(0), (present::Clip{200, 500, 500, 600})) << "the dragged row, across the board";
+    m.drag(std::nullopt, 0);
+    // Column 3 turns down while row 2 springs back: both, as one rectangle.
+    c[2].second = 500, c[5].second = 600, c[8].second = 400;
+    m.update(board3(c), "st3b_room", 10);
+    EXPECT_EQ(m.movingArea(20), (present::Clip{200, 400, 500, 700}));
+    EXPECT_EQ(m.movingArea(125), (present::Clip{400, 400, 500, 700})) << "row 2 has settled";
+    EXPECT_EQ(m.movingArea(130), std::nullopt);
+    m.update(board3(c), "menu_room", 130);
+    EXPECT_EQ(m.movingArea(130), std::nullopt) << "no board outside a stage";
+}
+
 TEST(Gesture, TheAxisIsDecidedAtEightPointsByTheLargerDisplacement) {
     struct Case {
         double dx, dy;

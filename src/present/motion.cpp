@@ -154,6 +154,26 @@ bool Motion::moving(double nowMs) const {
     return false;
 }
 
+std::optional<Clip> Motion::movingArea(double nowMs) const {
+    const std::optional<Clip> board = boardArea();
+    if (!board) return std::nullopt;
+    std::optional<Clip> out;
+    auto add = [&](board::Axis axis, double cell) {
+        const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}
+                                                   : Clip{cell, board->top, cell + core::kCellPitch, board->bottom};
+        if (!out) out = band;
+        out->left = std::min(out->left, band.left), out->top = std::min(out->top, band.top);
+        out->right = std::max(out->right, band.right), out->bottom = std::max(out->bottom, band.bottom);
+    };
+    if (drag_) {
+        const auto& cells = drag_->axis == board::Axis::Row ? stage_->rowY : stage_->columnX;
+        if (drag_->line >= 1 && drag_->line <= stage_->size) add(drag_->axis, cells[drag_->line - 1]);
+    }
+    for (const auto& [id, t] : tracks_)
+        if (nowMs - t.start < kSlideMs && t.offset != 0) add(t.axis, t.axis == board::Axis::Row ? t.y : t.x);
+    return out;
+}
+
 std::optional<Clip> Motion::boardArea() const {
     if (!stage_) return std::nullopt;
     const double left = stage_->columnX[0], top = stage_->rowY[0];

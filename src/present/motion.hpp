@@ -69,9 +69,12 @@ public:
     Picture picture(double nowMs) const;
     // True while anything is still on its way.
     bool moving(double nowMs) const;
-    // The board's rectangle in room pixels, for drawing only what moves;
-    // none outside a stage.
+    // The board's rectangle in room pixels; none outside a stage.
     std::optional<Clip> boardArea() const;
+    // The lines of the board with something on its way at `nowMs`, as one
+    // rectangle in room pixels, for drawing only what moves; none when
+    // nothing moves.
+    std::optional<Clip> movingArea(double nowMs) const;
 
 private:
     struct Track {

@@ -127,25 +127,27 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
 
 void Desktop::present(bool whole) {
     const double now = clockMs();
-    const bool moving = motion_.moving(now);
     std::function<void(int, int)> overlay;
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h); };
-    presenter_->present(game_.engine.drawList(), motion_.picture(now), moving ? motion_.boardArea() : std::nullopt,
+    presenter_->present(game_.engine.drawList(), motion_.picture(now), motion_.movingArea(now),
                         whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;
     mustRedraw_ = false;
+    lastPresentMs_ = now;
     wait_->presented();
 }
 
 bool Desktop::tick() {
+    // While something slides or follows the pointer, the picture is drawn
+    // at a steady 60 a second, whatever the rate of pointer events; the
+    // rules still run at 30.
+    const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving();
+    double waitMs = pump_->untilNextMs(clockMs());
+    if (animating) waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + kMotionFrameMs - clockMs()));
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
-    int waitMs = int(std::ceil(pump_->untilNextMs(clockMs())));
-    // While something slides or follows the pointer, the picture is drawn
-    // at 60 a second; the rules still run at 30.
-    if (motion_.moving(clockMs()) || presenter_->wasMoving()) waitMs = std::min(waitMs, kMotionFrameMs);
-    if (wait_->wait(waitMs)) SDL_PumpEvents();
+    if (wait_->wait(int(std::ceil(waitMs)))) SDL_PumpEvents();
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);
@@ -154,10 +156,14 @@ bool Desktop::tick() {
     if (quit_) return false;
 
     const bool ran = pump_->advance(clockMs()) > 0;
+    if (!visible_) return !quit_;
     const bool adsChanged = adOverlay_ && adOverlay_->changed();
-    const bool moving = motion_.moving(clockMs()) || presenter_->wasMoving();
-    if (visible_ && (mustRedraw_ || adsChanged || moving || (ran && !presenter_->shows(game_.engine.drawList()))))
+    const bool changed = ran && !presenter_->shows(game_.engine.drawList());
+    if (motion_.moving(clockMs()) || presenter_->wasMoving()) {
+        if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
+    } else if (mustRedraw_ || adsChanged || changed) {
         present(mustRedraw_ || adsChanged);
+    }
     return !quit_;
 }
 

@@ -74,6 +74,7 @@ private:
     bool visible_ = true;
     bool mustRedraw_ = true;
     bool presentedOnce_ = false;
+    double lastPresentMs_ = -1e9;  // on clockMs()
     bool shownOnce_ = false;
 };
 

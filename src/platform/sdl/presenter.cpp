@@ -60,8 +60,14 @@ void Presenter::present(const engine::DrawList& list, const present::Picture& pi
     if (software_ && !whole) {
         const bool same = list == shown_;
         area = same ? std::nullopt : changedArea(list, w, h);
-        // The board, while something on it moves and once more after.
-        const std::optional<present::Clip> b = moving ? moving : wasMoving_ ? lastBoard_ : std::nullopt;
+        // What moves now and what moved in the last picture, so a line
+        // that stops is drawn once more at rest.
+        std::optional<present::Clip> b = moving;
+        if (wasMoving_ && lastBoard_) {
+            if (!b) b = lastBoard_;
+            b->left = std::min(b->left, lastBoard_->left), b->top = std::min(b->top, lastBoard_->top);
+            b->right = std::max(b->right, lastBoard_->right), b->bottom = std::max(b->bottom, lastBoard_->bottom);
+        }
         if (b) {
             const std::optional<SDL_Rect> board = toOutput(b->left, b->top, b->right, b->bottom, w, h);
             if (board && same) area = board;
@@ -80,7 +86,7 @@ void Presenter::present(const engine::DrawList& list, const present::Picture& pi
         SDL_RenderPresent(renderer_);
     }
     wasMoving_ = moving.has_value();
-    if (moving) lastBoard_ = moving;
+    lastBoard_ = moving;
     shown_ = list;
 }
 

@@ -22,7 +22,7 @@ public:
         : window_(window), renderer_(renderer), software_(software), scene_(scene), catalogue_(catalogue) {}
 
     // Draws `picture`, made from the engine's draw list `list`. `moving` is
-    // the board's area while something on it moves. `whole` draws the whole
+    // the area of the board where something moves. `whole` draws the whole
     // window; `overlay` draws over the picture in output pixels.
     void present(const engine::DrawList& list, const present::Picture& picture,
                  std::optional<present::Clip> moving, bool whole, const std::function<void(int, int)>& overlay);
@@ -42,7 +42,7 @@ private:
     SceneRenderer& scene_;
     const engine::Catalogue& catalogue_;
     engine::DrawList shown_;
-    std::optional<present::Clip> lastBoard_;
+    std::optional<present::Clip> lastBoard_;  // what moved in the last picture
     bool wasMoving_ = false;
 };
 

@@ -34,6 +34,7 @@ struct WebGame {
     int adsShown = -1;
     bool drawnOnce = false;
     bool wasMoving = false;
+    std::optional<present::Clip> lastArea;  // what moved in the last picture
     long touch = -1;  // the touch that acts as the pointer
 };
 std::unique_ptr<WebGame> web;
@@ -135,7 +136,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 // Every animation frame: the frames due, then a picture when it changed.
 // While something moves the picture is drawn each animation frame, and only
-// the board's area of it.
+// the lines of the board that move (and once more after, to leave them in place).
 void tick() {
     WebGame& w = *web;
     const double now = emscripten_get_now();
@@ -144,7 +145,9 @@ void tick() {
     const bool moving = w.motion.moving(now);
     const bool changed = !w.drawnOnce || list != w.shown;
     if (changed || moving || w.wasMoving) {
-        const std::optional<present::Clip> area = changed ? std::nullopt : w.motion.boardArea();
+        const std::optional<present::Clip> area =
+            changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
+        w.lastArea = area;
         js_draw(pictureJson(w.motion.picture(now), area).c_str());
         w.shown = list;
         w.drawnOnce = true;
