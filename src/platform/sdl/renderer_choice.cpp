@@ -58,7 +58,7 @@ bool softwareGl(SDL_Renderer* renderer) {
 ChosenRenderer chooseRenderer(SDL_Window* window) {
     ChosenRenderer out;
     if (mayHaveDirectGl(window)) {
-        out.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        out.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (out.renderer && softwareGl(out.renderer)) {
             SDL_DestroyRenderer(out.renderer);
             out.renderer = nullptr;
