@@ -57,6 +57,24 @@ TEST_F(AdsTest, StartUpInitialisesPlacesTheBannerAndLoadsAtFrame11) {
     EXPECT_EQ(controllers, 1);
 }
 
+TEST_F(AdsTest, TheBannerIsCentredAgainWhenTheDisplayWidthChanges) {
+    game.start();
+    frames(12);  // past the first interstitial load
+    const std::size_t placed = calls.size();
+    game.engine.setDisplaySize(720, 900);  // taller only: nothing to do
+    frames(3);
+    EXPECT_EQ(calls.size(), placed);
+    game.engine.setDisplaySize(1280, 720);  // a phone turned: centred again in the next frame
+    const long turnedAt = game.engine.frame() + 1;
+    frames(3);
+    ASSERT_EQ(calls.size(), placed + 2);
+    EXPECT_EQ(calls[placed], "banner_width@" + std::to_string(turnedAt));
+    EXPECT_EQ(calls[placed + 1], "move_banner@" + std::to_string(turnedAt));
+    const ads::RecordingService::Call moved = ads.calls()[placed + 1];
+    EXPECT_EQ(moved.a, 1280 / 2.0 - ads.bannerWidth() / 2.0);
+    EXPECT_EQ(moved.b, 0);
+}
+
 TEST_F(AdsTest, EveryLoadResultIsLogged) {
     struct Case {
         engine::ServiceEvent ev;

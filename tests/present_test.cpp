@@ -44,8 +44,9 @@ TEST(Motion, NothingMovesUntilACellChanges) {
     m.update(list, "st3b_room", 0);
     EXPECT_FALSE(m.moving(0));
     const present::Picture pic = m.picture(0);
-    ASSERT_EQ(pic.size(), list.size());
-    EXPECT_EQ(std::get<Sprite>(pic[1]), (Sprite{"red_s", 0, 200, 400, std::nullopt, 1}));
+    ASSERT_EQ(pic.size(), list.size() + 1);
+    EXPECT_TRUE(std::get<Sprite>(pic[0]).fill) << "the backdrop first, over the whole output";
+    EXPECT_EQ(std::get<Sprite>(pic[2]), (Sprite{"red_s", 0, 200, 400, std::nullopt, 1}));
     EXPECT_EQ(std::get<engine::TextDraw>(pic.back()).text, "START");
 }
 

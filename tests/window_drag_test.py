@@ -17,6 +17,7 @@ import time
 
 W, H = 450, 800                  # the window's default size
 SCALE = W / 720                  # room pixels to window points
+VIEW_X = 350                     # the 3x3 room's point at the window's centre: the board's middle
 LEFT, TOP, CELL, N = 200, 400, 100, 3  # the 3x3 board's left, top, cell pitch, size (room pixels)
 
 
@@ -33,9 +34,11 @@ def grab():
 def line(img, axis, index):
     """The pixels along a row or column of the board, through the lower
     part of its tiles (under the symbols), across the whole board."""
+    ox = W / 2 - VIEW_X * SCALE
     start, other = (LEFT, TOP) if axis == "row" else (TOP, LEFT)
-    c = int((other + index * CELL + 78) * SCALE)
-    lo, hi = int(start * SCALE), int((start + N * CELL) * SCALE)
+    start_off, other_off = (ox, 0) if axis == "row" else (0, ox)
+    c = int(other_off + (other + index * CELL + 78) * SCALE)
+    lo, hi = int(start_off + start * SCALE), int(start_off + (start + N * CELL) * SCALE)
     return [img[c][i] if axis == "row" else img[i][c] for i in range(lo, hi)]
 
 
@@ -51,8 +54,9 @@ def ring_distance(after, before, cells):
     return total / n
 
 
-def room(x, y):
-    return str(round(x * SCALE)), str(round(y * SCALE))
+def room(x, y, view_x=VIEW_X):
+    """A room point of a stage (or, with view_x 360, of the menu) in window points."""
+    return str(round(W / 2 + (x - view_x) * SCALE)), str(round(y * SCALE))
 
 
 def main():
@@ -77,7 +81,7 @@ def main():
         sh("xdotool", "windowmove", "--sync", wid, "0", "0")
         time.sleep(2.8)  # the splash, then the menu
         mouse = lambda *a: sh("xdotool", *a)
-        mouse("mousemove", "--window", wid, *room(360, 540), "click", "1")  # the 3x3 card
+        mouse("mousemove", "--window", wid, *room(360, 540, 360), "click", "1")  # the 3x3 card
         time.sleep(0.5)
         mouse("mousemove", "--window", wid, *room(350, 980), "click", "1")  # START
         time.sleep(1.6)

@@ -53,15 +53,28 @@ public:
     }
 };
 
-// Adds the banner and centres it along the top of the display.
+// Adds the banner and centres it along the top of the display. When the
+// display's width changes (a resized window, a turned phone) it centres the
+// banner again by the same rule; on a display that keeps its size it does
+// nothing after its creation.
 class BannerPlacer : public core::GameObject {
 public:
     using GameObject::GameObject;
     void onCreate() override {
         game.ads.addBanner(bannerUnitId(), kBannerSizeCode);
-        const double x = engine().displayWidth() / 2.0 - game.ads.bannerWidth() / 2.0;
+        place();
+    }
+    void onStep() override {
+        if (engine().displayWidth() != placedFor_) place();
+    }
+
+private:
+    void place() {
+        placedFor_ = engine().displayWidth();
+        const double x = placedFor_ / 2.0 - game.ads.bannerWidth() / 2.0;
         game.ads.moveBanner(x, 0);
     }
+    int placedFor_ = 0;  // the display width the banner was centred for
 };
 
 // Counts one step of the ad cadence when created; after showing an

@@ -226,23 +226,27 @@ void addSplashAndTitle(engine::Catalogue& c) {
 
 // --- backgrounds -----------------------------------------------------------------
 
-std::string sky() {
-    return "<defs><linearGradient id='sky' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='" +
-           std::string(kSkyTop) + "'/><stop offset='1' stop-color='" + kSkyBottom +
-           "'/></linearGradient></defs><rect width='720' height='1280' fill='url(#sky)'/>";
-}
-
 void addBackgrounds(engine::Catalogue& c) {
-    const int w = engine::kRoomWidth, h = engine::kRoomHeight;
-    c.add(engine::SpriteDef{"bg_s", w, h, 0, 0, 1, [=](int) { return svgDocument(w, h, sky()); }});
-    // Stage rooms: a recessed well under the board shows where it lies.
+    const int w = kBackdropWidth, h = engine::kRoomHeight;
+    c.add(engine::SpriteDef{kBackdrop, w, h, 0, 0, 1, [=](int) {
+                                return svgDocument(w, h,
+                                                   "<defs><linearGradient id='sky' x1='0' y1='0' x2='0' y2='1'>"
+                                                   "<stop offset='0' stop-color='" + std::string(kSkyTop) +
+                                                       "'/><stop offset='1' stop-color='" + kSkyBottom +
+                                                       "'/></linearGradient></defs><rect width='" + std::to_string(w) +
+                                                       "' height='" + std::to_string(h) + "' fill='url(#sky)'/>");
+                            }});
+    // The splash and the menu show the backdrop alone.
+    c.add(engine::SpriteDef{kBackground, 1, 1, 0, 0, 1, [](int) { return svgDocument(1, 1, ""); }});
+    // Stage rooms: a recessed well under the board shows where it lies. The
+    // room draws its background at (0, 0); the picture is only the well,
+    // its origin set so that it lands round the board.
+    constexpr int kRim = 12;
     for (const core::StageDef& s : core::kStages) {
-        c.add(engine::SpriteDef{s.background, w, h, 0, 0, 1, [=, &s](int) {
-                                    const int left = s.columnX[0], top = s.rowY[0];
-                                    const int size = s.size * core::kCellPitch;
-                                    return svgDocument(w, h,
-                                                       sky() + rect(left - 12, top - 12, size + 24, size + 24, 26,
-                                                                    kWell, "opacity='0.55'"));
+        const int size = s.size * core::kCellPitch + 2 * kRim;
+        c.add(engine::SpriteDef{s.background, size, size, -(s.columnX[0] - kRim), -(s.rowY[0] - kRim), 1, [=](int) {
+                                    return svgDocument(size, size,
+                                                       rect(0, 0, size, size, 26, kWell, "opacity='0.55'"));
                                 }});
     }
 }

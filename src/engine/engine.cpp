@@ -100,6 +100,7 @@ void Engine::changeRoom(const std::string& name) {
         if (inst->alive_ && !types_[inst->type_].persistent) remove(*inst);
     room_ = name;
     background_ = rooms_.at(name).background;
+    view_ = rooms_.at(name).view;
     // Copy: a creation handler may redefine nothing, but the room's list must
     // not move under us if a nested change replaces the current room.
     const std::vector<Placement> objects = rooms_.at(name).objects;

@@ -39,6 +39,9 @@ struct Room {
     std::string name;
     std::vector<Placement> objects;  // created in this order
     std::string background;          // a sprite drawn at (0, 0) under everything; may be empty
+    // The room point that stands at the centre of the window: drawing and
+    // pointer input map through it, room coordinates do not change.
+    Point view{kRoomWidth / 2, kRoomHeight / 2};
 };
 
 enum class PointerKind { Press, Release };
@@ -109,6 +112,8 @@ public:
     // returns. Asked from outside any handler: at once.
     void gotoRoom(const std::string& name);
     const std::string& room() const { return room_; }
+    // The current room's view (the room's centre before any room).
+    Point view() const { return view_; }
 
     void playSound(const std::string& name) {
         if (soundSink) soundSink(name);
@@ -147,6 +152,7 @@ private:
 
     std::string room_;
     std::string background_;  // the current room's
+    Point view_{kRoomWidth / 2, kRoomHeight / 2};  // the current room's
     std::optional<std::string> pendingRoom_;
     int handlerDepth_ = 0;
     long roomGeneration_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/art.hpp"
 #include "board/tiles.hpp"
 
 namespace present {
@@ -109,7 +110,8 @@ void Motion::drag(std::optional<LineDrag> d, double nowMs) {
 
 Picture Motion::picture(double nowMs) const {
     Picture out;
-    out.reserve(list_.size() + 8);
+    out.reserve(list_.size() + 9);
+    out.push_back(Sprite{assets::kBackdrop, 0, 0, 0, std::nullopt, 0, true});
     const std::optional<Clip> board = boardArea();
     for (const engine::DrawItem& item : list_) {
         if (const auto* t = std::get_if<engine::TextDraw>(&item)) {

@@ -31,6 +31,7 @@ struct Sprite {
     double x = 0, y = 0;
     std::optional<Clip> clip;
     int instance = 0;  // the instance that drew it, as in the draw list
+    bool fill = false;  // stretched over the whole output (the backdrop)
     bool operator==(const Sprite&) const = default;
 };
 using Item = std::variant<Sprite, engine::TextDraw>;
@@ -65,7 +66,8 @@ public:
     // The pointer drags a line (none: no line follows the pointer). Ending
     // a drag lets the line go from where it is drawn to its cells.
     void drag(std::optional<LineDrag> d, double nowMs);
-    // The picture at `nowMs`.
+    // The picture at `nowMs`: the backdrop, then the draw list with every
+    // tile where it is on its way.
     Picture picture(double nowMs) const;
     // True while anything is still on its way.
     bool moving(double nowMs) const;

@@ -89,7 +89,9 @@ void define(core::Game& game) {
         std::vector<engine::Placement> objects{start};
         for (const engine::Placement& p : board::handlePlacements(s.stage)) objects.push_back(p);
         objects.push_back({"go_back_o", start.x, kGoBackY});
-        game.engine.defineRoom({s.room, objects, s.background});
+        // The board stands at the centre of the window, whatever its size.
+        const engine::Point view{s.columnX[0] + s.size * core::kCellPitch / 2, engine::kRoomHeight / 2};
+        game.engine.defineRoom({s.room, objects, s.background, view});
     }
 }
 

@@ -165,7 +165,7 @@ std::optional<std::string> Runner::runFrames(long n) {
 
 std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
-    if (!writeScreenshot(motion_.picture(clockMs()), game_->catalogue, options_.fontPath, file, error)) return error;
+    if (!writeScreenshot(motion_.picture(clockMs()), game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) return error;
     return std::nullopt;
 }
 

@@ -7,10 +7,11 @@
 
 #include "engine/engine.hpp"
 #include "platform/sdl/scene_renderer.hpp"
+#include "present/view.hpp"
 
 namespace platform {
 
-bool writeScreenshot(const present::Picture& picture, const engine::Catalogue& catalogue, const std::string& fontPath,
+bool writeScreenshot(const present::Picture& picture, engine::Point view, const engine::Catalogue& catalogue, const std::string& fontPath,
                      const std::string& file, std::string& error) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, engine::kRoomWidth, engine::kRoomHeight, 32, SDL_PIXELFORMAT_RGBA32);
@@ -24,7 +25,8 @@ bool writeScreenshot(const present::Picture& picture, const engine::Catalogue& c
     if (ok) {
         try {
             SceneRenderer scene(renderer, catalogue, fontPath);
-            scene.render(picture, engine::kRoomWidth, engine::kRoomHeight);
+            scene.render(picture, engine::kRoomWidth, engine::kRoomHeight,
+                         present::roomViewport(engine::kRoomWidth, engine::kRoomHeight, view));
             SDL_RenderPresent(renderer);
         } catch (const std::runtime_error& e) {
             error = e.what();

@@ -17,6 +17,11 @@ SDL_Rect AdOverlay::closeButton() const {
     return {w - 60, 14, 46, 46};
 }
 
+double AdOverlay::bannerBottom() const {
+    const auto& b = ads_.banner();
+    return b && b->loaded ? b->y + b->height : 0;
+}
+
 void AdOverlay::press(double x, double y) {
     const SDL_Rect c = closeButton();
     const SDL_Point p{int(x), int(y)};

@@ -22,6 +22,9 @@ public:
     // A press at window points while the interstitial shows: its close
     // control closes it, anything else does nothing.
     void press(double x, double y);
+    // The bottom of the shown banner in window points (0: no banner); the
+    // room keeps its content below it.
+    double bannerBottom() const;
     // True when the service changed since the last draw.
     bool changed() const { return ads_.revision() != shown_; }
 

@@ -10,6 +10,7 @@
 
 #include "engine/engine.hpp"
 #include "platform/sdl/renderer_choice.hpp"
+#include "present/view.hpp"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     game_.engine.soundSink = [this](const std::string& name) { audio_->play(name); };
     if (ads) adOverlay_ = std::make_unique<AdOverlay>(window_, renderer_, *scene_, *ads);
     wait_ = std::make_unique<FrameWait>(window_);
-    input_ = std::make_unique<WindowInput>(window_, pointer_, adOverlay_.get());
+    input_ = std::make_unique<WindowInput>(window_, pointer_, adOverlay_.get(), [this] { return viewport(1); });
     // The window is the game's screen: the ad service works in its points.
     updateDisplaySize();
     pump_ = std::make_unique<FramePump>(game_, motion_, ads, clockMs());
@@ -125,11 +126,25 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
     }
 }
 
+double Desktop::pixelScale() const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    return w > 0 ? double(pw) / w : 1.0;
+}
+
+engine::Viewport Desktop::viewport(double unitsPerPoint) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const double top = adOverlay_ ? adOverlay_->bannerBottom() : 0;
+    return present::roomViewport(w * unitsPerPoint, h * unitsPerPoint, game_.engine.view(), top * unitsPerPoint);
+}
+
 void Desktop::present(bool whole) {
     const double now = clockMs();
     std::function<void(int, int)> overlay;
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h); };
-    presenter_->present(game_.engine.drawList(), motion_.picture(now), motion_.movingArea(now),
+    presenter_->present(game_.engine.drawList(), motion_.picture(now), viewport(pixelScale()), motion_.movingArea(now),
                         whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;

@@ -55,6 +55,10 @@ private:
     void handleWindow(const SDL_WindowEvent& e);
     void updateDisplaySize();
     void present(bool whole);
+    // Where the room stands in the window, in window points times
+    // `unitsPerPoint` (1: points, pixelScale(): output pixels).
+    engine::Viewport viewport(double unitsPerPoint) const;
+    double pixelScale() const;
 
     core::Game& game_;
     DesktopOptions options_;

@@ -9,9 +9,8 @@
 namespace platform {
 
 // A room rectangle in output pixels, with a margin for smoothing; none when empty.
-std::optional<SDL_Rect> Presenter::toOutput(double left, double top, double right, double bottom, int outW,
-                                            int outH) const {
-    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, outW, outH);
+std::optional<SDL_Rect> Presenter::toOutput(double left, double top, double right, double bottom,
+                                            const engine::Viewport& vp, int outW, int outH) const {
     const int x0 = std::max(0, int(std::floor(vp.offsetX + left * vp.scale)) - 2);
     const int y0 = std::max(0, int(std::floor(vp.offsetY + top * vp.scale)) - 2);
     const int x1 = std::min(outW, int(std::ceil(vp.offsetX + right * vp.scale)) + 2);
@@ -23,7 +22,8 @@ std::optional<SDL_Rect> Presenter::toOutput(double left, double top, double righ
 // The part of the window that changed between the shown draw list and the
 // new one; nothing when the change is not a few items in place (then the
 // whole window is drawn).
-std::optional<SDL_Rect> Presenter::changedArea(const engine::DrawList& now, int outW, int outH) const {
+std::optional<SDL_Rect> Presenter::changedArea(const engine::DrawList& now, const engine::Viewport& vp, int outW,
+                                               int outH) const {
     if (now.size() != shown_.size()) return std::nullopt;
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     auto add = [&](const engine::DrawItem& item) {
@@ -48,18 +48,21 @@ std::optional<SDL_Rect> Presenter::changedArea(const engine::DrawList& now, int 
             if (++changed > 4 || !add(now[i]) || !add(shown_[i])) return std::nullopt;
         }
     if (changed == 0) return std::nullopt;
-    return toOutput(left, top, right, bottom, outW, outH);
+    return toOutput(left, top, right, bottom, vp, outW, outH);
 }
 
-void Presenter::present(const engine::DrawList& list, const present::Picture& picture,
+void Presenter::present(const engine::DrawList& list, const present::Picture& picture, const engine::Viewport& vp,
                         std::optional<present::Clip> moving, bool whole,
                         const std::function<void(int, int)>& overlay) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);  // drawable pixels: crisp on high-DPI
     std::optional<SDL_Rect> area;
-    if (software_ && !whole) {
+    // A room that moved in the window (a new view, a new banner) is drawn whole.
+    const bool moved = vp.scale != shownView_.scale || vp.offsetX != shownView_.offsetX ||
+                       vp.offsetY != shownView_.offsetY;
+    if (software_ && !whole && !moved) {
         const bool same = list == shown_;
-        area = same ? std::nullopt : changedArea(list, w, h);
+        area = same ? std::nullopt : changedArea(list, vp, w, h);
         // What moves now and what moved in the last picture, so a line
         // that stops is drawn once more at rest.
         std::optional<present::Clip> b = moving;
@@ -69,14 +72,14 @@ void Presenter::present(const engine::DrawList& list, const present::Picture& pi
             b->right = std::max(b->right, lastBoard_->right), b->bottom = std::max(b->bottom, lastBoard_->bottom);
         }
         if (b) {
-            const std::optional<SDL_Rect> board = toOutput(b->left, b->top, b->right, b->bottom, w, h);
+            const std::optional<SDL_Rect> board = toOutput(b->left, b->top, b->right, b->bottom, vp, w, h);
             if (board && same) area = board;
             else if (board && area) SDL_UnionRect(&*area, &*board, &*area);
             else area.reset();
         }
     }
     if (area) SDL_RenderSetClipRect(renderer_, &*area);
-    scene_.render(picture, w, h);
+    scene_.render(picture, w, h, vp);
     if (overlay) overlay(w, h);
     if (area) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -88,6 +91,7 @@ void Presenter::present(const engine::DrawList& list, const present::Picture& pi
     wasMoving_ = moving.has_value();
     lastBoard_ = moving;
     shown_ = list;
+    shownView_ = vp;
 }
 
 }  // namespace platform

@@ -11,8 +11,7 @@
 namespace platform {
 
 namespace {
-constexpr SDL_Color kBars{8, 10, 18, 255};      // outside the room
-constexpr SDL_Color kRoom{24, 28, 44, 255};     // the room, under everything drawn
+constexpr SDL_Color kBars{8, 10, 18, 255};      // under a picture that brings no backdrop
 constexpr std::size_t kMaxTexts = 256;          // the timer makes a new text every second
 }  // namespace
 
@@ -44,16 +43,18 @@ TTF_Font* SceneRenderer::font(int pointSize) {
 }
 
 namespace {
-bool opaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
+// True when every pixel's alpha is `alpha` (the mask's all-ones, or 0).
+bool allAlpha(SDL_Surface* s, bool opaque) {
+    if (!s->format->Amask) return opaque;
     if (SDL_LockSurface(s) != 0) return false;
+    const Uint32 want = opaque ? s->format->Amask : 0;
     bool all = true;
     for (int y = 0; y < s->h && all; ++y) {
         const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < s->w && all; ++x) {
             Uint32 px = 0;
             std::memcpy(&px, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
-            all = (px & s->format->Amask) == s->format->Amask;
+            all = (px & s->format->Amask) == want;
         }
     }
     SDL_UnlockSurface(s);
@@ -70,11 +71,14 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name, int image, in
     if (def && def->svg) {
         const std::string svg = def->svg(image);
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
-        if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph)) {
+        // A picture with nothing in it is not drawn at all.
+        if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph); s && !allAlpha(s, false)) {
             tex = SDL_CreateTextureFromSurface(renderer_, s);
-            // A picture with no transparent pixel (a background) is copied,
+            // A picture with no transparent pixel (the backdrop) is copied,
             // not blended: much cheaper on a software renderer.
-            if (tex && opaque(s)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            if (tex && allAlpha(s, true)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_FreeSurface(s);
+        } else if (s) {
             SDL_FreeSurface(s);
         }
         SDL_RWclose(rw);
@@ -106,31 +110,17 @@ SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, 
     return it->second.texture;
 }
 
-void SceneRenderer::render(const engine::DrawList& list, int outW, int outH) {
-    present::Picture picture;
-    picture.reserve(list.size());
-    for (const engine::DrawItem& item : list) {
-        if (const auto* s = std::get_if<engine::SpriteDraw>(&item))
-            picture.push_back(present::Sprite{s->sprite, s->image, double(s->x), double(s->y), std::nullopt, s->instance});
-        else
-            picture.push_back(std::get<engine::TextDraw>(item));
-    }
-    render(picture, outW, outH);
-}
-
-void SceneRenderer::render(const present::Picture& picture, int outW, int outH) {
-    const engine::Viewport vp = engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, outW, outH);
+void SceneRenderer::render(const present::Picture& picture, int outW, int outH, const engine::Viewport& vp) {
     if (vp.scale != lastScale_) {  // textures are made for one scale
         clearCaches();
         lastScale_ = vp.scale;
     }
-    // A filled rectangle rather than a clear, so a clip rectangle holds.
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderFillRect(renderer_, nullptr);
-    const SDL_FRect room{float(vp.offsetX), float(vp.offsetY), float(engine::kRoomWidth * vp.scale),
-                         float(engine::kRoomHeight * vp.scale)};
-    SDL_SetRenderDrawColor(renderer_, kRoom.r, kRoom.g, kRoom.b, kRoom.a);
-    SDL_RenderFillRectF(renderer_, &room);
+    const auto* first = picture.empty() ? nullptr : std::get_if<present::Sprite>(&picture.front());
+    if (!first || !first->fill) {
+        // A filled rectangle rather than a clear, so a clip rectangle holds.
+        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+        SDL_RenderFillRect(renderer_, nullptr);
+    }
 
     // Place each picture on whole output pixels so edges stay sharp. A
     // picture between room pixels (mid-slide) keeps the size it has at the
@@ -141,7 +131,15 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH) 
     for (const present::Item& item : picture) {
         if (const auto* s = std::get_if<present::Sprite>(&item)) {
             const engine::SpriteDef* def = catalogue_.sprite(s->sprite);
-            if (!def) continue;
+            if (!def || def->height <= 0) continue;
+            if (s->fill) {  // the backdrop: its full height, stretched across
+                const int ph = std::max(1, outH), pw = std::max(1, int(std::lround(double(def->width) * ph / def->height)));
+                if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph)) {
+                    const SDL_Rect dst{0, 0, outW, outH};
+                    SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+                }
+                continue;
+            }
             const double x0 = std::round(s->x) - def->originX, y0 = std::round(s->y) - def->originY;
             const int pw = int(px(x0 + def->width, vp.offsetX) - px(x0, vp.offsetX));
             const int ph = int(px(y0 + def->height, vp.offsetY) - px(y0, vp.offsetY));

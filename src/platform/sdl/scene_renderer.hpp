@@ -17,7 +17,7 @@ namespace platform {
 // Font 0: its size in room pixels.
 inline constexpr int kFontRoomPixels = 30;
 
-// Turns the engine's draw list into pixels on any SDL renderer: a window's,
+// Turns the presentation layer's picture into pixels on any SDL renderer: a window's,
 // or a software renderer on a surface for screenshots. Sprites are SVG,
 // rasterised at the size they are shown at and cached per scale.
 class SceneRenderer {
@@ -28,10 +28,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Draws the room into an output of outW x outH pixels, letterboxed.
-    void render(const engine::DrawList& list, int outW, int outH);
-    // Draws a picture of the presentation layer (tiles mid-slide), likewise.
-    void render(const present::Picture& picture, int outW, int outH);
+    // Draws a picture of the presentation layer into an output of outW x
+    // outH pixels, the room placed by `vp` (room pixels to output pixels).
+    void render(const present::Picture& picture, int outW, int outH, const engine::Viewport& vp);
     // Draws white text centred on x with its top at y, in output pixels.
     void text(const std::string& text, int x, int y, int pointSize);
 

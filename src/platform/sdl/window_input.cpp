@@ -4,12 +4,6 @@
 
 namespace platform {
 
-engine::Viewport WindowInput::view() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, w, h);
-}
-
 void WindowInput::fingerPoint(const SDL_TouchFingerEvent& f, double& x, double& y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -23,13 +17,13 @@ void WindowInput::press(double x, double y, double nowMs) {
         return;
     }
     SDL_CaptureMouse(SDL_TRUE);
-    pointer_.press(x, y, view(), nowMs);
+    pointer_.press(x, y, view_(), nowMs);
 }
 
 void WindowInput::release(double x, double y, double nowMs) {
     SDL_CaptureMouse(SDL_FALSE);
     if (ads_ && ads_->takesPointer()) pointer_.forget(nowMs);
-    else pointer_.release(x, y, view(), nowMs);
+    else pointer_.release(x, y, view_(), nowMs);
 }
 
 bool WindowInput::handle(const SDL_Event& e, double nowMs) {
@@ -42,7 +36,7 @@ bool WindowInput::handle(const SDL_Event& e, double nowMs) {
             else release(e.button.x, e.button.y, nowMs);
             return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.move(e.motion.x, e.motion.y, view(), nowMs);
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.move(e.motion.x, e.motion.y, view_(), nowMs);
             return true;
         case SDL_FINGERDOWN:
             if (fingerDown_) return true;  // further fingers are not the pointer
@@ -56,7 +50,7 @@ bool WindowInput::handle(const SDL_Event& e, double nowMs) {
             if (!fingerDown_ || e.tfinger.fingerId != finger_) return true;
             fingerPoint(e.tfinger, x, y);
             if (e.type == SDL_FINGERMOTION) {
-                pointer_.move(x, y, view(), nowMs);
+                pointer_.move(x, y, view_(), nowMs);
             } else {
                 fingerDown_ = false;
                 release(x, y, nowMs);

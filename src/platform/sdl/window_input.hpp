@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <SDL.h>
 
 #include "platform/sdl/ad_overlay.hpp"
@@ -12,8 +14,9 @@ namespace platform {
 // a shown interstitial takes the pointer.
 class WindowInput {
 public:
-    WindowInput(SDL_Window* window, PointerInput& pointer, AdOverlay* ads)
-        : window_(window), pointer_(pointer), ads_(ads) {}
+    // `view` gives where the room stands in the window, in window points.
+    WindowInput(SDL_Window* window, PointerInput& pointer, AdOverlay* ads, std::function<engine::Viewport()> view)
+        : window_(window), pointer_(pointer), ads_(ads), view_(std::move(view)) {}
 
     // Handles a mouse or touch event; false when it is neither.
     bool handle(const SDL_Event& e, double nowMs);
@@ -21,12 +24,12 @@ public:
 private:
     void press(double x, double y, double nowMs);
     void release(double x, double y, double nowMs);
-    engine::Viewport view() const;  // window points to room pixels
     void fingerPoint(const SDL_TouchFingerEvent& f, double& x, double& y) const;
 
     SDL_Window* window_;
     PointerInput& pointer_;
     AdOverlay* ads_;
+    std::function<engine::Viewport()> view_;
     SDL_FingerID finger_ = 0;  // the touch that acts as the pointer
     bool fingerDown_ = false;
 };
