@@ -13,7 +13,7 @@ target_link_libraries(quorvane_web PRIVATE game present)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quorvane_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_close_interstitial,_qv_start)
+  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start)
 
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.
@@ -25,7 +25,17 @@ add_custom_command(OUTPUT ${SITE}/DejaVuSans-Bold.ttf
   COMMENT "Cutting font 0 down for the page")
 add_custom_target(web_font ALL DEPENDS ${SITE}/DejaVuSans-Bold.ttf)
 
-add_custom_command(TARGET quorvane_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/game.js
-          ${PROJECT_SOURCE_DIR}/web/icon.svg ${SITE}
+# The page's own files, copied whenever one of them changes.
+set(PAGE_FILES index.html game.js icon.svg)
+set(PAGE_SOURCES "")
+set(PAGE_OUTPUTS "")
+foreach(f ${PAGE_FILES})
+  list(APPEND PAGE_SOURCES ${PROJECT_SOURCE_DIR}/web/${f})
+  list(APPEND PAGE_OUTPUTS ${SITE}/${f})
+endforeach()
+add_custom_command(OUTPUT ${PAGE_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_SOURCES} ${SITE}
+  DEPENDS ${PAGE_SOURCES}
   COMMENT "Assembling the page in ${SITE}")
+add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS})

@@ -1,22 +1,17 @@
 // The page's half of the browser game: draws the presentation layer's
-// picture on the canvas, plays the synthesised sounds with Web Audio, shows
-// the stand-in advertising service's banner and interstitial, and offers a
-// read-only hook (window.quorvane.state()) for tests.
+// picture and the stand-in ad service's pictures on the canvas, plays the
+// synthesised sounds with Web Audio, and offers a read-only hook
+// (window.quorvane.state()) for tests.
 "use strict";
 (function () {
-  const ROOM_W = 720, ROOM_H = 1280, FONT_ROOM_PX = 30;
-  const BARS = "#080a12", ROOM = "#181c2c";
+  const FONT_ROOM_PX = 30;
+  const BARS = "#080a12";
   const canvas = document.getElementById("canvas");
   const ctx = canvas.getContext("2d");
+  const safe = document.getElementById("safe");
   const sprites = new Map();  // name -> {w, h, ox, oy, img, ready}
-  let picture = [];
+  let last = { items: [], view: [1, 0, 0], area: null, ads: [] };
   let sounds = null, audio = null;
-
-  function fit() {
-    const w = canvas.clientWidth, h = canvas.clientHeight;
-    const scale = Math.min(w / ROOM_W, h / ROOM_H);
-    return { scale, ox: (w - ROOM_W * scale) / 2, oy: (h - ROOM_H * scale) / 2 };
-  }
 
   function sprite(name) {
     let s = sprites.get(name);
@@ -25,50 +20,68 @@
     if (!def) { sprites.set(name, null); return null; }
     s = { w: def.w, h: def.h, ox: def.ox, oy: def.oy, img: new Image(), ready: false };
     s.img.onload = () => { s.ready = true; render(null); };
-    s.img.src = URL.createObjectURL(new Blob([def.svg], { type: "image/svg+xml" }));
+    // The backdrop is stretched across the page: it must not keep its shape.
+    const svg = def.svg.replace("<svg ", "<svg preserveAspectRatio=\"none\" ");
+    s.img.src = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
     sprites.set(name, s);
     return s;
   }
 
-  // Draws the picture; with an area (room pixels), only that part of it.
+  // Draws the last picture; with an area (room pixels), only that part of it.
   function render(area) {
     const dpr = window.devicePixelRatio || 1;
-    const pw = Math.round(canvas.clientWidth * dpr), ph = Math.round(canvas.clientHeight * dpr);
+    const cw = canvas.clientWidth, ch = canvas.clientHeight;
+    const pw = Math.round(cw * dpr), ph = Math.round(ch * dpr);
     if (canvas.width !== pw || canvas.height !== ph) { canvas.width = pw; canvas.height = ph; area = null; }
-    const v = fit();
+    const [scale, ox, oy] = last.view;
     // Room pixels to whole device pixels, which keep edges sharp.
-    const px = (x) => Math.round((v.ox + x * v.scale) * dpr) / dpr;
-    const py = (y) => Math.round((v.oy + y * v.scale) * dpr) / dpr;
+    const px = (x) => Math.round((ox + x * scale) * dpr) / dpr;
+    const py = (y) => Math.round((oy + y * scale) * dpr) / dpr;
     const clipTo = (c) => { ctx.beginPath(); ctx.rect(px(c[0]), py(c[1]), px(c[2]) - px(c[0]), py(c[3]) - py(c[1])); ctx.clip(); };
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.save();
     if (area) clipTo([area[0] - 2, area[1] - 2, area[2] + 2, area[3] + 2]);
     ctx.fillStyle = BARS;
-    ctx.fillRect(0, 0, canvas.clientWidth, canvas.clientHeight);
-    ctx.fillStyle = ROOM;
-    ctx.fillRect(v.ox, v.oy, ROOM_W * v.scale, ROOM_H * v.scale);
-    ctx.font = `${FONT_ROOM_PX * v.scale}px QuorvaneFont, sans-serif`;
+    ctx.fillRect(0, 0, cw, ch);
+    ctx.font = `${FONT_ROOM_PX * scale}px QuorvaneFont, sans-serif`;
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
-    for (const d of picture) {
+    for (const d of last.items) {
       if (d.s !== undefined) {
         const s = sprite(d.s);
         if (!s || !s.ready) continue;
+        if (d.f) { ctx.drawImage(s.img, 0, 0, cw, ch); continue; }
         const x0 = px(d.x - s.ox), y0 = py(d.y - s.oy), x1 = px(d.x - s.ox + s.w), y1 = py(d.y - s.oy + s.h);
         if (d.c) { ctx.save(); clipTo(d.c); }
         ctx.drawImage(s.img, x0, y0, x1 - x0, y1 - y0);
         if (d.c) ctx.restore();
       } else {
         ctx.fillStyle = "#ffffff";
-        ctx.fillText(d.t, v.ox + d.x * v.scale, v.oy + d.y * v.scale);
+        ctx.fillText(d.t, ox + d.x * scale, oy + d.y * scale);
       }
     }
     ctx.restore();
+    // The ad stand-in, in CSS pixels, over everything.
+    ctx.textAlign = "center";
+    ctx.textBaseline = "top";
+    for (const a of last.ads) {
+      if (a.r) {
+        ctx.fillStyle = `rgba(${a.rgba[0]},${a.rgba[1]},${a.rgba[2]},${a.rgba[3] / 255})`;
+        ctx.fillRect(a.r[0], a.r[1], a.r[2], a.r[3]);
+      } else {
+        ctx.fillStyle = "#ffffff";
+        ctx.font = `${a.size}px QuorvaneFont, sans-serif`;
+        ctx.fillText(a.t, a.x, a.y);
+      }
+    }
     const q = window.quorvane;
     // Milliseconds from the start of the page's navigation to the first frame.
-    if (!q.firstFrameMs && picture.length) q.firstFrameMs = performance.now();
+    if (!q.firstFrameMs && last.items.length) q.firstFrameMs = performance.now();
     q.renderedAt = performance.now();
   }
+
+  // The phone's safe-area inset at the top (a notch), in CSS pixels.
+  function safeTop() { return parseFloat(getComputedStyle(safe).paddingTop) || 0; }
 
   // Browsers start sound only after a touch or a click.
   function unlockAudio() {
@@ -98,21 +111,9 @@
     }
   }
 
-  const bannerEl = document.getElementById("banner");
-  const interstitialEl = document.getElementById("interstitial");
-  function ads(state) {
-    const b = state.banner;
-    bannerEl.style.display = b ? "flex" : "none";
-    if (b) Object.assign(bannerEl.style, { left: b.x + "px", top: b.y + "px", width: b.width + "px", height: b.height + "px" });
-    interstitialEl.style.display = state.interstitial ? "flex" : "none";
-  }
-  document.getElementById("close").addEventListener("click", () => Module._qv_close_interstitial());
-  for (const ev of ["touchstart", "touchmove", "touchend"])
-    interstitialEl.addEventListener(ev, (e) => { if (e.target.id !== "close") e.preventDefault(); }, { passive: false });
   document.addEventListener("touchstart", unlockAudio, { passive: true });
   document.addEventListener("mousedown", unlockAudio);
   document.addEventListener("gesturestart", (e) => e.preventDefault());
-  window.addEventListener("resize", () => render(null));
   for (const ev of ["touchmove", "mousemove"])
     window.addEventListener(ev, (e) => {
       // From a dragging move to the picture of the animation frame after it,
@@ -138,9 +139,10 @@
     Module._qv_start();
   }
 
-  window.Quorvane = { draw(p) { picture = p.items; render(p.area); }, ads, play, ready };
+  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, ready, safeTop };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
+    view: () => last.view,  // where the room stands: [scale, offset x, offset y] in CSS pixels
     firstFrameMs: 0,
     inputAt: 0,     // when the first pointer move of this animation frame came
     renderedAt: 0,  // when the last picture was drawn

@@ -36,6 +36,22 @@ std::string rect(double x, double y, double w, double h, double r, const std::st
            "' fill='" + fill + "' " + extra + "/>";
 }
 
+// A colour as #rrggbb, and the mix of two at t (0: a, 1: b).
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb(const char* hex) {
+    unsigned v = 0;
+    std::sscanf(hex + 1, "%6x", &v);
+    return {int(v >> 16), int((v >> 8) & 255), int(v & 255)};
+}
+std::string mix(Rgb a, Rgb b, double t) {
+    char buf[8];
+    auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", m(a.r, b.r), m(a.g, b.g), m(a.b, b.b));
+    return buf;
+}
+
 std::string polygon(const std::string& points, const std::string& fill, const std::string& extra) {
     return "<polygon points='" + points + "' fill='" + fill + "' " + extra + "/>";
 }
@@ -228,13 +244,18 @@ void addSplashAndTitle(engine::Catalogue& c) {
 
 void addBackgrounds(engine::Catalogue& c) {
     const int w = kBackdropWidth, h = engine::kRoomHeight;
+    // The gradient as thin bands of one colour each (a step of about one
+    // level): SVG gradients are not drawn alike by every rasteriser.
     c.add(engine::SpriteDef{kBackdrop, w, h, 0, 0, 1, [=](int) {
-                                return svgDocument(w, h,
-                                                   "<defs><linearGradient id='sky' x1='0' y1='0' x2='0' y2='1'>"
-                                                   "<stop offset='0' stop-color='" + std::string(kSkyTop) +
-                                                       "'/><stop offset='1' stop-color='" + kSkyBottom +
-                                                       "'/></linearGradient></defs><rect width='" + std::to_string(w) +
-                                                       "' height='" + std::to_string(h) + "' fill='url(#sky)'/>");
+                                constexpr int kBands = 128;
+                                const Rgb top = rgb(kSkyTop), bottom = rgb(kSkyBottom);
+                                std::string body;
+                                for (int i = 0; i < kBands; ++i) {
+                                    const double t = (i + 0.5) / kBands;
+                                    body += rect(0, h * i / double(kBands), w, h / double(kBands) + 0.5, 0,
+                                                 mix(top, bottom, t));
+                                }
+                                return svgDocument(w, h, body);
                             }});
     // The splash and the menu show the backdrop alone.
     c.add(engine::SpriteDef{kBackground, 1, 1, 0, 0, 1, [](int) { return svgDocument(1, 1, ""); }});

@@ -40,10 +40,10 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 
-// Room point to CSS pixel, as the page letterboxes the room.
+// Room point to CSS pixel, as the page places the room (it says where).
+let view = [1, 0, 0];
 function toCss(viewport, x, y) {
-  const scale = Math.min(viewport.width / ROOM_W, viewport.height / ROOM_H);
-  return { x: (viewport.width - ROOM_W * scale) / 2 + x * scale, y: (viewport.height - ROOM_H * scale) / 2 + y * scale };
+  return { x: view[1] + x * view[0], y: view[2] + y * view[0] };
 }
 function tileAt(state) {
   const at = new Map();
@@ -150,6 +150,8 @@ async function play(label, contextOptions, input) {
 // Each input gives down, move, up (in room pixels) and, for touch, cancel;
 // tap and drag are made of them.
 function gestures(page, prim) {
+  const down = prim.down;
+  prim.down = async (x, y) => { view = await page.evaluate(() => window.quorvane.view()); await down(x, y); };
   const ops = {
     ...prim,
     tap: async (x, y) => { await prim.down(x, y); await prim.up(x, y); await page.waitForTimeout(150); },
@@ -183,6 +185,7 @@ const mouse = async (page, context, vp) => {
 
 // The canvas's pixels along room row y, from room x0 to x1 (one sample per room pixel).
 async function rowPixels(page, vp, y, x0, x1) {
+  view = await page.evaluate(() => window.quorvane.view());
   const a = toCss(vp, x0, y), b = toCss(vp, x1, y);
   return page.evaluate(([ax, bx, py, n]) => {
     const c = document.getElementById("canvas"), dpr = c.width / c.clientWidth;

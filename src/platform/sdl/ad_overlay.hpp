@@ -29,7 +29,6 @@ public:
     bool changed() const { return ads_.revision() != shown_; }
 
 private:
-    SDL_Rect closeButton() const;  // in window points
     double pixelScale() const;     // window points to output pixels (they differ on high-DPI displays)
 
     SDL_Window* window_;

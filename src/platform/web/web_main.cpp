@@ -16,7 +16,9 @@
 #include "platform/shared/frame_pump.hpp"
 #include "platform/shared/pointer_input.hpp"
 #include "platform/shared/state_json.hpp"
+#include "present/ad_standin.hpp"
 #include "present/motion.hpp"
+#include "present/view.hpp"
 
 namespace {
 
@@ -42,41 +44,75 @@ std::unique_ptr<WebGame> web;
 // --- the page's side ---------------------------------------------------------
 
 EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
-EM_JS(void, js_ads, (const char* state), { Quorvane.ads(JSON.parse(UTF8ToString(state))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
+// The phone's safe-area inset at the top (a notch), in CSS pixels.
+EM_JS(double, js_safe_top, (), { return Quorvane.safeTop(); });
 
-// The picture as JSON: its items, and the room area to redraw (none: all).
-std::string pictureJson(const present::Picture& picture, const std::optional<present::Clip>& area) {
+// The stand-in ad service's pictures, in CSS pixels, as the window draws them.
+json adsJson(const ads::LocalService& ads, double displayW, double displayH) {
+    std::optional<present::BannerBox> banner;
+    // The banner stands below the phone's safe area.
+    if (const auto& b = ads.banner(); b && b->loaded)
+        banner = present::BannerBox{b->x, b->y + js_safe_top(), b->width, b->height};
+    json out = json::array();
+    for (const present::AdItem& item : present::adStandIn(banner, ads.showingInterstitial(), displayW, displayH)) {
+        if (const auto* p = std::get_if<present::Panel>(&item))
+            out.push_back({{"r", {p->x, p->y, p->w, p->h}}, {"rgba", p->rgba}});
+        else if (const auto* l = std::get_if<present::Label>(&item))
+            out.push_back({{"t", l->text}, {"x", l->x}, {"y", l->y}, {"size", l->size}});
+    }
+    return out;
+}
+
+// The picture as JSON: its items, where the room stands (scale and offsets,
+// in CSS pixels) and the room area to redraw (none: all).
+std::string pictureJson(const present::Picture& picture, const engine::Viewport& vp,
+                        const std::optional<present::Clip>& area) {
     auto clip = [](const present::Clip& c) { return json::array({c.left, c.top, c.right, c.bottom}); };
     json items = json::array();
     for (const present::Item& item : picture) {
         if (const auto* s = std::get_if<present::Sprite>(&item)) {
             json j = {{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}};
             if (s->clip) j["c"] = clip(*s->clip);
+            if (s->fill) j["f"] = true;
             items.push_back(std::move(j));
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             items.push_back({{"t", t->text}, {"x", t->x}, {"y", t->y}});
         }
     }
-    json out = {{"items", std::move(items)}, {"area", nullptr}};
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    json out = {{"items", std::move(items)},
+                {"view", {vp.scale, vp.offsetX, vp.offsetY}},
+                {"area", nullptr},
+                {"ads", adsJson(web->ads, w, h)}};
     if (area) out["area"] = clip(*area);
-    return out.dump();
-}
-
-std::string adsJson(const ads::LocalService& ads) {
-    json out = {{"banner", nullptr}, {"interstitial", ads.showingInterstitial()}};
-    if (const auto& b = ads.banner(); b && b->loaded)
-        out["banner"] = {{"x", b->x}, {"y", b->y}, {"width", b->width}, {"height", b->height}};
     return out.dump();
 }
 
 // --- input ---------------------------------------------------------------------
 
-// CSS pixels of the page (the canvas fills it) to room pixels.
+// Where the room stands on the page, in CSS pixels (the canvas fills the
+// page): below the phone's safe area and the banner.
 engine::Viewport view() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    return engine::Viewport::fit(engine::kRoomWidth, engine::kRoomHeight, int(w), int(h));
+    double top = js_safe_top();
+    if (const auto& b = web->ads.banner(); b && b->loaded) top += b->y + b->height;
+    return present::roomViewport(w, h, web->game.engine.view(), top);
+}
+
+// The page's size is the display the ad service works in.
+void updateDisplaySize() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("body", &w, &h);
+    web->game.engine.setDisplaySize(int(std::lround(w)), int(std::lround(h)));
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+    updateDisplaySize();
+    web->drawnOnce = false;  // draw the whole page again
+    return EM_FALSE;
 }
 
 enum class Act { Press, Move, Release, Cancel };
@@ -84,7 +120,10 @@ enum class Act { Press, Move, Release, Cancel };
 void pointer(Act act, double x, double y) {
     WebGame& w = *web;
     const double now = emscripten_get_now();
-    if (w.ads.showingInterstitial()) {  // the page's panel has the pointer
+    if (w.ads.showingInterstitial()) {  // the interstitial has the pointer; its close control acts
+        double cw = 0, ch = 0;
+        emscripten_get_element_css_size(kCanvas, &cw, &ch);
+        if (act == Act::Press && present::insideAdClose(cw, x, y)) w.ads.closeInterstitial();
         w.pointer.forget(now);
         return;
     }
@@ -141,6 +180,10 @@ void tick() {
     WebGame& w = *web;
     const double now = emscripten_get_now();
     w.pump->advance(now);
+    if (w.ads.revision() != w.adsShown) {  // the banner may move the room: draw it all
+        w.adsShown = w.ads.revision();
+        w.drawnOnce = false;
+    }
     const engine::DrawList& list = w.game.engine.drawList();
     const bool moving = w.motion.moving(now);
     const bool changed = !w.drawnOnce || list != w.shown;
@@ -148,15 +191,11 @@ void tick() {
         const std::optional<present::Clip> area =
             changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
         w.lastArea = area;
-        js_draw(pictureJson(w.motion.picture(now), area).c_str());
+        js_draw(pictureJson(w.motion.picture(now), view(), area).c_str());
         w.shown = list;
         w.drawnOnce = true;
     }
     w.wasMoving = moving;
-    if (w.ads.revision() != w.adsShown) {
-        w.adsShown = w.ads.revision();
-        js_ads(adsJson(w.ads).c_str());
-    }
 }
 
 }  // namespace
@@ -198,13 +237,9 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
     return out.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void qv_close_interstitial() { web->ads.closeInterstitial(); }
-
 // Starts the game once the page has its font and pictures ready.
 EMSCRIPTEN_KEEPALIVE void qv_start() {
-    double w = 0, h = 0;
-    emscripten_get_element_css_size("body", &w, &h);
-    web->game.engine.setDisplaySize(int(std::lround(w)), int(std::lround(h)));
+    updateDisplaySize();
     web->game.start();
     web->pump = std::make_unique<platform::FramePump>(web->game, web->motion, &web->ads, emscripten_get_now());
     emscripten_set_main_loop(tick, 0, 0);
@@ -222,6 +257,7 @@ int main() {
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     EM_ASM({ Quorvane.ready(); });
     return 0;
 }

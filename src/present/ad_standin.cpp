@@ -1,0 +1,45 @@
+#include "present/ad_standin.hpp"
+
+namespace present {
+
+namespace {
+constexpr std::array<std::uint8_t, 4> kPaper{236, 239, 244, 255}, kAmber{217, 119, 6, 255}, kSlate{51, 65, 85, 255},
+    kShade{4, 6, 12, 235}, kCard{30, 41, 59, 255}, kButton{71, 85, 105, 255};
+}
+
+Panel adCloseButton(double displayW) { return Panel{displayW - 60, 14, 46, 46, kButton}; }
+
+bool insideAdClose(double displayW, double x, double y) {
+    const Panel c = adCloseButton(displayW);
+    return x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+}
+
+std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
+                              double displayH) {
+    std::vector<AdItem> out;
+    if (banner) {
+        const BannerBox& b = *banner;
+        out.push_back(Panel{b.x, b.y, b.width, b.height, kPaper});
+        const Panel badge{b.x + 6, b.y + 6, 30, 18, kAmber};
+        out.push_back(badge);
+        out.push_back(Label{"Ad", badge.x + badge.w / 2, badge.y + 1, 13});
+        const Panel bar{b.x + 46, b.y + b.height / 2 - 9, b.width - 60, 18, kSlate};
+        out.push_back(bar);
+        out.push_back(Label{"Test advertisement", bar.x + bar.w / 2, bar.y + 1, 13});
+    }
+    if (interstitial) {
+        out.push_back(Panel{0, 0, displayW, displayH, kShade});
+        const Panel card{displayW / 10, displayH / 6, displayW * 8 / 10, displayH * 4 / 6, kCard};
+        out.push_back(card);
+        out.push_back(Panel{card.x, card.y, card.w, 8, kAmber});
+        out.push_back(Label{"Advertisement", displayW / 2, card.y + 30, 22});
+        out.push_back(Label{"A full-screen test ad.", displayW / 2, card.y + card.h / 2 - 10, 16});
+        out.push_back(Label{"Close it to go on playing.", displayW / 2, card.y + card.h / 2 + 16, 16});
+        const Panel c = adCloseButton(displayW);
+        out.push_back(c);
+        out.push_back(Label{"\u00d7", c.x + c.w / 2, c.y + 4, 30});
+    }
+    return out;
+}
+
+}  // namespace present
