@@ -2,7 +2,8 @@
 # Installs what the tests need, then builds and runs every test twice, once
 # plain and once under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # gives each fuzzer a bounded run; then builds the browser page and plays it
-# in chromium, as a phone and with a mouse.
+# in chromium, as a phone and with a mouse; last, holds the runner's, the
+# window's and the browser's pictures of the same screens against each other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -15,3 +16,5 @@ echo "== web"
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)"
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null && node web_test.mjs)
+echo "== one look: the runner, the window and the browser"
+python3 tests/look_test.py build/quorvane build-web

@@ -42,6 +42,10 @@ DRIVE
   # Drags by the window's pixels: the line follows, slanted and overlong swipes.
   timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/window_drag_test.py" "$bin"
   check "drags in the window" test $? -eq 0
+
+  # Every stage's board centred in the runner's screenshot and the window.
+  timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/centre_test.py" "$bin"
+  check "boards centred" test $? -eq 0
 fi
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" --quit-after-frames 5 2>&1)

@@ -200,6 +200,24 @@ async function rowPixels(page, vp, y, x0, x1) {
 const pixelDistance = (p, q) => p.reduce((s, c, i) => s + Math.abs(c[0] - q[i][0]) + Math.abs(c[1] - q[i][1]) +
                                          Math.abs(c[2] - q[i][2]), 0) / p.length;
 
+// The menu and the 3x3 stage at the room's own size with no ads, for
+// tests/look_test.py to hold against the runner's and the window's.
+async function lookShots() {
+  const context = await browser.newContext({ viewport: { width: ROOM_W, height: ROOM_H }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  await page.goto(url + "?ads=off");
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                             { timeout: 20000 });
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(path.dirname(shot), "look_menu.png") });
+  const ops = await mouse(page, context, null);
+  await ops.tap(360, 540);
+  await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(path.dirname(shot), "look_stage.png") });
+  await context.close();
+}
+
 try {
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                       hasTouch: true }, touch);
@@ -208,6 +226,7 @@ try {
   await phone.context.close();
   const desk = await play("mouse", { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1 }, mouse);
   await desk.context.close();
+  await lookShots();
 } catch (e) {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);

@@ -27,7 +27,8 @@ using json = nlohmann::json;
 constexpr const char* kCanvas = "#canvas";
 
 struct WebGame {
-    ads::LocalService ads{ads::LocalService::Mode::Ok};
+    explicit WebGame(ads::LocalService::Mode mode) : ads(mode) {}
+    ads::LocalService ads;
     game::Quorvane game{ads};
     present::Motion motion;
     platform::PointerInput pointer{game, motion};
@@ -45,6 +46,12 @@ std::unique_ptr<WebGame> web;
 
 EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
+// The stand-in ad service's mode from the page's address: ?ads=fail or
+// ?ads=off, as the window's --ads (every load succeeds otherwise).
+EM_JS(int, js_ads_mode, (), {
+    const m = new URLSearchParams(location.search).get("ads");
+    return m === "off" ? 2 : m === "fail" ? 1 : 0;
+});
 // The phone's safe-area inset at the top (a notch), in CSS pixels.
 EM_JS(double, js_safe_top, (), { return Quorvane.safeTop(); });
 
@@ -248,7 +255,10 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
 }  // extern "C"
 
 int main() {
-    web = std::make_unique<WebGame>();
+    const int mode = js_ads_mode();
+    web = std::make_unique<WebGame>(mode == 2   ? ads::LocalService::Mode::Off
+                                    : mode == 1 ? ads::LocalService::Mode::Fail
+                                                : ads::LocalService::Mode::Ok);
     web->game.engine.soundSink = [](const std::string& name) { js_play(name.c_str()); };
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
