@@ -200,6 +200,17 @@ async function rowPixels(page, vp, y, x0, x1) {
 const pixelDistance = (p, q) => p.reduce((s, c, i) => s + Math.abs(c[0] - q[i][0]) + Math.abs(c[1] - q[i][1]) +
                                          Math.abs(c[2] - q[i][2]), 0) / p.length;
 
+// No black bars: the corners and the middles of the edges show the backdrop.
+async function fullBleed(page, label) {
+  const dark = await page.evaluate(() => {
+    const c = document.getElementById("canvas"), g = c.getContext("2d"), w = c.width, h = c.height;
+    const points = [[1, 1], [w - 2, 1], [1, h - 2], [w - 2, h - 2], [w >> 1, h - 2], [1, h >> 1], [w - 2, h >> 1]];
+    return points.filter(([x, y]) => { const d = g.getImageData(x, y, 1, 1).data; return d[0] + d[1] + d[2] < 45; })
+                 .map((p) => p.join(","));
+  });
+  check(`${label}: the backdrop reaches every edge`, dark.length === 0, `black at ${dark.join(" ")}`);
+}
+
 // The menu and the 3x3 stage at the room's own size with no ads, for
 // tests/look_test.py to hold against the runner's and the window's.
 async function lookShots() {
@@ -222,6 +233,14 @@ try {
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                       hasTouch: true }, touch);
   await phone.page.screenshot({ path: shot });
+  await fullBleed(phone.page, "phone upright");
+  await phone.page.setViewportSize({ width: 844, height: 390 });  // the phone turned
+  await phone.page.waitForTimeout(300);
+  await fullBleed(phone.page, "phone turned");
+  const turned = await phone.page.evaluate(() => window.quorvane.state());
+  check("phone turned: the banner is centred over the page again", turned.banner &&
+        turned.display.width === 844 && Math.abs(turned.banner.x - (844 / 2 - turned.banner.width / 2)) < 1,
+        JSON.stringify({ banner: turned.banner, display: turned.display }));
   console.log(`first frame in headless chromium: ${phone.firstFrame.toFixed(0)} ms after navigation started`);
   await phone.context.close();
   const desk = await play("mouse", { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1 }, mouse);
