@@ -118,9 +118,9 @@ void addTiles(engine::Catalogue& c) {
 // The goal: the stage's board in miniature, each line of the pattern one bar
 // in its colour with the colour's symbol on every cell, laid the way the
 // lines run on the board.
-constexpr int kPattern = 120;
 
 std::string patternSvg(const play::Pattern& p) {
+    constexpr int kPattern = kGoalSize;
     const int n = core::stageDef(p.stage).size;
     const double pad = 9, gap = 4;
     const double cell = (kPattern - 2 * pad - (n - 1) * gap) / n;
@@ -137,8 +137,8 @@ std::string patternSvg(const play::Pattern& p) {
         for (int k = 0; k < n; ++k) {
             const double across = pad + k * (cell + gap) + cell / 2;
             const double mid = along + cell / 2;
-            body += rows ? symbol(colour.symbol, across, mid, cell * 0.3, kInk, "opacity='0.5'")
-                         : symbol(colour.symbol, mid, across, cell * 0.3, kInk, "opacity='0.5'");
+            body += rows ? symbol(colour.symbol, across, mid, cell * 0.3, kInk, "opacity='0.6'")
+                         : symbol(colour.symbol, mid, across, cell * 0.3, kInk, "opacity='0.6'");
         }
     }
     return svgDocument(kPattern, kPattern, body);
@@ -146,7 +146,8 @@ std::string patternSvg(const play::Pattern& p) {
 
 void addPatterns(engine::Catalogue& c) {
     for (const play::Pattern& p : play::kPatterns)
-        c.add(engine::SpriteDef{p.picture, kPattern, kPattern, 0, 0, 1, [&p](int) { return patternSvg(p); }});
+        c.add(engine::SpriteDef{p.picture, kGoalSize, kGoalSize, 0, goalLift(p.stage), 1,
+                                [&p](int) { return patternSvg(p); }});
 }
 
 // --- buttons ------------------------------------------------------------------

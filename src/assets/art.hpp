@@ -18,4 +18,12 @@ inline constexpr const char* kBackground = "bg_s";
 inline constexpr const char* kBackdrop = "backdrop_s";
 inline constexpr int kBackdropWidth = 16;
 
+// The goal pictures: kGoalSize square, drawn this far above their sample's
+// position, so that a clear gap stays between them and the board's well,
+// with room above for their caption.
+inline constexpr int kGoalSize = 150;
+constexpr int goalLift(core::Stage s) { return s == core::Stage::Three ? 40 : 63; }
+inline constexpr const char* kGoalCaption = "Goal";
+inline constexpr int kGoalCaptionGap = 38;  // from the caption's top to the picture's
+
 }  // namespace assets

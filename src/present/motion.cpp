@@ -5,6 +5,7 @@
 
 #include "assets/art.hpp"
 #include "board/tiles.hpp"
+#include "play/patterns.hpp"
 
 namespace present {
 
@@ -15,6 +16,13 @@ bool isTileSprite(const std::string& name) {
     for (const board::Colour& c : board::kColours)
         if (name == c.sprite) return true;
     return false;
+}
+
+// The target pattern whose picture this is, if any.
+const play::Pattern* patternOf(const std::string& sprite) {
+    for (const play::Pattern& p : play::kPatterns)
+        if (sprite == p.picture) return &p;
+    return nullptr;
 }
 
 // The index (0..n-1) of a coordinate among a stage's cells, or -1.
@@ -119,6 +127,13 @@ Picture Motion::picture(double nowMs) const {
             continue;
         }
         const auto& s = std::get<engine::SpriteDraw>(item);
+        if (const play::Pattern* goal = patternOf(s.sprite)) {
+            // The goal picture says what it is.
+            out.push_back(Sprite{s.sprite, s.image, double(s.x), double(s.y), std::nullopt, s.instance});
+            out.push_back(engine::TextDraw{assets::kGoalCaption, s.x + assets::kGoalSize / 2,
+                                           s.y - assets::goalLift(goal->stage) - assets::kGoalCaptionGap});
+            continue;
+        }
         auto it = s.instance ? tracks_.find(s.instance) : tracks_.end();
         if (it == tracks_.end() || !board) {
             out.push_back(Sprite{s.sprite, s.image, double(s.x), double(s.y), std::nullopt, s.instance});
