@@ -52,9 +52,12 @@
         if (!s || !s.ready) continue;
         if (d.f) { ctx.drawImage(s.img, 0, 0, cw, ch); continue; }
         const x0 = px(d.x - s.ox), y0 = py(d.y - s.oy), x1 = px(d.x - s.ox + s.w), y1 = py(d.y - s.oy + s.h);
-        if (d.c) { ctx.save(); clipTo(d.c); }
-        ctx.drawImage(s.img, x0, y0, x1 - x0, y1 - y0);
-        if (d.c) ctx.restore();
+        const lift = d.k === 2 ? Math.round(3 * scale * dpr) / dpr : 0;  // a pressed button sinks
+        if (d.c || d.k) ctx.save();
+        if (d.c) clipTo(d.c);
+        if (d.k) ctx.filter = d.k === 2 ? "brightness(0.75)" : "brightness(1.16)";
+        ctx.drawImage(s.img, x0, y0 + lift, x1 - x0, y1 - y0);
+        if (d.c || d.k) ctx.restore();
       } else {
         ctx.fillStyle = "#ffffff";
         ctx.fillText(d.t, ox + d.x * scale, oy + d.y * scale);

@@ -275,6 +275,22 @@ void addBackgrounds(engine::Catalogue& c) {
 
 }  // namespace
 
+// The sound toggle: a speaker with its waves, or struck through.
+void addSoundToggle(engine::Catalogue& c) {
+    for (bool on : {true, false}) {
+        c.add(engine::SpriteDef{on ? "sound_on_s" : "sound_off_s", 72, 72, 0, 0, 1, [on](int) {
+                                    std::string body = rect(2, 2, 68, 68, 18, "#1e293b",
+                                                            "stroke='#ffffff' stroke-opacity='0.3' stroke-width='2'") +
+                                                       polygon("16,29 25,29 36,19 36,53 25,43 16,43", "#ffffff", "");
+                                    body += on ? "<path d='M43 28 Q48 36 43 44 M49 23 Q57 36 49 49' fill='none' "
+                                                 "stroke='#ffffff' stroke-width='3.5' stroke-linecap='round'/>"
+                                               : "<path d='M44 28 L58 44 M58 28 L44 44' fill='none' stroke='#f87171' "
+                                                 "stroke-width='4' stroke-linecap='round'/>";
+                                    return svgDocument(72, 72, body);
+                                }});
+    }
+}
+
 void addArt(engine::Catalogue& c) {
     addTiles(c);
     addPatterns(c);
@@ -283,6 +299,7 @@ void addArt(engine::Catalogue& c) {
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);
     addBackgrounds(c);
+    addSoundToggle(c);
 }
 
 }  // namespace assets

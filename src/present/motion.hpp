@@ -32,6 +32,7 @@ struct Sprite {
     std::optional<Clip> clip;
     int instance = 0;  // the instance that drew it, as in the draw list
     bool fill = false;  // stretched over the whole output (the backdrop)
+    int tint = 0;       // a button under the pointer: 1 hovered, 2 pressed
     bool operator==(const Sprite&) const = default;
 };
 using Item = std::variant<Sprite, engine::TextDraw>;

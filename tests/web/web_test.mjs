@@ -219,9 +219,11 @@ async function lookShots() {
   await page.goto(url + "?ads=off");
   await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
                              { timeout: 20000 });
+  const ops = await mouse(page, context, null);
+  await ops.tap(100, 1100);  // nothing there; the first click turns the sound on, as in the window
+  await page.mouse.move(0, 0);
   await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(path.dirname(shot), "look_menu.png") });
-  const ops = await mouse(page, context, null);
   await ops.tap(360, 540);
   await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
   await page.waitForTimeout(300);

@@ -7,6 +7,7 @@
 
 #include "platform/headless/screenshot.hpp"
 #include "platform/shared/state_json.hpp"
+#include "present/controls.hpp"
 
 namespace platform {
 
@@ -165,7 +166,10 @@ std::optional<std::string> Runner::runFrames(long n) {
 
 std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
-    if (!writeScreenshot(motion_.picture(clockMs()), game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) return error;
+    // As a window shows it, the sound toggle too (the runner plays no sound).
+    present::Picture picture = motion_.picture(clockMs());
+    present::addSoundToggle(picture, false);
+    if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) return error;
     return std::nullopt;
 }
 

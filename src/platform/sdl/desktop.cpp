@@ -71,7 +71,9 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         throw;
     }
     audio_ = std::make_unique<Audio>(game_.catalogue);
-    game_.engine.soundSink = [this](const std::string& name) { audio_->play(name); };
+    game_.engine.soundSink = [this](const std::string& name) {
+        if (!pointer_.muted()) audio_->play(name);
+    };
     if (ads) adOverlay_ = std::make_unique<AdOverlay>(window_, renderer_, *scene_, *ads);
     wait_ = std::make_unique<FrameWait>(window_);
     input_ = std::make_unique<WindowInput>(window_, pointer_, adOverlay_.get(), [this] { return viewport(1); });
@@ -144,7 +146,10 @@ void Desktop::present(bool whole) {
     const double now = clockMs();
     std::function<void(int, int)> overlay;
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h); };
-    presenter_->present(game_.engine.drawList(), motion_.picture(now), viewport(pixelScale()), motion_.movingArea(now),
+    present::Picture picture = motion_.picture(now);
+    pointer_.decorate(picture, now);
+    shownLooks_ = pointer_.looks(now);
+    presenter_->present(game_.engine.drawList(), picture, viewport(pixelScale()), motion_.movingArea(now),
                         whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;
@@ -157,7 +162,8 @@ bool Desktop::tick() {
     // While something slides or follows the pointer, the picture is drawn
     // at a steady 60 a second, whatever the rate of pointer events; the
     // rules still run at 30.
-    const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving();
+    const bool animating =
+        motion_.moving(clockMs()) || presenter_->wasMoving() || pointer_.pressedLook(clockMs());
     double waitMs = pump_->untilNextMs(clockMs());
     if (animating) waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + kMotionFrameMs - clockMs()));
     // Rounded up: a wait cut short by rounding down would leave the loop
@@ -174,6 +180,7 @@ bool Desktop::tick() {
     if (!visible_) return !quit_;
     const bool adsChanged = adOverlay_ && adOverlay_->changed();
     const bool changed = ran && !presenter_->shows(game_.engine.drawList());
+    if (pointer_.looks(clockMs()) != shownLooks_) mustRedraw_ = true;  // a button's look, the sound toggle
     if (motion_.moving(clockMs()) || presenter_->wasMoving()) {
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
     } else if (mustRedraw_ || adsChanged || changed) {

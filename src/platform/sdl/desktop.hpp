@@ -79,6 +79,7 @@ private:
     bool mustRedraw_ = true;
     bool presentedOnce_ = false;
     double lastPresentMs_ = -1e9;  // on clockMs()
+    long shownLooks_ = 0;           // the buttons' looks in the shown picture
     bool shownOnce_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include "engine/engine.hpp"
+#include "present/controls.hpp"
 
 namespace platform {
 
@@ -157,7 +158,23 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
                 src = {l - dst.x, t - dst.y, r - l, b - t};
                 dst = {l, t, r - l, b - t};
             }
-            SDL_RenderCopy(renderer_, tex, &src, &dst);
+            if (s->tint == present::kPressed) {  // sunk a little, and darker
+                dst.y += int(std::lround(3 * vp.scale));
+                SDL_SetTextureColorMod(tex, 190, 190, 190);
+                SDL_RenderCopy(renderer_, tex, &src, &dst);
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+            } else {
+                SDL_RenderCopy(renderer_, tex, &src, &dst);
+                if (s->tint == present::kHover) {  // lit: the picture added once more, faintly
+                    SDL_BlendMode mode;
+                    SDL_GetTextureBlendMode(tex, &mode);
+                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+                    SDL_SetTextureAlphaMod(tex, 40);
+                    SDL_RenderCopy(renderer_, tex, &src, &dst);
+                    SDL_SetTextureAlphaMod(tex, 255);
+                    SDL_SetTextureBlendMode(tex, mode);
+                }
+            }
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             text(t->text, int(px(t->x, vp.offsetX)), int(px(t->y, vp.offsetY)), pointSize);
         }

@@ -36,7 +36,20 @@ bool WindowInput::handle(const SDL_Event& e, double nowMs) {
             else release(e.button.x, e.button.y, nowMs);
             return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.move(e.motion.x, e.motion.y, view_(), nowMs);
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            if (pointer_.down()) pointer_.move(e.motion.x, e.motion.y, view_(), nowMs);
+            else pointer_.hover(e.motion.x, e.motion.y, view_());
+            return true;
+        case SDL_KEYDOWN:
+            if (e.key.repeat || (ads_ && ads_->takesPointer())) return true;
+            switch (e.key.keysym.sym) {
+                case SDLK_ESCAPE: pointer_.key(PointerInput::Key::Back, nowMs); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                case SDLK_SPACE: pointer_.key(PointerInput::Key::Start, nowMs); break;
+                case SDLK_m: pointer_.key(PointerInput::Key::Mute, nowMs); break;
+                default: break;
+            }
             return true;
         case SDL_FINGERDOWN:
             if (fingerDown_) return true;  // further fingers are not the pointer

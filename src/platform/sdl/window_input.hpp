@@ -9,16 +9,16 @@
 
 namespace platform {
 
-// The window's mouse and touch as one pointer. The mouse is captured while
-// its button is down, so a drag that leaves the window is still released;
-// a shown interstitial takes the pointer.
+// The window's mouse and touch as one pointer, and its keys. The mouse is
+// captured while its button is down, so a drag that leaves the window is
+// still released; a shown interstitial takes the pointer and the keys.
 class WindowInput {
 public:
     // `view` gives where the room stands in the window, in window points.
     WindowInput(SDL_Window* window, PointerInput& pointer, AdOverlay* ads, std::function<engine::Viewport()> view)
         : window_(window), pointer_(pointer), ads_(ads), view_(std::move(view)) {}
 
-    // Handles a mouse or touch event; false when it is neither.
+    // Handles a mouse, touch or key event; false when it is none of them.
     bool handle(const SDL_Event& e, double nowMs);
 
 private:

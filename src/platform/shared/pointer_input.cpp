@@ -1,15 +1,75 @@
 #include "platform/shared/pointer_input.hpp"
 
 #include "engine/engine.hpp"
+#include "present/controls.hpp"
 
 namespace platform {
 
 void PointerInput::press(double x, double y, const engine::Viewport& view, double nowMs) {
     if (gesture_.down()) return;  // one pointer at a time
+    const engine::Point at = view.toRoom(x, y);
+    if (present::kSoundToggle.contains(at)) {  // the toggle is the page's, not the game's
+        muted_ = !muted_;
+        ++toggles_;
+        pressedAt_ = at, pressedMs_ = nowMs;
+        return;
+    }
     gesture_.press(x, y);
-    pressRoom_ = view.toRoom(x, y);
+    pressRoom_ = at;
+    pressedAt_ = at, pressedMs_ = nowMs, pressing_ = true;
     motion_.drag(std::nullopt, nowMs);
     game_.engine.pointer(engine::PointerKind::Press, pressRoom_);
+}
+
+void PointerInput::hover(double x, double y, const engine::Viewport& view) { hover_ = view.toRoom(x, y); }
+
+void PointerInput::tap(engine::Point at, double nowMs) {
+    if (gesture_.down()) return;
+    pressedAt_ = at, pressedMs_ = nowMs;
+    game_.engine.pointer(engine::PointerKind::Press, at);
+    game_.engine.pointer(engine::PointerKind::Release, at);
+}
+
+void PointerInput::key(Key k, double nowMs) {
+    if (k == Key::Mute) {
+        muted_ = !muted_;
+        ++toggles_;
+        return;
+    }
+    const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
+    if (!stage) return;  // both buttons stand on the stages only
+    const std::string object = k == Key::Back ? "go_back_o" : stage->startButton;
+    for (const engine::Instance* i : game_.engine.instances())
+        if (i->objectName() == object) return tap({int(i->x), int(i->y)}, nowMs);
+}
+
+int PointerInput::buttonAt(engine::Point at) const {
+    if (present::kSoundToggle.contains(at)) return -1;
+    const engine::DrawList& list = game_.engine.drawList();
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        const auto* s = std::get_if<engine::SpriteDraw>(&list[i]);
+        if (!s || !present::isButtonSprite(s->sprite)) continue;
+        const engine::SpriteDef* def = game_.catalogue.sprite(s->sprite);
+        if (!def) continue;
+        const engine::Rect r{s->x - def->originX, s->y - def->originY, s->x - def->originX + def->width,
+                             s->y - def->originY + def->height};
+        if (r.contains(at)) return i;
+    }
+    return -2;
+}
+
+bool PointerInput::pressedLook(double nowMs) const { return pressing_ || nowMs - pressedMs_ < present::kPressedMs; }
+
+void PointerInput::decorate(present::Picture& picture, double nowMs) const {
+    present::addSoundToggle(picture, muted_);
+    present::addButtonFeedback(picture, game_.catalogue, gesture_.down() ? std::nullopt : hover_,
+                               pressedLook(nowMs) ? std::optional(pressedAt_) : std::nullopt);
+}
+
+long PointerInput::looks(double nowMs) const {
+    const long hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) + 3 : 0;
+    const long pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) + 3 : 0;
+    return (toggles_ * 64 + hovered) * 64 + pressed;
 }
 
 void PointerInput::move(double x, double y, const engine::Viewport& view, double nowMs) {
@@ -24,6 +84,7 @@ void PointerInput::move(double x, double y, const engine::Viewport& view, double
 
 void PointerInput::release(double x, double y, const engine::Viewport& view, double nowMs) {
     if (!gesture_.down()) return;  // a release whose press went elsewhere
+    pressing_ = false;
     const auto [rx, ry] = gesture_.release(x, y);
     motion_.drag(std::nullopt, nowMs);
     const engine::Point at = present::reach(game_.engine.room(), pressRoom_, view.toRoom(rx, ry), gesture_.axis());
@@ -32,12 +93,14 @@ void PointerInput::release(double x, double y, const engine::Viewport& view, dou
 
 void PointerInput::cancel(double nowMs) {
     if (!gesture_.down()) return;
+    pressing_ = false;
     gesture_.release(gesture_.pressX(), gesture_.pressY());
     motion_.drag(std::nullopt, nowMs);
     game_.engine.pointer(engine::PointerKind::Release, pressRoom_);
 }
 
 void PointerInput::forget(double nowMs) {
+    pressing_ = false;
     if (gesture_.down()) gesture_.release(gesture_.pressX(), gesture_.pressY());
     motion_.drag(std::nullopt, nowMs);
 }

@@ -17,6 +17,12 @@ class PointerInput {
 public:
     PointerInput(core::Game& game, present::Motion& motion) : game_(game), motion_(motion) {}
 
+    // Keys that press a button on the screen, through the same engine input
+    // as a tap on it: Back (Escape) presses Go Back, Start (Enter, Space)
+    // presses START; Mute (M) flips the sound.
+    enum class Key { Back, Start, Mute };
+    void key(Key k, double nowMs);
+
     // `view` maps the backend's points to room pixels.
     void press(double x, double y, const engine::Viewport& view, double nowMs);
     void move(double x, double y, const engine::Viewport& view, double nowMs);
@@ -29,11 +35,35 @@ public:
 
     bool down() const { return gesture_.down(); }
 
+    // A mouse over the window with no button down.
+    void hover(double x, double y, const engine::Viewport& view);
+    // The sound, flipped by the on-screen toggle and by Mute.
+    bool muted() const { return muted_; }
+    void setMuted(bool m) { muted_ = m; }
+    // Adds the sound toggle and the buttons' hover and pressed looks.
+    void decorate(present::Picture& picture, double nowMs) const;
+    // Changes whenever the buttons' looks or the toggle change, so the
+    // backend knows to draw again.
+    long looks(double nowMs) const;
+    // True while a button looks pressed (held, or just pressed).
+    bool pressedLook(double nowMs) const;
+
 private:
+    void tap(engine::Point at, double nowMs);
+    // The button picture under a room point (its index in the draw list,
+    // -1 for the sound toggle, -2 for none).
+    int buttonAt(engine::Point at) const;
+
     core::Game& game_;
     present::Motion& motion_;
     present::Gesture gesture_;
     engine::Point pressRoom_;
+    std::optional<engine::Point> hover_;
+    engine::Point pressedAt_;
+    double pressedMs_ = -1e18;
+    bool pressing_ = false;  // a press held down
+    bool muted_ = false;
+    long toggles_ = 0;
 };
 
 }  // namespace platform

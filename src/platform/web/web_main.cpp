@@ -37,6 +37,8 @@ struct WebGame {
     int adsShown = -1;
     bool drawnOnce = false;
     bool wasMoving = false;
+    long shownLooks = 0;        // the buttons' looks in the shown picture
+    bool soundUnlocked = false;  // browsers start sound only at a touch or a click
     std::optional<present::Clip> lastArea;  // what moved in the last picture
     long touch = -1;  // the touch that acts as the pointer
 };
@@ -82,6 +84,7 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
             json j = {{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}};
             if (s->clip) j["c"] = clip(*s->clip);
             if (s->fill) j["f"] = true;
+            if (s->tint) j["k"] = s->tint;
             items.push_back(std::move(j));
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             items.push_back({{"t", t->text}, {"x", t->x}, {"y", t->y}});
@@ -134,6 +137,10 @@ void pointer(Act act, double x, double y) {
         w.pointer.forget(now);
         return;
     }
+    if (act == Act::Press && !w.soundUnlocked) {
+        w.soundUnlocked = true;
+        w.pointer.setMuted(false);  // the press on the toggle itself flips it back
+    }
     switch (act) {
         case Act::Press: w.pointer.press(x, y, view(), now); break;
         case Act::Move: w.pointer.move(x, y, view(), now); break;
@@ -146,7 +153,10 @@ void pointer(Act act, double x, double y) {
 // so a drag that leaves the page is still followed and released.
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        if (!web->pointer.down()) return EM_FALSE;
+        if (!web->pointer.down()) {
+            web->pointer.hover(e->clientX, e->clientY, view());
+            return EM_FALSE;
+        }
         pointer(Act::Move, e->clientX, e->clientY);
         return EM_TRUE;
     }
@@ -178,6 +188,19 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     return EM_TRUE;
 }
 
+// Escape presses Go Back, Enter or Space presses START, M flips the sound.
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (e->repeat || web->ads.showingInterstitial()) return EM_FALSE;
+    const std::string key = e->key;
+    using Key = platform::PointerInput::Key;
+    const double now = emscripten_get_now();
+    if (key == "Escape") web->pointer.key(Key::Back, now);
+    else if (key == "Enter" || key == " ") web->pointer.key(Key::Start, now);
+    else if (key == "m" || key == "M") web->pointer.key(Key::Mute, now);
+    else return EM_FALSE;
+    return EM_TRUE;
+}
+
 // --- the loop ------------------------------------------------------------------
 
 // Every animation frame: the frames due, then a picture when it changed.
@@ -193,12 +216,15 @@ void tick() {
     }
     const engine::DrawList& list = w.game.engine.drawList();
     const bool moving = w.motion.moving(now);
-    const bool changed = !w.drawnOnce || list != w.shown;
+    const bool changed = !w.drawnOnce || list != w.shown || w.pointer.looks(now) != w.shownLooks;
     if (changed || moving || w.wasMoving) {
         const std::optional<present::Clip> area =
             changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
         w.lastArea = area;
-        js_draw(pictureJson(w.motion.picture(now), view(), area).c_str());
+        present::Picture picture = w.motion.picture(now);
+        w.pointer.decorate(picture, now);
+        w.shownLooks = w.pointer.looks(now);
+        js_draw(pictureJson(picture, view(), area).c_str());
         w.shown = list;
         w.drawnOnce = true;
     }
@@ -259,7 +285,11 @@ int main() {
     web = std::make_unique<WebGame>(mode == 2   ? ads::LocalService::Mode::Off
                                     : mode == 1 ? ads::LocalService::Mode::Fail
                                                 : ads::LocalService::Mode::Ok);
-    web->game.engine.soundSink = [](const std::string& name) { js_play(name.c_str()); };
+    web->game.engine.soundSink = [](const std::string& name) {
+        if (!web->pointer.muted()) js_play(name.c_str());
+    };
+    web->pointer.setMuted(true);  // until the first touch or click
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/catalogue.hpp"
+#include "engine/geometry.hpp"
+#include "present/motion.hpp"
+
+namespace present {
+
+// How long a pressed button looks pressed after the press.
+inline constexpr double kPressedMs = 100;
+
+// Tints a picture gives a button under the pointer.
+enum Tint { kNoTint = 0, kHover = 1, kPressed = 2 };
+
+// The on-screen sound toggle, in the room's bottom-right corner, clear of
+// the board, its swipes, the buttons and the banner strip.
+inline constexpr engine::Rect kSoundToggle{640, 1200, 712, 1272};
+inline constexpr const char* kSoundOnSprite = "sound_on_s";
+inline constexpr const char* kSoundOffSprite = "sound_off_s";
+
+// Adds the sound toggle to a picture.
+void addSoundToggle(Picture& picture, bool muted);
+
+// True for the pictures of the game's buttons (START, Go Back, the stage
+// cards) and the sound toggle.
+bool isButtonSprite(const std::string& sprite);
+
+// Marks the button under `hover` (a mouse over it) and the one under
+// `pressed` (held, or pressed less than kPressedMs ago) in the picture.
+void addButtonFeedback(Picture& picture, const engine::Catalogue& catalogue, std::optional<engine::Point> hover,
+                       std::optional<engine::Point> pressed);
+
+}  // namespace present
