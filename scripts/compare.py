@@ -140,7 +140,8 @@ def main():
             figures["shown"][who].append(t.get("window-shown", float("nan")))
             figures["first"][who].append(t.get("first-frame", float("nan")))
             figures["rss"][who].append(peak_rss_mb(cmd))
-        for key, setup in (("menu", None), ("timer", press_start_on_4x4)):
+        # On the stage, after the first-steps hint's few glides (then it rests).
+        for key, setup in (("menu", None), ("timer", lambda pid: (press_start_on_4x4(pid), time.sleep(5)))):
             ticks, ms = idle_ticks([GAME], setup=setup)
             figures[key]["game"].append(ticks)
             figures[key + "_ms"]["game"].append(ms)

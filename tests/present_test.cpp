@@ -40,6 +40,7 @@ std::vector<Sprite> copiesOf(const present::Motion& m, int id, double now) {
 
 TEST(Motion, NothingMovesUntilACellChanges) {
     present::Motion m;
+    m.skipHint();
     const auto list = board3(cells3());
     m.update(list, "st3b_room", 0);
     EXPECT_FALSE(m.moving(0));
@@ -52,6 +53,7 @@ TEST(Motion, NothingMovesUntilACellChanges) {
 
 TEST(Motion, ATurnedTileSlidesFromItsOldCellEasingOut) {
     present::Motion m;
+    m.skipHint();
     auto c = cells3();
     m.update(board3(c), "st3b_room", 1000);
     // Row 1 turns right: (200,400)->(300,400), (300,400)->(400,400), (400,400)->(200,400).
@@ -84,6 +86,7 @@ TEST(Motion, TheWrappingTileLeavesAtOneEndAndEntersAtTheOther) {
     const Case cases[] = {{Axis::Row, true, 3}, {Axis::Row, false, 1}, {Axis::Column, true, 7}, {Axis::Column, false, 1}};
     for (const Case& k : cases) {
         present::Motion m;
+        m.skipHint();
         auto c = cells3();
         m.update(board3(c), "st3b_room", 0);
         // Turn row 1 or column 1 by one cell.
@@ -120,6 +123,7 @@ TEST(Motion, ADraggedLineFollowsAsARingUpToOneCellThenResists) {
     EXPECT_DOUBLE_EQ(present::followOffset(-150), -present::followOffset(150));
 
     present::Motion m;
+    m.skipHint();
     const auto list = board3(cells3());
     m.update(list, "st3b_room", 0);
     m.drag(present::LineDrag{Axis::Row, 2, 40}, 0);
@@ -140,6 +144,7 @@ TEST(Motion, ADraggedLineFollowsAsARingUpToOneCellThenResists) {
 
 TEST(Motion, ReleasedPastTheThresholdTheLineSettlesFromWhereItIsDrawn) {
     present::Motion m;
+    m.skipHint();
     auto c = cells3();
     m.update(board3(c), "st3b_room", 0);
     m.drag(present::LineDrag{Axis::Row, 1, 60}, 0);
@@ -153,6 +158,7 @@ TEST(Motion, ReleasedPastTheThresholdTheLineSettlesFromWhereItIsDrawn) {
 
 TEST(Motion, OnlyTheLinesThatMoveAreRedrawn) {
     present::Motion m;
+    m.skipHint();
     auto c = cells3();
     m.update(board3(c), "st3b_room", 0);
     EXPECT_EQ(m.movingArea(0), std::nullopt);
@@ -167,6 +173,31 @@ TEST(Motion, OnlyTheLinesThatMoveAreRedrawn) {
     EXPECT_EQ(m.movingArea(130), std::nullopt);
     m.update(board3(c), "menu_room", 130);
     EXPECT_EQ(m.movingArea(130), std::nullopt) << "no board outside a stage";
+}
+
+TEST(Motion, TheHintGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
+    present::Motion m;
+    m.update(board3({}), "st3b_room", 0);
+    EXPECT_FALSE(m.hinting()) << "no board laid yet";
+    auto c = cells3();
+    m.update(board3(c), "st3b_room", 1000);
+    ASSERT_TRUE(m.hinting());
+    auto arrowX = [&](double now) {
+        for (const present::Item& i : m.picture(now))
+            if (const auto* s = std::get_if<Sprite>(&i); s && s->sprite == present::kHintSprite) return s->x;
+        return -1.0;
+    };
+    EXPECT_LT(arrowX(1000), arrowX(1000 + present::kHintCycleMs / 2)) << "it glides";
+    EXPECT_TRUE(m.moving(1000 + 4000));
+    const double rest = 1000 + present::kHintCycles * present::kHintCycleMs + 1;
+    EXPECT_FALSE(m.moving(rest)) << "then rests, drawing nothing more";
+    EXPECT_EQ(arrowX(rest), arrowX(rest + 700));
+    c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns
+    m.update(board3(c), "st3b_room", rest + 800);
+    EXPECT_FALSE(m.hinting());
+    m.update(board3({}), "menu_room", rest + 900);
+    m.update(board3(cells3()), "st3b_room", rest + 1000);
+    EXPECT_FALSE(m.hinting()) << "not again in this run";
 }
 
 TEST(Gesture, TheAxisIsDecidedAtEightPointsByTheLargerDisplacement) {

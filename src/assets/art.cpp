@@ -275,6 +275,16 @@ void addBackgrounds(engine::Catalogue& c) {
 
 }  // namespace
 
+// The first-steps hint's arrow: a soft white chevron pointing along a row.
+void addHint(engine::Catalogue& c) {
+    c.add(engine::SpriteDef{"hint_s", 80, 36, 40, 18, 1, [](int) {
+                                return svgDocument(80, 36,
+                                                   "<path d='M6 18 H66 M52 5 L70 18 L52 31' fill='none' stroke='#ffffff' "
+                                                   "stroke-opacity='0.7' stroke-width='6' stroke-linecap='round' "
+                                                   "stroke-linejoin='round'/>");
+                            }});
+}
+
 // The sound toggle: a speaker with its waves, or struck through.
 void addSoundToggle(engine::Catalogue& c) {
     for (bool on : {true, false}) {
@@ -300,6 +310,7 @@ void addArt(engine::Catalogue& c) {
     addSplashAndTitle(c);
     addBackgrounds(c);
     addSoundToggle(c);
+    addHint(c);
 }
 
 }  // namespace assets

@@ -69,7 +69,10 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
     if (stage != stage_) tracks_.clear();
     stage_ = stage;
     list_ = list;
-    if (!stage_) return;
+    if (!stage_) {
+        tilesLaid_ = false;
+        return;
+    }
     const int n = stage_->size;
     std::map<int, Track> next;
     for (const engine::DrawItem& item : list) {
@@ -99,7 +102,13 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
         next[s->instance] = t;
     }
     tracks_ = std::move(next);
+    if (!tilesLaid_ && !tracks_.empty()) hintSince_ = nowMs;
+    tilesLaid_ = !tracks_.empty();
+    for (const auto& [id, t] : tracks_)
+        if (t.start == nowMs && t.offset != 0) turned_ = true;  // a tile slides: a line turned
 }
+
+bool Motion::hinting() const { return stage_ && tilesLaid_ && !turned_; }
 
 void Motion::drag(std::optional<LineDrag> d, double nowMs) {
     if (!d && drag_) {
@@ -161,11 +170,20 @@ Picture Motion::picture(double nowMs) const {
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j) out.push_back(Sprite{s.sprite, s.image, xs[i], ys[j], board, s.instance});
     }
+    if (hinting() && board) {
+        // Under the board: the arrow glides right and back, easing, with the text below it.
+        const double since = nowMs - hintSince_;
+        const double phase = since < kHintCycles * kHintCycleMs ? std::fmod(since, kHintCycleMs) / kHintCycleMs : 0;
+        const double glide = kHintGlide * easeOut(phase < 0.5 ? phase * 2 : 2 - phase * 2);
+        const double mid = (board->left + board->right) / 2;
+        out.push_back(Sprite{kHintSprite, 0, mid - kHintGlide / 2 + glide, board->bottom + 44, std::nullopt, 0});
+        out.push_back(engine::TextDraw{kHintText, int(mid), int(board->bottom) + 76});
+    }
     return out;
 }
 
 bool Motion::moving(double nowMs) const {
-    if (drag_) return true;
+    if (drag_ || (hinting() && nowMs - hintSince_ < kHintCycles * kHintCycleMs)) return true;
     for (const auto& [id, t] : tracks_)
         if (nowMs - t.start < kSlideMs && t.offset != 0) return true;
     return false;
@@ -175,6 +193,7 @@ std::optional<Clip> Motion::movingArea(double nowMs) const {
     const std::optional<Clip> board = boardArea();
     if (!board) return std::nullopt;
     std::optional<Clip> out;
+    if (hinting() && nowMs - hintSince_ < kHintCycles * kHintCycleMs) out = Clip{board->left - 60, board->bottom + 20, board->right + 60, board->bottom + 70};
     auto add = [&](board::Axis axis, double cell) {
         const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}
                                                    : Clip{cell, board->top, cell + core::kCellPitch, board->bottom};

@@ -16,6 +16,14 @@ namespace present {
 inline constexpr double kSlideMs = 120;
 // Past one cell a dragged line gives only this share of the extra drag.
 inline constexpr double kRubberBand = 0.3;
+// The first-steps hint: an arrow gliding under the board, once every
+// kHintCycleMs for kHintCycles glides and then at rest, and one line of
+// text, until the first turn of the run.
+inline constexpr double kHintCycleMs = 1600;
+inline constexpr int kHintCycles = 3;
+inline constexpr double kHintGlide = 90;  // room pixels the arrow travels
+inline constexpr const char* kHintText = "Swipe a row or column to turn it";
+inline constexpr const char* kHintSprite = "hint_s";
 
 // A clip rectangle in room pixels, [left, right) by [top, bottom).
 struct Clip {
@@ -72,6 +80,11 @@ public:
     Picture picture(double nowMs) const;
     // True while anything is still on its way.
     bool moving(double nowMs) const;
+    // True while the first-steps hint shows: a board is laid on a stage and
+    // no line has turned yet in this run.
+    bool hinting() const;
+    // No hint in this run (a player who has turned a line already).
+    void skipHint() { turned_ = true; }
     // The board's rectangle in room pixels; none outside a stage.
     std::optional<Clip> boardArea() const;
     // The lines of the board with something on its way at `nowMs`, as one
@@ -95,6 +108,9 @@ private:
     const core::StageDef* stage_ = nullptr;
     std::map<int, Track> tracks_;  // by instance
     std::optional<LineDrag> drag_;
+    bool turned_ = false;  // a line has turned in this run
+    bool tilesLaid_ = false;
+    double hintSince_ = 0;  // when the board the hint points at was laid
 };
 
 }  // namespace present
