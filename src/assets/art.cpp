@@ -167,27 +167,37 @@ void addPill(engine::Catalogue& c, const char* name, int w, int h, const std::st
                             }});
 }
 
-// Strokes for the stage labels, in a 40 x 60 box.
-std::string glyph(char ch) {
-    switch (ch) {
-        case '3': return "M6 8 H34 L17 27 Q36 26 36 42 Q36 56 20 56 Q9 56 4 49";
-        case '4': return "M28 56 V5 L4 40 H38";
-        case '5': return "M34 5 H9 L7 28 Q13 24 21 24 Q36 24 36 40 Q36 56 20 56 Q9 56 4 49";
-        case 'x': return "M8 22 L32 46 M32 22 L8 46";
-    }
-    return "";
+struct Glyph {
+    char ch;
+    int advance;
+    const char* outline;
+};
+// Font 0's outlines, 2048 units to the em, y up (scripts/glyphs.py).
+constexpr Glyph kGlyphs[] = {
+    {'3', 1425, "M954 805Q1105 766 1183.5 669.5Q1262 573 1262 424Q1262 202 1092.0 86.5Q922 -29 596 -29Q481 -29 365.5 -10.5Q250 8 137 45V342Q245 288 351.5 260.5Q458 233 561 233Q714 233 795.5 286.0Q877 339 877 438Q877 540 793.5 592.5Q710 645 547 645H393V893H555Q700 893 771.0 938.5Q842 984 842 1077Q842 1163 773.0 1210.0Q704 1257 578 1257Q485 1257 390.0 1236.0Q295 1215 201 1174V1456Q315 1488 427.0 1504.0Q539 1520 647 1520Q938 1520 1082.5 1424.5Q1227 1329 1227 1137Q1227 1006 1158.0 922.5Q1089 839 954 805Z"},
+    {'4', 1425, "M754 1176 332 551H754ZM690 1493H1118V551H1331V272H1118V0H754V272H92V602Z"},
+    {'5', 1425, "M217 1493H1174V1210H524V979Q568 991 612.5 997.5Q657 1004 705 1004Q978 1004 1130.0 867.5Q1282 731 1282 487Q1282 245 1116.5 108.0Q951 -29 657 -29Q530 -29 405.5 -4.5Q281 20 158 70V373Q280 303 389.5 268.0Q499 233 596 233Q736 233 816.5 301.5Q897 370 897 487Q897 605 816.5 673.0Q736 741 596 741Q513 741 419.0 719.5Q325 698 217 653Z"},
+    {'x', 1716, "M1460 1075 1026 641 1460 209 1292 41 858 473 424 41 256 209 690 641 256 1075 424 1243 858 809 1292 1243Z"},
+};
+
+constexpr double kGlyphCapHeight = 1493;  // the digits' height in font units
+
+// A label in font 0's own outlines, white, its cap height `height` room
+// pixels, its top-left at (x, y).
+std::string label(const std::string& text, double x, double y, double height) {
+    const double s = height / kGlyphCapHeight;
+    std::string out;
+    double pen = 0;
+    for (char ch : text)
+        for (const Glyph& g : kGlyphs)
+            if (g.ch == ch) {
+                out += "<path transform='translate(" + num(x + pen * s) + "," + num(y + height) + ") scale(" +
+                       num(s) + "," + num(-s) + ")' fill='#ffffff' d='" + g.outline + "'/>";
+                pen += g.advance;
+            }
+    return out;
 }
 
-std::string label(const std::string& text, double x, double y, double scale) {
-    std::string out = "<g transform='translate(" + num(x) + "," + num(y) + ") scale(" + num(scale) +
-                      ")' fill='none' stroke='#ffffff' stroke-width='7' stroke-linecap='round' "
-                      "stroke-linejoin='round'>";
-    for (std::size_t i = 0; i < text.size(); ++i)
-        out += "<path transform='translate(" + num(i * 46.0) + ",0)' d='" + glyph(text[i]) + "'/>";
-    return out + "</g>";
-}
-
-// A stage button: a card with the stage's board in miniature and its size.
 constexpr int kCardW = 360, kCardH = 150;
 
 void addStageButton(engine::Catalogue& c, const char* name, int n) {
@@ -201,7 +211,7 @@ void addStageButton(engine::Catalogue& c, const char* name, int n) {
                                         body += rect(x0 + k * (cell + gap), y0 + r * (cell + gap), cell, cell,
                                                      cell * 0.2, board::kColours[(r + k) % n].fill);
                                 const std::string text = std::to_string(n) + "x" + std::to_string(n);
-                                body += label(text, 172, 41, 1.1);
+                                body += label(text, 160, 44, 52);
                                 return svgDocument(kCardW, kCardH, body);
                             }});
 }
