@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Remakes the README's screenshots with the scripted runner.
+# Remakes the README's pictures with the scripted runner: the menu, a 4x4
+# puzzle in play, a won 5x5 puzzle, and docs/swipe.gif, a row of the 3x3
+# board sliding frame by frame after a swipe. Needs ImageMagick for the GIF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/quorvane
-[ -x "$bin" ] || bash scripts/build.sh default
+solution=build/tests/solution_script
+[ -x "$bin" ] && [ -x "$solution" ] || bash scripts/build.sh default
 printf 'frames 61\nscreenshot docs/menu.png\n' | "$bin" --headless --seed 1
 # A 4x4 puzzle a few swipes in.
 "$bin" --headless --seed 7 --room st4b_room <<'SCRIPT'
@@ -18,4 +21,16 @@ frames 1
 frames 5
 screenshot docs/stage.png
 SCRIPT
-echo "wrote docs/menu.png docs/stage.png"
+# A 5x5 puzzle played to its win, after the white flash.
+{ "$solution" 5x5 6; printf 'frames 15\nscreenshot docs/win.png\n'; } | "$bin" --headless --seed 1 --room st5b_room
+# The first swipe of a 3x3 puzzle: the board, then each frame of its slide.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+{
+  "$solution" 3x3 | awk '/^release/ { print; exit } { print }'
+  printf 'frames 1\n'
+  for i in 0 1 2 3 4 5; do printf 'screenshot %s/f%d.png\nframes 1\n' "$tmp" "$i"; done
+} | "$bin" --headless --seed 1 --room st3b_room
+convert -delay 60 "$tmp/f0.png" -delay 4 "$tmp/f1.png" "$tmp/f2.png" "$tmp/f3.png" "$tmp/f4.png" -delay 90 "$tmp/f5.png" \
+  -crop 360x360+180+370 +repage -resize 60% -loop 0 docs/swipe.gif
+echo "wrote docs/menu.png docs/stage.png docs/win.png docs/swipe.gif"
