@@ -239,15 +239,21 @@ std::string markSvg(double size) {
 void addSplashAndTitle(engine::Catalogue& c) {
     c.add(engine::SpriteDef{"logo_s", 320, 320, 160, 160, 1, [](int) { return svgDocument(320, 320, markSvg(320)); }});
     // The menu's title picture: a row of the five tiles under the name.
-    c.add(engine::SpriteDef{"title_s", 440, 96, 220, 48, 1, [](int) {
-                                std::string body;
+    // The wordmark: a plate behind the title's text (drawn over it at the
+    // room point (360, 220)) with a rule in the five colours, and the row of
+    // the five tiles under it. The title stands at (360, 320).
+    c.add(engine::SpriteDef{"title_s", 440, 184, 220, 128, 1, [](int) {
+                                std::string body = rect(60, 6, 320, 76, 38, kPanel,
+                                                        "stroke='#ffffff' stroke-opacity='0.25' stroke-width='3'");
+                                for (int i = 0; i < 5; ++i)
+                                    body += rect(130 + i * 36, 66, 32, 6, 3, board::kColours[i].fill);
                                 for (int i = 0; i < 5; ++i) {
                                     const board::Colour& col = board::kColours[i];
                                     const double x = 8 + i * 86;
-                                    body += glossyTile(x, 8, 80, col.fill) +
-                                            symbol(col.symbol, x + 40, 52, 15, kInk, "opacity='0.42'");
+                                    body += glossyTile(x, 96, 80, col.fill) +
+                                            symbol(col.symbol, x + 40, 140, 15, kInk, "opacity='0.42'");
                                 }
-                                return svgDocument(440, 96, body);
+                                return svgDocument(440, 184, body);
                             }});
 }
 
