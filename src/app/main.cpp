@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ int headless(const app::Options& o) {
     // A reader that closes the pipe makes writes fail (and the runner stop
     // with a message) instead of killing the process.
     std::signal(SIGPIPE, SIG_IGN);
-    platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog};
+    platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog, {}};
+    if (o.recordsFile && !o.noRecords) ro.recordsFile = *o.recordsFile;
     if (!o.script || *o.script == "-") {
         platform::Runner runner(ro, std::cout, std::cerr);
         return runner.run(std::cin);
@@ -52,8 +54,13 @@ int windowed(const app::Options& o) {
     game::Quorvane game(ads);
     if (o.seed) game.engine.random().seed(*o.seed);
     if (o.debugLog) game.engine.logSink = [](const std::string& line) { std::cerr << line << std::endl; };
+    const std::string recordsPath = o.noRecords ? "" : o.recordsFile ? *o.recordsFile : platform::defaultRecordsPath();
+    std::optional<platform::RecordsFile> records;
+    if (!recordsPath.empty()) records.emplace(recordsPath, std::cerr);
     try {
-        platform::Desktop desktop(game, {o.fontPath, o.quitAfterFrames, o.timing}, &ads);
+        platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
+        d.records = records ? &*records : nullptr;
+        platform::Desktop desktop(game, d, &ads);
         game.start(o.room.empty() ? game::Quorvane::firstRoom() : o.room);
         while (desktop.tick()) {
         }

@@ -69,7 +69,13 @@ std::string setDisplay(Options& o, const std::string& v) {
     return {};
 }
 
-const std::array<OptionDef, 12> kOptions{{
+std::string setRecords(Options& o, const std::string& v) {
+    if (v.empty()) return "the file name is empty";
+    o.recordsFile = v;
+    return {};
+}
+
+const std::array<OptionDef, 14> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
@@ -92,6 +98,11 @@ const std::array<OptionDef, 12> kOptions{{
      keep<&Options::script>},
     {"--display", "WxH", "the display size the advertising service sees (default 720x1280)", Mode::Headless,
      "the window reports the real display", setDisplay},
+    {"--records", "FILE",
+     "keep the records and the sound setting in FILE (the window's default:\n"
+     "$XDG_DATA_HOME/quorvane/records.json; headless runs keep none unless given)",
+     Mode::Any, "", setRecords},
+    {"--no-records", "", "keep no records", Mode::Any, "", turnOn<&Options::noRecords>},
 }};
 
 const OptionDef* find(const std::string& flag) {
@@ -150,6 +161,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
                 d->mode == Mode::Headless ? std::string(" (") + d->modeReason + ")" : std::string("; ") + d->modeReason;
         return r.error = rule, r;
     }
+    if (o.recordsFile && o.noRecords) return r.error = "--records and --no-records contradict each other", r;
     return r;
 }
 

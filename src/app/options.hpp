@@ -20,6 +20,8 @@ struct Options {
     bool debugLog = false;
     bool timing = false;  // print when the window showed and the first frame was presented
     std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
+    std::optional<std::string> recordsFile;  // none: the default place (the window) or nothing (headless)
+    bool noRecords = false;
 };
 
 struct ParseResult {

@@ -29,10 +29,14 @@ public:
         if (mine) {
             const int d = along(p) - press_;
             const Thresholds& t = def_.thresholds;
-            if (d >= t.forwardFrom)
+            const bool row = def_.axis == Axis::Row;
+            if (d >= t.forwardFrom) {
                 rotateLine(engine(), def_.stage, def_.axis, def_.line, Direction::Forward);
-            else if (d <= t.backwardFrom)
+                game.puzzle.turned({row, def_.line, true});
+            } else if (d <= t.backwardFrom) {
                 rotateLine(engine(), def_.stage, def_.axis, def_.line, Direction::Backward);
+                game.puzzle.turned({row, def_.line, false});
+            }
         }
         if (mine || disarmsOnEveryRelease(def_.stage)) armed() = 0;
     }

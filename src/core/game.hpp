@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ad_service.hpp"
+#include "core/puzzle.hpp"
 #include "core/state.hpp"
 #include "engine/catalogue.hpp"
 #include "engine/engine.hpp"
@@ -24,6 +25,8 @@ public:
     engine::Engine engine{catalogue};
     GameState state;
     AdService& ads;
+    // The running puzzle's moves and the records: the rules never read it.
+    Puzzle puzzle;
 };
 
 // A button draws its picture, then its label with the label's top edge

@@ -16,7 +16,10 @@ class StartButton : public core::GameObject {
 public:
     StartButton(core::Game& game, const core::StageDef* stage) : GameObject(game), stage_(*stage) {}
 
+    void onCreate() override { game.puzzle.clear(); }  // a stage room entered: no puzzle yet
+
     void onPress(engine::Point) override {
+        game.puzzle.clear();
         state().look = 1;
         state().time1 = 0;
         removeAll(stage_.sample);
@@ -35,6 +38,7 @@ public:
             setAlarm(1, 1);
         } else {
             layOut(engine(), stage_.stage, state().num);
+            game.puzzle.begin(stage_.stage);
         }
     }
 

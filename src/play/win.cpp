@@ -34,6 +34,7 @@ public:
         state().look = 0;
         engine().playSound("win_s");
         state().timelock = 1;
+        game.puzzle.won(state().time1);
         if (engine().exists(engine().typeId(stage_.sample))) state().horz = 0;
         forEveryTile(game, [](engine::Instance& t, board::Kind) { t.sprite.name = board::kWhiteSprite; });
         setAlarm(0, kFlashFrames);

@@ -59,6 +59,11 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
         if (options_.debugLog) err_ << text << std::endl;
     };
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
+    if (!options_.recordsFile.empty()) {
+        records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_);
+        saved_ = records_->load();
+        game_->puzzle.records = saved_.records;
+    }
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
     motion_.update(eng.drawList(), eng.room(), 0);
 }
@@ -153,6 +158,11 @@ std::optional<std::string> Runner::runFrames(long n) {
     for (long i = 0; i < n; ++i) {
         game_->engine.step();
         motion_.update(game_->engine.drawList(), game_->engine.room(), clockMs());
+        if (records_ && game_->puzzle.recordsRevision != savedRevision_) {
+            saved_.records = game_->puzzle.records;
+            records_->save(saved_);
+            savedRevision_ = game_->puzzle.recordsRevision;
+        }
         if (const auto& m = rnd.misfit()) {
             std::string msg = "random value " + std::to_string(m->value) + " (script line " + std::to_string(m->tag) +
                               ") is outside the range " + std::to_string(m->lo) + " to " + std::to_string(m->hi) +

@@ -10,6 +10,7 @@
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
+#include "platform/shared/records_file.hpp"
 #include "present/motion.hpp"
 
 namespace platform {
@@ -21,6 +22,7 @@ struct RunnerOptions {
     std::string room;  // empty: the first room
     std::string fontPath;
     bool debugLog = false;  // also write the debug log to `err`
+    std::string recordsFile;  // empty: no records kept
 };
 
 // The scripted runner: the whole game with no window and no audio device,
@@ -52,6 +54,9 @@ private:
     ads::RecordingService ads_;
     std::unique_ptr<game::Quorvane> game_;
     present::Motion motion_;  // what a screenshot shows: the picture, slides and all
+    std::unique_ptr<RecordsFile> records_;
+    Saved saved_;             // as loaded, the sound setting kept as it was
+    long savedRevision_ = 0;
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
 };
 

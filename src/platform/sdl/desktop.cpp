@@ -80,8 +80,22 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     // The window is the game's screen: the ad service works in its points.
     updateDisplaySize();
     pump_ = std::make_unique<FramePump>(game_, motion_, ads, clockMs());
+    if (options_.records) {
+        const Saved saved = options_.records->load();
+        game_.puzzle.records = saved.records;
+        pointer_.setMuted(saved.muted);
+        savedRecords_ = game_.puzzle.recordsRevision;
+        savedMuted_ = saved.muted;
+    }
     pump_->afterFrame = [this] {
         audio_->idle();
+        // Kept only when something changed.
+        if (options_.records &&
+            (game_.puzzle.recordsRevision != savedRecords_ || pointer_.muted() != savedMuted_)) {
+            options_.records->save({game_.puzzle.records, pointer_.muted()});
+            savedRecords_ = game_.puzzle.recordsRevision;
+            savedMuted_ = pointer_.muted();
+        }
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }

@@ -15,6 +15,7 @@
 #include "platform/sdl/window_input.hpp"
 #include "platform/shared/frame_pump.hpp"
 #include "platform/shared/pointer_input.hpp"
+#include "platform/shared/records_file.hpp"
 #include "present/motion.hpp"
 
 namespace platform {
@@ -25,6 +26,7 @@ struct DesktopOptions {
     bool timing = false;       // print when the window showed and the first frame was presented
     int windowWidth = 450;
     int windowHeight = 800;
+    RecordsFile* records = nullptr;  // where the records and the sound setting are kept; none: not kept
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,
@@ -80,6 +82,8 @@ private:
     bool presentedOnce_ = false;
     double lastPresentMs_ = -1e9;  // on clockMs()
     long shownLooks_ = 0;           // the buttons' looks in the shown picture
+    long savedRecords_ = 0;         // the records' revision last kept
+    bool savedMuted_ = false;
     bool shownOnce_ = false;
 };
 

@@ -1,0 +1,56 @@
+#include "core/puzzle.hpp"
+
+namespace core {
+
+void Puzzle::begin(Stage stage) {
+    running_ = true;
+    stage_ = stage;
+    done_.clear();
+    undone_.clear();
+    lastWin.reset();
+}
+
+void Puzzle::clear() {
+    running_ = false;
+    done_.clear();
+    undone_.clear();
+    lastWin.reset();
+}
+
+void Puzzle::turned(Turn t) {
+    if (!running_) return;
+    done_.push_back(t);
+    undone_.clear();  // a new turn ends what could be redone
+}
+
+std::optional<Turn> Puzzle::undo() {
+    if (!canUndo()) return std::nullopt;
+    const Turn t = done_.back();
+    done_.pop_back();
+    undone_.push_back(t);
+    return t;
+}
+
+std::optional<Turn> Puzzle::redo() {
+    if (!canRedo()) return std::nullopt;
+    const Turn t = undone_.back();
+    undone_.pop_back();
+    done_.push_back(t);
+    return t;
+}
+
+void Puzzle::won(long seconds) {
+    if (!running_) return;
+    running_ = false;
+    Record& r = records[static_cast<int>(stage_)];
+    WinSummary w{stage_, seconds, moves(), !r.bestSeconds || seconds < *r.bestSeconds,
+                 !r.fewestMoves || moves() < *r.fewestMoves};
+    if (w.bestTime) r.bestSeconds = seconds;
+    if (w.fewestMoves) r.fewestMoves = moves();
+    ++r.solved;
+    ++recordsRevision;
+    lastWin = w;
+    undone_.clear();
+}
+
+}  // namespace core

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "core/stages.hpp"
+
+namespace core {
+
+// One turn of a line, as undo needs it: which line, and which way.
+struct Turn {
+    bool row = true;  // a row (else a column)
+    int line = 1;     // from 1
+    bool forward = true;
+    bool operator==(const Turn&) const = default;
+};
+
+// A stage's records on this device.
+struct Record {
+    std::optional<long> bestSeconds;
+    std::optional<long> fewestMoves;
+    long solved = 0;
+    bool operator==(const Record&) const = default;
+};
+using Records = std::array<Record, 3>;  // by stage, in the order of kStages
+
+// What the last win did to the records, for the win card.
+struct WinSummary {
+    Stage stage = Stage::Three;
+    long seconds = 0;
+    long moves = 0;
+    bool bestTime = false;   // a new best time (or the first win)
+    bool fewestMoves = false;
+};
+
+// The running puzzle's turns, for counting moves and for undo, redo and
+// restart, and the records its wins make. The rules never read it: it only
+// listens to START, to the turns of the swipes and to the win.
+class Puzzle {
+public:
+    // START laid a board on `stage`: a new puzzle with no moves.
+    void begin(Stage stage);
+    // No puzzle runs (a START pressed, a stage room entered).
+    void clear();
+    // A swipe turned a line.
+    void turned(Turn t);
+    // The puzzle is solved after `seconds`: it stops and the records learn it.
+    void won(long seconds);
+
+    bool running() const { return running_; }
+    Stage stage() const { return stage_; }
+    int moves() const { return int(done_.size()); }
+    bool canUndo() const { return running_ && !done_.empty(); }
+    bool canRedo() const { return running_ && !undone_.empty(); }
+    // The turn to take back (the caller turns the line the other way).
+    std::optional<Turn> undo();
+    // The turn to make again.
+    std::optional<Turn> redo();
+
+    Records records;
+    std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
+    long recordsRevision = 0;           // rises whenever the records change
+
+private:
+    bool running_ = false;
+    Stage stage_ = Stage::Three;
+    std::vector<Turn> done_, undone_;
+};
+
+}  // namespace core

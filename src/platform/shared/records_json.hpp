@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/puzzle.hpp"
+
+namespace platform {
+
+// The records file's format: one JSON object, versioned, the same on the
+// desktop (a file) and in the page (localStorage).
+//   {"version": 1, "muted": false,
+//    "stages": {"3x3": {"best_seconds": 12, "fewest_moves": 7, "solved": 3}, ...}}
+inline constexpr int kRecordsVersion = 1;
+// Larger files are not records (nothing the game writes comes near).
+inline constexpr std::size_t kMaxRecordsBytes = 64 * 1024;
+
+struct Saved {
+    core::Records records;
+    bool muted = false;
+    bool operator==(const Saved&) const = default;
+};
+
+struct ParsedRecords {
+    enum Status { Ok, Corrupt, Newer } status = Corrupt;
+    Saved saved;       // when Ok
+    std::string why;   // when not Ok: what is wrong, for a message
+};
+
+// Reads records. Anything that is not exactly a file this version wrote
+// (bad JSON, wrong types, numbers out of range, unknown stages) is Corrupt;
+// a higher version is Newer and must not be overwritten.
+ParsedRecords parseRecords(std::string_view text);
+std::string recordsJson(const Saved& saved);
+
+}  // namespace platform
