@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/screenshot.hpp"
+#include "play/undo.hpp"
 #include "platform/shared/state_json.hpp"
 #include "present/controls.hpp"
 
@@ -132,6 +133,15 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
             ev.set("width", width).set("height", height);
         }
         eng.deliver(std::move(ev));
+        return std::nullopt;
+    }
+    if (cmd == "undo" || cmd == "redo" || cmd == "restart") {
+        // As the window's keys: at once, between frames; nothing when there
+        // is nothing to take back or make again.
+        if (w.size() != 1) return cmd + " takes nothing";
+        if (cmd == "undo") play::undoTurn(*game_);
+        else if (cmd == "redo") play::redoTurn(*game_);
+        else play::restartPuzzle(*game_);
         return std::nullopt;
     }
     if (cmd == "state") {

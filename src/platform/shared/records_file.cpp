@@ -60,7 +60,9 @@ Saved RecordsFile::load() {
     std::string text;
     bool readable = false;
     const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return {};  // fresh records
+    // Nothing there (or a plain file where a folder should be, which the
+    // first save reports): fresh records.
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return {};
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         readable = true;

@@ -67,6 +67,18 @@ json stateJson(const core::Game& game, const BannerBox& banner) {
             drawn.push_back({{"text", t->text}, {"x", t->x}, {"y", t->y}});
     }
     out["drawn"] = std::move(drawn);
+
+    // What the rules never read: the running puzzle's moves, and the records.
+    const core::Puzzle& p = game.puzzle;
+    out["puzzle"] = {{"running", p.running()}, {"moves", p.moves()}};
+    json records = json::object();
+    for (std::size_t i = 0; i < core::kStages.size(); ++i) {
+        const core::Record& r = p.records[i];
+        records[core::kStages[i].label] = {{"best_seconds", r.bestSeconds ? json(*r.bestSeconds) : json(nullptr)},
+                                           {"fewest_moves", r.fewestMoves ? json(*r.fewestMoves) : json(nullptr)},
+                                           {"solved", r.solved}};
+    }
+    out["records"] = std::move(records);
     return out;
 }
 
