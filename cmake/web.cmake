@@ -20,7 +20,7 @@ target_link_options(quorvane_web PRIVATE
 # game's texts need no more, and the whole font would be most of the page.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 add_custom_command(OUTPUT ${SITE}/DejaVuSans-Bold.ttf
-  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00D7 --layout-features=kern
+  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00B7,U+00D7 --layout-features=kern
           --output-file=${SITE}/DejaVuSans-Bold.ttf
   DEPENDS ${QUORVANE_FONT_FILE}
   COMMENT "Cutting font 0 down for the page")

@@ -301,6 +301,34 @@ void addHint(engine::Catalogue& c) {
                             }});
 }
 
+// The win card's panel (its texts are drawn over it), centred on its x,
+// its top at its y; and the undo and restart controls.
+void addPuzzleControls(engine::Catalogue& c) {
+    c.add(engine::SpriteDef{"card_s", 600, 92, 300, 0, 1, [](int) {
+                                std::string body = rect(2, 2, 596, 88, 24, "#0f172a",
+                                                        "stroke='#fbbf24' stroke-opacity='0.8' stroke-width='3'");
+                                for (int i = 0; i < 5; ++i)
+                                    body += rect(240 + i * 24, 82, 20, 5, 2.5, board::kColours[i].fill);
+                                return svgDocument(600, 92, body);
+                            }});
+    auto control = [](const std::string& glyph) {
+        return svgDocument(72, 72, rect(2, 2, 68, 68, 18, "#1e293b",
+                                        "stroke='#ffffff' stroke-opacity='0.3' stroke-width='2'") +
+                                       glyph);
+    };
+    c.add(engine::SpriteDef{"undo_s", 72, 72, 0, 0, 1, [control](int) {
+                                return control("<path d='M26 24 L16 34 L26 44 M17 34 H42 Q56 34 56 46 Q56 54 46 54' "
+                                               "fill='none' stroke='#ffffff' stroke-width='4' stroke-linecap='round' "
+                                               "stroke-linejoin='round'/>");
+                            }});
+    c.add(engine::SpriteDef{"restart_s", 72, 72, 0, 0, 1, [control](int) {
+                                return control("<path d='M50 28 A17 17 0 1 0 53 42' fill='none' stroke='#ffffff' "
+                                               "stroke-width='4' stroke-linecap='round'/>"
+                                               "<path d='M52 16 V30 H38' fill='none' stroke='#ffffff' stroke-width='4' "
+                                               "stroke-linecap='round' stroke-linejoin='round'/>");
+                            }});
+}
+
 // The sound toggle: a speaker with its waves, or struck through.
 void addSoundToggle(engine::Catalogue& c) {
     for (bool on : {true, false}) {
@@ -327,6 +355,7 @@ void addArt(engine::Catalogue& c) {
     addBackgrounds(c);
     addSoundToggle(c);
     addHint(c);
+    addPuzzleControls(c);
 }
 
 }  // namespace assets

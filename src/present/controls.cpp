@@ -10,7 +10,8 @@ void addSoundToggle(Picture& picture, bool muted) {
 }
 
 bool isButtonSprite(const std::string& sprite) {
-    if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite)
+    if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite ||
+        sprite == "undo_s" || sprite == "restart_s")
         return true;
     for (const core::StageDef& s : core::kStages)
         if (sprite == s.menuSprite) return true;

@@ -67,6 +67,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     }
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
     motion_.update(eng.drawList(), eng.room(), 0);
+    puzzleView_ = std::make_unique<present::PuzzleView>(*game_);
 }
 
 // The runner's clock for the presentation layer: game time, so a screenshot
@@ -168,6 +169,8 @@ std::optional<std::string> Runner::runFrames(long n) {
     for (long i = 0; i < n; ++i) {
         game_->engine.step();
         motion_.update(game_->engine.drawList(), game_->engine.room(), clockMs());
+        present::Picture seen;  // the view learns of a win in the frame it happens
+        puzzleView_->addTo(seen, clockMs());
         if (records_ && game_->puzzle.recordsRevision != savedRevision_) {
             saved_.records = game_->puzzle.records;
             records_->save(saved_);
@@ -188,6 +191,7 @@ std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
     // As a window shows it, the sound toggle too (the runner plays no sound).
     present::Picture picture = motion_.picture(clockMs());
+    puzzleView_->addTo(picture, clockMs());
     present::addSoundToggle(picture, false);
     if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) return error;
     return std::nullopt;

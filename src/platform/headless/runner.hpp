@@ -12,6 +12,7 @@
 #include "game/quorvane.hpp"
 #include "platform/shared/records_file.hpp"
 #include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
 
 namespace platform {
 
@@ -54,6 +55,7 @@ private:
     ads::RecordingService ads_;
     std::unique_ptr<game::Quorvane> game_;
     present::Motion motion_;  // what a screenshot shows: the picture, slides and all
+    std::unique_ptr<present::PuzzleView> puzzleView_;  // moves, the win card, records
     std::unique_ptr<RecordsFile> records_;
     Saved saved_;             // as loaded, the sound setting kept as it was
     long savedRevision_ = 0;

@@ -161,8 +161,9 @@ void Desktop::present(bool whole) {
     std::function<void(int, int)> overlay;
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h); };
     present::Picture picture = motion_.picture(now);
+    puzzleView_.addTo(picture, now);
     pointer_.decorate(picture, now);
-    shownLooks_ = pointer_.looks(now);
+    shownLooks_ = pointer_.looks(now) + puzzleView_.revision() * 7919;
     presenter_->present(game_.engine.drawList(), picture, viewport(pixelScale()), motion_.movingArea(now),
                         whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
@@ -176,8 +177,8 @@ bool Desktop::tick() {
     // While something slides or follows the pointer, the picture is drawn
     // at a steady 60 a second, whatever the rate of pointer events; the
     // rules still run at 30.
-    const bool animating =
-        motion_.moving(clockMs()) || presenter_->wasMoving() || pointer_.pressedLook(clockMs());
+    const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving() ||
+                           pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs());
     double waitMs = pump_->untilNextMs(clockMs());
     if (animating) waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + kMotionFrameMs - clockMs()));
     // Rounded up: a wait cut short by rounding down would leave the loop
@@ -191,11 +192,16 @@ bool Desktop::tick() {
     if (quit_) return false;
 
     const bool ran = pump_->advance(clockMs()) > 0;
+    // The win card goes when an interstitial shown over it closes.
+    const bool interstitial = adOverlay_ && adOverlay_->takesPointer();
+    if (interstitialShown_ && !interstitial) puzzleView_.dismiss();
+    interstitialShown_ = interstitial;
     if (!visible_) return !quit_;
     const bool adsChanged = adOverlay_ && adOverlay_->changed();
     const bool changed = ran && !presenter_->shows(game_.engine.drawList());
-    if (pointer_.looks(clockMs()) != shownLooks_) mustRedraw_ = true;  // a button's look, the sound toggle
-    if (motion_.moving(clockMs()) || presenter_->wasMoving()) {
+    // A button's look, the sound toggle, the moves, the card.
+    if (pointer_.looks(clockMs()) + puzzleView_.revision() * 7919 != shownLooks_) mustRedraw_ = true;
+    if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs())) {
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
     } else if (mustRedraw_ || adsChanged || changed) {
         present(mustRedraw_ || adsChanged);

@@ -17,6 +17,7 @@
 #include "platform/shared/pointer_input.hpp"
 #include "platform/shared/records_file.hpp"
 #include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
 
 namespace platform {
 
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FrameWait> wait_;
     present::Motion motion_;
+    present::PuzzleView puzzleView_{game_};
+    bool interstitialShown_ = false;
     PointerInput pointer_{game_, motion_};
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<FramePump> pump_;

@@ -48,6 +48,13 @@ bool WindowInput::handle(const SDL_Event& e, double nowMs) {
                 case SDLK_KP_ENTER:
                 case SDLK_SPACE: pointer_.key(PointerInput::Key::Start, nowMs); break;
                 case SDLK_m: pointer_.key(PointerInput::Key::Mute, nowMs); break;
+                case SDLK_u: pointer_.key(PointerInput::Key::Undo, nowMs); break;
+                case SDLK_r: pointer_.key(PointerInput::Key::Redo, nowMs); break;
+                case SDLK_z:
+                    if (e.key.keysym.mod & KMOD_CTRL)
+                        pointer_.key(e.key.keysym.mod & KMOD_SHIFT ? PointerInput::Key::Redo : PointerInput::Key::Undo,
+                                     nowMs);
+                    break;
                 default: break;
             }
             return true;

@@ -1,7 +1,9 @@
 #include "platform/shared/pointer_input.hpp"
 
 #include "engine/engine.hpp"
+#include "play/undo.hpp"
 #include "present/controls.hpp"
+#include "present/puzzle_view.hpp"
 
 namespace platform {
 
@@ -11,6 +13,13 @@ void PointerInput::press(double x, double y, const engine::Viewport& view, doubl
     if (present::kSoundToggle.contains(at)) {  // the toggle is the page's, not the game's
         muted_ = !muted_;
         ++toggles_;
+        pressedAt_ = at, pressedMs_ = nowMs;
+        return;
+    }
+    if (present::puzzleControlsShown(game_) &&
+        (present::kUndoControl.contains(at) || present::kRestartControl.contains(at))) {
+        if (present::kUndoControl.contains(at)) play::undoTurn(game_);
+        else play::restartPuzzle(game_);
         pressedAt_ = at, pressedMs_ = nowMs;
         return;
     }
@@ -36,6 +45,10 @@ void PointerInput::key(Key k, double nowMs) {
         ++toggles_;
         return;
     }
+    if (k == Key::Undo || k == Key::Redo) {
+        if (!gesture_.down()) k == Key::Undo ? play::undoTurn(game_) : play::redoTurn(game_);
+        return;
+    }
     const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
     if (!stage) return;  // both buttons stand on the stages only
     const std::string object = k == Key::Back ? "go_back_o" : stage->startButton;
@@ -45,6 +58,8 @@ void PointerInput::key(Key k, double nowMs) {
 
 int PointerInput::buttonAt(engine::Point at) const {
     if (present::kSoundToggle.contains(at)) return -1;
+    if (present::puzzleControlsShown(game_) && present::kUndoControl.contains(at)) return -3;
+    if (present::puzzleControlsShown(game_) && present::kRestartControl.contains(at)) return -4;
     const engine::DrawList& list = game_.engine.drawList();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const auto* s = std::get_if<engine::SpriteDraw>(&list[i]);
@@ -67,8 +82,8 @@ void PointerInput::decorate(present::Picture& picture, double nowMs) const {
 }
 
 long PointerInput::looks(double nowMs) const {
-    const long hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) + 3 : 0;
-    const long pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) + 3 : 0;
+    const long hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) + 5 : 0;
+    const long pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) + 5 : 0;
     return (toggles_ * 64 + hovered) * 64 + pressed;
 }
 

@@ -20,7 +20,8 @@ public:
     // Keys that press a button on the screen, through the same engine input
     // as a tap on it: Back (Escape) presses Go Back, Start (Enter, Space)
     // presses START; Mute (M) flips the sound.
-    enum class Key { Back, Start, Mute };
+    // Undo (U, Ctrl+Z) and Redo (Ctrl+Shift+Z, R) act on the running puzzle.
+    enum class Key { Back, Start, Mute, Undo, Redo };
     void key(Key k, double nowMs);
 
     // `view` maps the backend's points to room pixels.

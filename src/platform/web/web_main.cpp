@@ -18,6 +18,7 @@
 #include "platform/shared/state_json.hpp"
 #include "present/ad_standin.hpp"
 #include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
 #include "present/view.hpp"
 
 namespace {
@@ -31,6 +32,8 @@ struct WebGame {
     ads::LocalService ads;
     game::Quorvane game{ads};
     present::Motion motion;
+    present::PuzzleView puzzleView{game};
+    bool interstitialShown = false;
     platform::PointerInput pointer{game, motion};
     std::unique_ptr<platform::FramePump> pump;  // from the start on
     engine::DrawList shown;
@@ -197,6 +200,9 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     if (key == "Escape") web->pointer.key(Key::Back, now);
     else if (key == "Enter" || key == " ") web->pointer.key(Key::Start, now);
     else if (key == "m" || key == "M") web->pointer.key(Key::Mute, now);
+    else if ((key == "z" || key == "Z") && e->ctrlKey) web->pointer.key(e->shiftKey ? Key::Redo : Key::Undo, now);
+    else if (key == "u" || key == "U") web->pointer.key(Key::Undo, now);
+    else if (key == "r" || key == "R") web->pointer.key(Key::Redo, now);
     else return EM_FALSE;
     return EM_TRUE;
 }
@@ -216,14 +222,19 @@ void tick() {
     }
     const engine::DrawList& list = w.game.engine.drawList();
     const bool moving = w.motion.moving(now);
-    const bool changed = !w.drawnOnce || list != w.shown || w.pointer.looks(now) != w.shownLooks;
+    const bool interstitial = w.ads.showingInterstitial();
+    if (w.interstitialShown && !interstitial) w.puzzleView.dismiss();  // the win card goes with it
+    w.interstitialShown = interstitial;
+    const long looks = w.pointer.looks(now) + w.puzzleView.revision() * 7919;
+    const bool changed = !w.drawnOnce || list != w.shown || looks != w.shownLooks || w.puzzleView.moving(now);
     if (changed || moving || w.wasMoving) {
         const std::optional<present::Clip> area =
             changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
         w.lastArea = area;
         present::Picture picture = w.motion.picture(now);
+        w.puzzleView.addTo(picture, now);
         w.pointer.decorate(picture, now);
-        w.shownLooks = w.pointer.looks(now);
+        w.shownLooks = looks;
         js_draw(pictureJson(picture, view(), area).c_str());
         w.shown = list;
         w.drawnOnce = true;

@@ -1,0 +1,85 @@
+#include "present/puzzle_view.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace present {
+
+namespace {
+
+std::string secondsText(long s) { return std::to_string(s) + " s"; }
+std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : " moves"); }
+
+// Where the stage's move count stands: beside the timer, away from the goal.
+engine::Point movesAt(const core::StageDef& s) {
+    return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
+}
+
+constexpr int kMenuCardFirstY = 540, kMenuCardPitch = 190;  // the stage cards' middles on the menu
+
+}  // namespace
+
+bool puzzleControlsShown(const core::Game& game) {
+    const core::StageDef* here = core::stageOfRoom(game.engine.room());
+    return here && game.puzzle.running() && here->stage == game.puzzle.stage();
+}
+
+long PuzzleView::revision() const {
+    return (game_.puzzle.moves() * 4 + (puzzleControlsShown(game_) ? 1 : 0) + (game_.puzzle.lastWin ? 2 : 0)) * 2 +
+           (dismissed_ ? 1 : 0) + game_.puzzle.recordsRevision * 1000003L;
+}
+
+bool PuzzleView::moving(double nowMs) const {
+    return game_.puzzle.lastWin && !dismissed_ && nowMs - wonAtMs_ < kCardDelayMs + kCardRiseMs;
+}
+
+void PuzzleView::addTo(Picture& picture, double nowMs) {
+    const core::Puzzle& p = game_.puzzle;
+    const std::string& room = game_.engine.room();
+    const core::StageDef* here = core::stageOfRoom(room);
+    const core::WinSummary* win = p.lastWin ? &*p.lastWin : nullptr;
+    if (win && p.recordsRevision != seenWin_) {  // a new win: its card comes
+        seenWin_ = p.recordsRevision;
+        wonAtMs_ = nowMs;
+        dismissed_ = false;
+    }
+    if (here && here->stage == p.stage() && (p.running() || win)) {
+        const engine::Point at = movesAt(*here);
+        picture.push_back(engine::TextDraw{std::to_string(p.moves()), at.x, at.y});
+        picture.push_back(engine::TextDraw{"Moves", at.x, at.y + 30});
+    }
+    if (puzzleControlsShown(game_)) {
+        picture.push_back(Sprite{kUndoSprite, 0, double(kUndoControl.left), double(kUndoControl.top), std::nullopt, 0});
+        picture.push_back(
+            Sprite{kRestartSprite, 0, double(kRestartControl.left), double(kRestartControl.top), std::nullopt, 0});
+    }
+    if (here && win && win->stage == here->stage && !dismissed_ && nowMs - wonAtMs_ >= kCardDelayMs) {
+        const double t = std::min(1.0, (nowMs - wonAtMs_ - kCardDelayMs) / kCardRiseMs);
+        const double rise = kCardRise * (1 - easeOut(t));
+        const int mid = here->columnX[0] + here->size * core::kCellPitch / 2;
+        const int top = here->rowY[0] + here->size * core::kCellPitch + 16 + int(rise);
+        const core::Record& r = p.records[static_cast<int>(here->stage)];
+        picture.push_back(Sprite{kCardSprite, 0, double(mid), double(top), std::nullopt, 0});
+        picture.push_back(engine::TextDraw{"Solved \u00b7 " + secondsText(win->seconds) + " \u00b7 " +
+                                               movesText(win->moves),
+                                           mid, top + 10});
+        const std::string best = win->bestTime && win->fewestMoves ? "new bests"
+                                 : win->bestTime                   ? "new best time"
+                                 : win->fewestMoves                ? "new fewest moves"
+                                                                   : "best " + secondsText(r.bestSeconds.value_or(0)) +
+                                                                         " \u00b7 " + movesText(r.fewestMoves.value_or(0));
+        picture.push_back(engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + 48});
+    }
+    if (room == "menu_room") {
+        for (std::size_t i = 0; i < core::kStages.size(); ++i) {
+            const core::Record& r = p.records[i];
+            if (r.solved == 0) continue;
+            picture.push_back(engine::TextDraw{"best " + secondsText(r.bestSeconds.value_or(0)) + " \u00b7 " +
+                                                   movesText(r.fewestMoves.value_or(0)) + " \u00b7 " +
+                                                   std::to_string(r.solved) + " solved",
+                                               360, kMenuCardFirstY + int(i) * kMenuCardPitch + 78});
+        }
+    }
+}
+
+}  // namespace present

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+
+#include "core/game.hpp"
+#include "engine/geometry.hpp"
+#include "present/motion.hpp"
+
+namespace present {
+
+// The win card waits for the white flash (10 frames), then rises into place.
+inline constexpr double kCardDelayMs = 10 * 1000.0 / 30;
+inline constexpr double kCardRiseMs = 260;
+inline constexpr double kCardRise = 60;  // room pixels it rises
+inline constexpr const char* kCardSprite = "card_s";
+
+// Undo and restart on touch: the bottom-left corner of a stage, clear of
+// the board, its swipes, the buttons and the banner strip.
+inline constexpr engine::Rect kUndoControl{8, 1200, 80, 1272};
+inline constexpr engine::Rect kRestartControl{88, 1200, 160, 1272};
+inline constexpr const char* kUndoSprite = "undo_s";
+inline constexpr const char* kRestartSprite = "restart_s";
+
+// True when the undo and restart controls are on screen: a puzzle runs on
+// the stage shown.
+bool puzzleControlsShown(const core::Game& game);
+
+// What the picture shows of the running puzzle that the rules do not draw:
+// its moves beside the timer, the undo and restart controls, the win card,
+// and each stage's records under its card on the menu.
+class PuzzleView {
+public:
+    explicit PuzzleView(const core::Game& game) : game_(game) {}
+
+    void addTo(Picture& picture, double nowMs);
+    // True while the card rises (the picture must be drawn again).
+    bool moving(double nowMs) const;
+    // The card goes (an interstitial closed over it).
+    void dismiss() { dismissed_ = true; }
+    // Changes whenever what this view adds changes (without motion).
+    long revision() const;
+
+private:
+    const core::Game& game_;
+    long seenWin_ = -1;  // the records' revision of the win the card is for
+    double wonAtMs_ = 0;
+    bool dismissed_ = false;
+};
+
+}  // namespace present
