@@ -142,7 +142,17 @@
     Module._qv_start();
   }
 
-  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, ready, safeTop };
+  // The records under one key; storage may be blocked (a private window).
+  const RECORDS = "quorvane.records";
+  function loadRecords() { try { return localStorage.getItem(RECORDS); } catch (e) { return null; } }
+  function saveRecords(text) { try { localStorage.setItem(RECORDS, text); } catch (e) { /* play goes on */ } }
+  function keepBadRecords() {
+    try { localStorage.setItem(RECORDS + ".bad-" + Date.now(), localStorage.getItem(RECORDS)); localStorage.removeItem(RECORDS); }
+    catch (e) { /* nothing to keep it in */ }
+  }
+
+  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, ready, safeTop, loadRecords, saveRecords,
+                      keepBadRecords };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     view: () => last.view,  // where the room stands: [scale, offset x, offset y] in CSS pixels

@@ -211,6 +211,52 @@ async function fullBleed(page, label) {
   check(`${label}: the backdrop reaches every edge`, dark.length === 0, `black at ${dark.join(" ")}`);
 }
 
+// Records kept in localStorage survive a reload, and so does the sound
+// setting; with storage blocked the page still plays.
+async function recordsKept() {
+  const stored = JSON.stringify({ version: 1, muted: false,
+                                  stages: { "3x3": { best_seconds: 12, fewest_moves: 7, solved: 3 } } });
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await page.evaluate((s) => localStorage.setItem("quorvane.records", s), stored);
+  await page.reload();
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                             { timeout: 20000 });
+  const s = await page.evaluate(() => window.quorvane.state());
+  check("records: read back from storage", s.records["3x3"].best_seconds === 12 && s.records["3x3"].solved === 3,
+        JSON.stringify(s.records));
+  await page.mouse.click(225, 400);  // the first click: sound on as kept
+  await page.keyboard.press("m");    // then muted by the player
+  await page.waitForTimeout(200);
+  const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records")));
+  check("records: the sound setting is kept with them", kept.muted === true && kept.stages["3x3"].solved === 3,
+        JSON.stringify(kept));
+  check("records: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+
+  const blocked = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  await blocked.addInitScript(() => {
+    for (const f of ["getItem", "setItem", "removeItem"])
+      Storage.prototype[f] = () => { throw new DOMException("blocked", "SecurityError"); };
+  });
+  const p2 = await blocked.newPage();
+  const errors2 = [];
+  p2.on("pageerror", (e) => errors2.push(String(e)));
+  await p2.goto(url);
+  await p2.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                           { timeout: 20000 });
+  const ops = await mouse(p2, blocked, null);
+  await ops.tap(360, 540);
+  await p2.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  await p2.keyboard.press("m");
+  await p2.waitForTimeout(200);
+  check("storage blocked: the page still plays", errors2.length === 0, errors2.join("; "));
+  await blocked.close();
+}
+
 // The menu and the 3x3 stage at the room's own size with no ads, for
 // tests/look_test.py to hold against the runner's and the window's.
 async function lookShots() {
@@ -248,6 +294,7 @@ try {
   const desk = await play("mouse", { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1 }, mouse);
   await desk.context.close();
   await lookShots();
+  await recordsKept();
 } catch (e) {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);

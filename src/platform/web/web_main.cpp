@@ -15,6 +15,7 @@
 #include "game/quorvane.hpp"
 #include "platform/shared/frame_pump.hpp"
 #include "platform/shared/pointer_input.hpp"
+#include "platform/shared/records_json.hpp"
 #include "platform/shared/state_json.hpp"
 #include "present/ad_standin.hpp"
 #include "present/motion.hpp"
@@ -42,6 +43,9 @@ struct WebGame {
     bool wasMoving = false;
     long shownLooks = 0;        // the buttons' looks in the shown picture
     bool soundUnlocked = false;  // browsers start sound only at a touch or a click
+    bool savedMuted = false;     // the player's sound setting, as kept
+    bool keepRecords = true;     // false for records of a newer version
+    long savedRevision = 0;
     std::optional<present::Clip> lastArea;  // what moved in the last picture
     long touch = -1;  // the touch that acts as the pointer
 };
@@ -57,6 +61,14 @@ EM_JS(int, js_ads_mode, (), {
     const m = new URLSearchParams(location.search).get("ads");
     return m === "off" ? 2 : m === "fail" ? 1 : 0;
 });
+// The records in the page's localStorage (the records file's JSON under
+// one key); where storage is blocked, nothing is kept and play goes on.
+EM_JS(void, js_load_records, (), {
+    const text = Quorvane.loadRecords();
+    if (text !== null) Module.ccall("qv_load_records", null, ["string"], [text]);
+});
+EM_JS(void, js_save_records, (const char* text), { Quorvane.saveRecords(UTF8ToString(text)); });
+EM_JS(void, js_keep_bad_records, (), { Quorvane.keepBadRecords(); });
 // The phone's safe-area inset at the top (a notch), in CSS pixels.
 EM_JS(double, js_safe_top, (), { return Quorvane.safeTop(); });
 
@@ -142,7 +154,7 @@ void pointer(Act act, double x, double y) {
     }
     if (act == Act::Press && !w.soundUnlocked) {
         w.soundUnlocked = true;
-        w.pointer.setMuted(false);  // the press on the toggle itself flips it back
+        w.pointer.setMuted(w.savedMuted);  // the press on the toggle itself flips it
     }
     switch (act) {
         case Act::Press: w.pointer.press(x, y, view(), now); break;
@@ -240,7 +252,39 @@ void tick() {
         w.drawnOnce = true;
     }
     w.wasMoving = moving;
+    // Kept only when something changed, and only after the first touch
+    // (before it the page is muted because the browser wants it).
+    if (w.keepRecords && w.soundUnlocked &&
+        (w.game.puzzle.recordsRevision != w.savedRevision || w.pointer.muted() != w.savedMuted)) {
+        w.savedRevision = w.game.puzzle.recordsRevision;
+        w.savedMuted = w.pointer.muted();
+        js_save_records(platform::recordsJson({w.game.puzzle.records, w.savedMuted}).c_str());
+    }
 }
+
+}  // namespace
+
+extern "C" {
+
+// The stored records, handed over by the page at the start.
+EMSCRIPTEN_KEEPALIVE void qv_load_records(const char* text) {
+    const platform::ParsedRecords parsed = platform::parseRecords(text);
+    if (parsed.status == platform::ParsedRecords::Ok) {
+        web->game.puzzle.records = parsed.saved.records;
+        web->savedMuted = parsed.saved.muted;
+    } else if (parsed.status == platform::ParsedRecords::Newer) {
+        web->keepRecords = false;
+        emscripten_log(EM_LOG_WARN, "quorvane: the stored records are of a newer version; not saving");
+    } else {
+        js_keep_bad_records();
+        emscripten_log(EM_LOG_WARN, "quorvane: the stored records could not be read (%s); kept aside",
+                       parsed.why.c_str());
+    }
+}
+
+}  // extern "C"
+
+namespace {
 
 }  // namespace
 
@@ -284,6 +328,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
 // Starts the game once the page has its font and pictures ready.
 EMSCRIPTEN_KEEPALIVE void qv_start() {
     updateDisplaySize();
+    js_load_records();
     web->game.start();
     web->pump = std::make_unique<platform::FramePump>(web->game, web->motion, &web->ads, emscripten_get_now());
     emscripten_set_main_loop(tick, 0, 0);
