@@ -218,14 +218,14 @@ TEST_F(RecordsFile, ANewerVersionIsNeverOverwritten) {
 }
 
 TEST_F(RecordsFile, AFolderThatCannotBeWrittenWarnsOnceAndPlayGoesOn) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    platform::RecordsFile f(file, warn);
-    f.load();
+    // No one, root included, may make a folder in /proc.
+    platform::RecordsFile f("/proc/quorvane-records-test/records.json", warn);
+    EXPECT_EQ(f.load(), platform::Saved{});
     f.save(some());
     f.save(platform::Saved{});
     EXPECT_EQ(lines(warn.str()), 1) << warn.str();
-    EXPECT_NE(warn.str().find("Permission denied"), std::string::npos);
+    EXPECT_NE(warn.str().find("cannot save records to /proc/quorvane-records-test/records.json: "), std::string::npos)
+        << warn.str();
 }
 
 TEST_F(RecordsFile, AFolderInTheWayOfTheFoldersReportsTheSystemsReason) {
