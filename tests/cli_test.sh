@@ -47,7 +47,7 @@ wait "$RUN_PID"; check "closing the pipe ends the run cleanly" test $? -eq 0
   "$bin" --headless --seed 1 2>"$tmp/err" | head -c 10 >/dev/null
 status=${PIPESTATUS[1]}
 check "closed output exits 1" test "$status" -eq 1
-check "closed output is explained" grep -q "standard output closed" "$tmp/err"
+check "closed output is explained" grep -q "cannot write standard output.*the reader closed it" "$tmp/err"
 
 # A missing font stops the windowed game before it opens anything.
 "$bin" --font "$tmp/no-font.ttf" 2>"$tmp/err"; check "missing font exits 2" test $? -eq 2

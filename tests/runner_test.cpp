@@ -40,15 +40,19 @@ TEST(Runner, CommentsAndBlankLinesAreSkipped) {
     EXPECT_EQ(r.states.at(0)["frame"], 2);
 }
 
-TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2) {
+TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
     struct Case {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;
+        int status = 2;
     };
+    const std::string huge(1 << 20, 'q');
     const Case cases[] = {
         {"frames 1\njump 3\n", "script:2: unknown command 'jump'"},
         {"frames\n", "script:1: frames takes one count"},
-        {"frames 0\n", "script:1: frames: the count must be a whole number of at least 1"},
+        {"frames 0\n", "script:1: frames: the count must be a whole number from 1 to 1000000000"},
+        {"frames 1000000001\n", "script:1: frames: the count must be a whole number from 1 to 1000000000"},
+        {"frames 9223372036854775807\n", "script:1: frames: the count must be a whole number from 1"},
         {"frames 2x\n", "script:1: frames: the count must be a whole number"},
         {"frames 1 2\n", "script:1: frames takes one count"},
         {"press 10\n", "script:1: press takes X and Y"},
@@ -61,14 +65,22 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2) {
         {"ad-result banner_load yes\n", "script:1: ad-result: LOADED must be true or false"},
         {"ad-result banner_load true 320\n", "script:1: ad-result takes TYPE LOADED"},
         {"ad-result banner_load true 320 abc\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
+        {"ad-result banner_load true 1e19 5\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers from 0 to 100000"},
+        {"ad-result banner_load true 320 inf\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
+        {"ad-result banner_load true -1 5\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
+        {"ju\x01mp\x1b[2J\n", "script:1: unknown command 'ju\\x01mp\\x1b[2J'"},
+        {huge + "\n", "script:1: unknown command '" + std::string(80, 'q') + "' (cut to 80 of 1048576 bytes)"},
         {"state now\n", "script:1: state takes nothing"},
         {"screenshot\n", "script:1: screenshot takes a file name"},
-        {"screenshot /nonexistent-dir/x.png\n", "script:1: cannot write /nonexistent-dir/x.png"},
+        // The system refuses a write: status 1, the file and the reason.
+        {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write /nonexistent-dir/x.png: No such file", 1},
+        {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write /dev/full: No space left on device", 1},
     };
     for (const Case& c : cases) {
         const auto r = runScript(c.script);
-        EXPECT_EQ(r.status, 2) << c.script;
-        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.script << " gave: " << r.err;
+        const std::string shown = c.script.substr(0, 60);
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << " gave: " << r.err.substr(0, 300);
     }
 }
 

@@ -3,8 +3,8 @@
 namespace ads {
 
 void RecordingService::record(Call c) const {
-    calls_.push_back(c);
-    if (onCall) onCall(calls_.back());
+    if (onCall) onCall(c);
+    if (keepCalls) calls_.push_back(std::move(c));
 }
 
 void RecordingService::addBanner(const std::string& unit, int sizeCode) {

@@ -36,6 +36,8 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     // Told of every call as it happens.
     std::function<void(const Call&)> onCall;
+    // False: calls() keeps nothing (a long run reports calls through onCall only).
+    bool keepCalls = true;
 
 private:
     void record(Call c) const;

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -39,8 +43,16 @@ int headless(const app::Options& o) {
         platform::Runner runner(ro, std::cout, std::cerr);
         return runner.run(std::cin);
     }
+    // A script is a file or a pipe with lines in it: a folder or a device
+    // is named as what it is.
+    struct stat st;
+    if (stat(o.script->c_str(), &st) != 0)
+        return fail("cannot read the script " + platform::quoted(*o.script) + ": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return fail("the script " + platform::quoted(*o.script) + " is a folder, not a file");
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+        return fail("the script " + platform::quoted(*o.script) + " is a device, not a file");
     std::ifstream in(*o.script);
-    if (!in) return fail("cannot read the script " + *o.script);
+    if (!in) return fail("cannot read the script " + platform::quoted(*o.script) + ": " + std::strerror(errno));
     platform::Runner runner(ro, std::cout, std::cerr);
     return runner.run(in);
 }

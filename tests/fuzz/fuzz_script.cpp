@@ -14,8 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("screenshot") != std::string::npos) continue;
-        const std::string count = line.rfind("frames ", 0) == 0 ? line.substr(7) : "";
-        if (count.size() > 3 && count.find_first_not_of("0123456789") == std::string::npos) line = "frames 500";
+        // The runner's own words and count parser, so the cap cannot be
+        // bypassed by a spelling the runner accepts.
+        std::istringstream words(line);
+        std::string command, count, rest;
+        long n = 0;
+        if (words >> command >> count && command == "frames" && !(words >> rest) &&
+            platform::parseFrameCount(count, n) && n > 500)
+            line = "frames 500";
         script += line + "\n";
     }
     platform::RunnerOptions o;

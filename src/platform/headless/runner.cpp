@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -41,11 +44,33 @@ std::optional<std::string> parsePoint(const std::vector<std::string>& w, engine:
     if (w.size() != 3) return w[0] + " takes X and Y";
     if (!parseWhole(w[1], p.x) || !parseWhole(w[2], p.y)) return w[0] + ": X and Y must be whole numbers";
     if (p.x < 0 || p.x >= engine::kRoomWidth || p.y < 0 || p.y >= engine::kRoomHeight)
-        return w[0] + ": (" + w[1] + ", " + w[2] + ") is outside the room (0..719, 0..1279)";
+        return w[0] + ": (" + w[1] + ", " + w[2] + ") is outside the room (0..719, 0..1279)";  // whole numbers only
     return std::nullopt;
 }
 
 }  // namespace
+
+bool parseFrameCount(const std::string& text, long& n) {
+    return parseWhole(text, n) && n >= 1 && n <= kMaxFrames;
+}
+
+std::string quoted(const std::string& text) {
+    constexpr std::size_t kMax = 80;
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    out += "'";
+    if (text.size() > kMax) out += " (cut to " + std::to_string(kMax) + " of " + std::to_string(text.size()) + " bytes)";
+    return out;
+}
 
 Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), game_(std::make_unique<game::Quorvane>(ads_)) {
@@ -59,6 +84,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
         event({{"frame", game_->engine.frame()}, {"kind", "log"}, {"text", text}});
         if (options_.debugLog) err_ << text << std::endl;
     };
+    ads_.keepCalls = false;  // the events report them; nothing more is kept
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
     if (!options_.recordsFile.empty()) {
         records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_);
@@ -76,21 +102,35 @@ double Runner::clockMs() const { return double(game_->engine.frame()) * 1000.0 /
 
 Runner::~Runner() = default;
 
-void Runner::event(json e) { events_.push_back(std::move(e)); }
+void Runner::event(json e) {
+    if (events_.size() >= kMaxEvents) {
+        ++droppedEvents_;
+        return;
+    }
+    events_.push_back(std::move(e));
+}
 
 int Runner::run(std::istream& script) {
     int lineNo = 0;
     for (std::string line; std::getline(script, line);) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (auto error = execute(line, lineNo)) {
+        errno = 0;
+        const auto error = execute(line, lineNo);
+        if (!systemError_.empty()) {
+            err_ << "quorvane: " << systemError_ << " (script line " << lineNo << ")" << std::endl;
+            return 1;
+        }
+        if (error) {
             out_.flush();
             err_ << "script:" << lineNo << ": " << *error << std::endl;
             return 2;
         }
-        // Whoever reads the output has gone: there is no one left to answer.
+        // Whoever reads the output has gone, or the disk under it is full.
         if (!out_) {
-            err_ << "quorvane: standard output closed at script line " << lineNo << "; stopping" << std::endl;
+            const int e = errno;
+            err_ << "quorvane: cannot write standard output at script line " << lineNo << ": "
+                 << (e == EPIPE || e == 0 ? "the reader closed it" : std::strerror(e)) << "; stopping" << std::endl;
             return 1;
         }
     }
@@ -106,7 +146,9 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
     if (cmd == "frames") {
         long n = 0;
         if (w.size() != 2) return "frames takes one count";
-        if (!parseWhole(w[1], n) || n < 1) return "frames: the count must be a whole number of at least 1, not '" + w[1] + "'";
+        if (!parseFrameCount(w[1], n))
+            return "frames: the count must be a whole number from 1 to " + std::to_string(kMaxFrames) + ", not " +
+                   quoted(w[1]);
         return runFrames(n);
     }
     if (cmd == "press" || cmd == "release") {
@@ -118,19 +160,22 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
     if (cmd == "random") {
         int v = 0;
         if (w.size() != 2) return "random takes one value";
-        if (!parseWhole(w[1], v)) return "random: '" + w[1] + "' is not a whole number";
+        if (!parseWhole(w[1], v)) return "random: " + quoted(w[1]) + " is not a whole number";
         eng.random().force(v, lineNo);
         return std::nullopt;
     }
     if (cmd == "ad-result") {
         if (w.size() != 3 && w.size() != 5) return "ad-result takes TYPE LOADED, or TYPE LOADED WIDTH HEIGHT";
-        if (w[2] != "true" && w[2] != "false") return "ad-result: LOADED must be true or false, not '" + w[2] + "'";
+        if (w[2] != "true" && w[2] != "false") return "ad-result: LOADED must be true or false, not " + quoted(w[2]);
         engine::ServiceEvent ev;
         ev.set("type", w[1]).set("loaded", w[2] == "true");
         if (w.size() == 5) {
             double width = 0, height = 0;
-            if (!parseNumber(w[3], width) || !parseNumber(w[4], height) || width < 0 || height < 0)
-                return "ad-result: WIDTH and HEIGHT must be numbers of at least 0";
+            // What a display can hold: no banner is wider or taller.
+            constexpr double kMaxSide = 100'000;
+            if (!parseNumber(w[3], width) || !parseNumber(w[4], height) || width < 0 || height < 0 ||
+                width > kMaxSide || height > kMaxSide)
+                return "ad-result: WIDTH and HEIGHT must be numbers from 0 to 100000";
             ev.set("width", width).set("height", height);
         }
         eng.deliver(std::move(ev));
@@ -150,6 +195,8 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         json s = stateJson(*game_, ads_);
         s["events"] = std::move(events_);
         events_ = json::array();
+        if (droppedEvents_ > 0) s["events_dropped"] = droppedEvents_;
+        droppedEvents_ = 0;
         out_ << s.dump() << std::endl;
         return std::nullopt;
     }
@@ -161,7 +208,7 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.pop_back();
         return screenshot(file);
     }
-    return "unknown command '" + cmd + "'";
+    return "unknown command " + quoted(cmd);
 }
 
 std::optional<std::string> Runner::runFrames(long n) {
@@ -193,7 +240,11 @@ std::optional<std::string> Runner::screenshot(const std::string& file) {
     present::Picture picture = motion_.picture(clockMs());
     puzzleView_->addTo(picture, clockMs());
     present::addSoundToggle(picture, false);
-    if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) return error;
+    if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) {
+        // A file the system would not take is its failure, not the script's.
+        if (error.rfind("cannot write ", 0) == 0) systemError_ = error;
+        return error;
+    }
     return std::nullopt;
 }
 

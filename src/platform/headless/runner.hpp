@@ -16,6 +16,18 @@
 
 namespace platform {
 
+// The most frames one `frames` line may ask for.
+inline constexpr long kMaxFrames = 1'000'000'000;
+// The most events kept between two `state` lines; the state says how many
+// more were dropped.
+inline constexpr std::size_t kMaxEvents = 10'000;
+
+// A `frames` count: a whole number from 1 to kMaxFrames, written plainly.
+bool parseFrameCount(const std::string& text, long& n);
+
+// User input in a message: at most 80 characters, control bytes escaped.
+std::string quoted(const std::string& text);
+
 struct RunnerOptions {
     std::optional<unsigned long long> seed;  // none: seeded from the system's entropy
     int displayWidth = 720;
@@ -60,6 +72,8 @@ private:
     Saved saved_;             // as loaded, the sound setting kept as it was
     long savedRevision_ = 0;
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+    long droppedEvents_ = 0;
+    std::string systemError_;  // a write the system refused: the run stops with status 1
 };
 
 }  // namespace platform

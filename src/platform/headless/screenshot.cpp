@@ -1,5 +1,7 @@
 #include "platform/headless/screenshot.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -33,9 +35,23 @@ bool writeScreenshot(const present::Picture& picture, engine::Point view, const 
             ok = false;
         }
     }
-    if (ok && IMG_SavePNG(surface, file.c_str()) != 0) {
-        error = "cannot write " + file + ": " + IMG_GetError();
-        ok = false;
+    if (ok) {
+        // Every write is checked, the close too: a full disk shows there.
+        errno = 0;
+        SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+        if (!out) {
+            error = "cannot write " + file + ": " + (errno ? std::strerror(errno) : SDL_GetError());
+            ok = false;
+        } else {
+            const bool saved = IMG_SavePNG_RW(surface, out, 0) == 0;
+            const int saveErrno = errno;
+            const bool closed = SDL_RWclose(out) == 0;
+            if (!saved || !closed) {
+                const int e = !saved && saveErrno ? saveErrno : errno;
+                error = "cannot write " + file + ": " + (e ? std::strerror(e) : IMG_GetError());
+                ok = false;
+            }
+        }
     }
     if (renderer) SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
