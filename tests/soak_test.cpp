@@ -2,7 +2,12 @@
 // game's invariants after each frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <streambuf>
 #include <map>
 #include <random>
 
@@ -11,6 +16,7 @@
 #include "invariants.hpp"
 #include "play_driver.hpp"
 #include "solver.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -64,6 +70,96 @@ TEST(Soak, AMillionFramesOfRandomPlayKeepEveryInvariant) {
         EXPECT_GT(framesIn[room], 10000) << room;
     EXPECT_GT(wins, 100);
     RecordProperty("wins", wins);
+}
+
+}  // namespace
+
+namespace {
+
+// A script made on the fly: `lines(i)` gives line i, up to `count` lines,
+// so a run of millions of lines needs no memory for its script.
+class GeneratedScript : public std::streambuf {
+public:
+    GeneratedScript(long count, std::function<std::string(long)> lines) : count_(count), lines_(std::move(lines)) {}
+
+protected:
+    int_type underflow() override {
+        if (next_ >= count_) return traits_type::eof();
+        line_ = lines_(next_++) + "\n";
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_[0]);
+    }
+
+private:
+    long count_, next_ = 0;
+    std::function<std::string(long)> lines_;
+    std::string line_;
+};
+
+// The peak resident memory of this process so far, in MB.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Sanitizers keep their own shadow memory; the bound is for the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Headless memory stays bounded whatever the script: a million START
+// presses with no `state`, then a long random play through the runner.
+TEST(Soak, HeadlessMemoryStaysBoundedWithoutState) {
+    const long presses = kSanitized ? 100'000 : 1'000'000;
+    GeneratedScript starts(2 * presses, [](long i) { return i % 2 ? "frames 1" : "press 350 980"; });
+    std::istream startsIn(&starts);
+    std::ostringstream out, err;
+    auto o = testsupport::defaultOptions();
+    o.room = "st3b_room";
+    {
+        platform::Runner runner(o, out, err);
+        ASSERT_EQ(runner.run(startsIn), 0) << err.str();
+    }
+    const double afterStarts = peakMegabytes();
+
+    const long frames = kSanitized ? 200'000 : 2'000'000;
+    std::mt19937 rng(11);
+    GeneratedScript play(frames, [&rng](long i) {
+        if (i % 997 == 0) return std::string("state");
+        const int x = int(rng() % 720), y = int(rng() % 1280);
+        switch (rng() % 4) {
+            case 0: return "press " + std::to_string(x) + " " + std::to_string(y);
+            case 1: return "release " + std::to_string(x) + " " + std::to_string(y);
+            default: return std::string("frames 1");
+        }
+    });
+    std::istream playIn(&play);
+    struct Discard : std::streambuf {
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    } discard;
+    std::ostream sink(&discard);  // the state lines go nowhere, so only the runner's memory counts
+    std::ostringstream err2;
+    {
+        platform::Runner runner(testsupport::defaultOptions(), sink, err2);
+        ASSERT_EQ(runner.run(playIn), 0) << err2.str();
+    }
+    const double peak = peakMegabytes();
+    std::printf("peak memory: %.1f MB after %ld START presses with no state, %.1f MB after a %ld-line random play\n",
+                afterStarts, presses, peak, frames);
+    if (!kSanitized) {
+        EXPECT_LT(peak, 32.0);
+    }
 }
 
 }  // namespace

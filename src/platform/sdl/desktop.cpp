@@ -61,6 +61,8 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     try {
         SDL_SetWindowMinimumSize(window_, 90, 160);
+        // A window beyond this draws no better and costs its whole surface.
+        SDL_SetWindowMaximumSize(window_, present::kMaxOutputSide, present::kMaxOutputSide);
         const ChosenRenderer chosen = chooseRenderer(window_);
         renderer_ = chosen.renderer;
         scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
@@ -153,7 +155,8 @@ engine::Viewport Desktop::viewport(double unitsPerPoint) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const double top = adOverlay_ ? adOverlay_->bannerBottom() : 0;
-    return present::roomViewport(w * unitsPerPoint, h * unitsPerPoint, game_.engine.view(), top * unitsPerPoint);
+    return present::roomViewport(w * unitsPerPoint, h * unitsPerPoint, game_.engine.view(), top * unitsPerPoint,
+                                 unitsPerPoint / pixelScale());
 }
 
 void Desktop::present(bool whole) {

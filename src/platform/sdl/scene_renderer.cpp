@@ -1,5 +1,6 @@
 #include "platform/sdl/scene_renderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "engine/engine.hpp"
 #include "present/controls.hpp"
+#include "present/view.hpp"
 
 namespace platform {
 
@@ -134,7 +136,8 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
             const engine::SpriteDef* def = catalogue_.sprite(s->sprite);
             if (!def || def->height <= 0) continue;
             if (s->fill) {  // the backdrop: its full height, stretched across
-                const int ph = std::max(1, outH), pw = std::max(1, int(std::lround(double(def->width) * ph / def->height)));
+                const int ph = std::clamp(outH, 1, present::kMaxOutputSide);
+                const int pw = std::max(1, int(std::lround(double(def->width) * ph / def->height)));
                 if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph)) {
                     const SDL_Rect dst{0, 0, outW, outH};
                     SDL_RenderCopy(renderer_, tex, nullptr, &dst);
