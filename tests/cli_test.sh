@@ -53,5 +53,33 @@ check "closed output is explained" grep -q "cannot write standard output.*the re
 "$bin" --font "$tmp/no-font.ttf" 2>"$tmp/err"; check "missing font exits 2" test $? -eq 2
 check "missing font is named" grep -q "no-font.ttf" "$tmp/err"
 
+# Bad input exits 2, a refusal of the system around the program exits 1;
+# each with the start of its message.
+bad() {  # status, message start, then the command (stdin from /dev/null)
+  local want=$1 message=$2; shift 2
+  "$@" </dev/null >/dev/null 2>"$tmp/bad"
+  local got=$?
+  check "$* exits $want" test "$got" -eq "$want"
+  check "$* says: $message" grep -qF -- "$message" "$tmp/bad"
+}
+bad 2 "--seed: '18446744073709551616' is too large" "$bin" --seed 18446744073709551616
+bad 2 "--room: the room name is empty" "$bin" --headless --room ''
+bad 2 "--records: the file name is empty" "$bin" --headless --records ''
+bad 2 "--records and --no-records contradict" "$bin" --headless --records x --no-records
+bad 2 "the script '.' is a folder" "$bin" --headless --script .
+bad 2 "the script '/dev/null' is a device" "$bin" --headless --script /dev/null
+bad 2 "cannot read the font file '$tmp'" "$bin" --font "$tmp"
+bad 1 "cannot write standard output: No space left on device" bash -c "'$bin' --help >/dev/full"
+printf 'frames 1\nscreenshot /dev/full\n' >"$tmp/full.txt"
+bad 1 "quorvane: cannot write /dev/full: No space left on device" "$bin" --headless --script "$tmp/full.txt"
+printf 'frames 1\nstate\n' >"$tmp/state.txt"
+bad 1 "cannot write standard output at script line 2: No space left on device" \
+  bash -c "'$bin' --headless --script '$tmp/state.txt' >/dev/full"
+head -c 1048576 /dev/zero | tr '\0' 'q' >"$tmp/long.txt"
+bad 2 "script:1: unknown command 'qqqq" "$bin" --headless --script "$tmp/long.txt"
+check "a long command is cut in its message" test "$(wc -c <"$tmp/bad")" -lt 200
+printf 'frames 2\rstate\r' | "$bin" --headless >"$tmp/out"
+check "lone CR line endings" grep -q '"frame":2' "$tmp/out"
+
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]

@@ -31,7 +31,11 @@ int fail(const std::string& what) {
     return 2;
 }
 
-bool readable(const std::string& path) { return std::ifstream(path).good(); }
+// A file that can be opened and read (not a folder).
+bool readable(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::ifstream(path).good();
+}
 
 int headless(const app::Options& o) {
     // A reader that closes the pipe makes writes fail (and the runner stop
@@ -58,7 +62,7 @@ int headless(const app::Options& o) {
 }
 
 int windowed(const app::Options& o) {
-    if (!readable(o.fontPath)) return fail("cannot read the font file " + o.fontPath);
+    if (!readable(o.fontPath)) return fail("cannot read the font file " + platform::quoted(o.fontPath));
     const auto mode = o.ads == "fail" ? ads::LocalService::Mode::Fail
                       : o.ads == "off" ? ads::LocalService::Mode::Off
                                        : ads::LocalService::Mode::Ok;
@@ -90,12 +94,10 @@ int main(int argc, char** argv) {
     const app::ParseResult parsed = app::parseOptions(args, QUORVANE_FONT_FILE);
     if (!parsed.error.empty()) return fail(parsed.error + "\nTry 'quorvane --help'.");
     const app::Options& o = parsed.options;
-    if (o.help) {
-        std::cout << app::helpText();
-        return 0;
-    }
-    if (o.version) {
-        std::cout << "quorvane " << QUORVANE_VERSION << "\n";
+    if (o.help || o.version) {
+        std::cout << (o.help ? app::helpText() : std::string("quorvane ") + QUORVANE_VERSION + "\n") << std::flush;
+        // A full disk or a closed pipe under standard output is a failure.
+        if (!std::cout) return std::cerr << "quorvane: cannot write standard output: " << std::strerror(errno) << "\n", 1;
         return 0;
     }
     if (!o.room.empty()) {
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
         if (!game.engine.hasRoom(o.room)) {
             std::string rooms;
             for (const auto& r : game.engine.roomNames()) rooms += " " + r;
-            return fail("--room: no room named '" + o.room + "'; the rooms are:" + rooms);
+            return fail("--room: no room named " + platform::quoted(o.room) + "; the rooms are:" + rooms);
         }
     }
     return o.headless ? headless(o) : windowed(o);

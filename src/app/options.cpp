@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/shared/text.hpp"
+
 namespace app {
 
 namespace {
@@ -43,18 +45,23 @@ std::string keep(Options& o, const std::string& v) {
 
 std::string setSeed(Options& o, const std::string& v) {
     unsigned long long s = 0;
-    if (!whole(v, s)) return "'" + v + "' is not a whole number of at least 0";
+    if (!whole(v, s)) {
+        if (!v.empty() && v.find_first_not_of("0123456789") == std::string::npos)
+            return platform::quoted(v) + " is too large (the largest is 18446744073709551615)";
+        return platform::quoted(v) + " is not a whole number of at least 0";
+    }
     o.seed = s;
     return {};
 }
 
 std::string setQuitAfter(Options& o, const std::string& v) {
-    if (!whole(v, o.quitAfterFrames) || o.quitAfterFrames < 1) return "'" + v + "' is not a whole number of at least 1";
+    if (!whole(v, o.quitAfterFrames) || o.quitAfterFrames < 1)
+        return platform::quoted(v) + " is not a whole number of at least 1";
     return {};
 }
 
 std::string setAds(Options& o, const std::string& v) {
-    if (v != "ok" && v != "fail" && v != "off") return "'" + v + "' is not ok, fail or off";
+    if (v != "ok" && v != "fail" && v != "off") return platform::quoted(v) + " is not ok, fail or off";
     o.ads = v;
     return {};
 }
@@ -63,9 +70,15 @@ std::string setDisplay(Options& o, const std::string& v) {
     const auto x = v.find('x');
     int w = 0, h = 0;
     if (x == std::string::npos || !whole(v.substr(0, x), w) || !whole(v.substr(x + 1), h) || w < 1 || h < 1)
-        return "'" + v + "' is not of the form WxH with whole numbers of at least 1";
+        return platform::quoted(v) + " is not of the form WxH with whole numbers of at least 1";
     o.displayWidth = w;
     o.displayHeight = h;
+    return {};
+}
+
+std::string setRoom(Options& o, const std::string& v) {
+    if (v.empty()) return "the room name is empty";
+    o.room = v;
     return {};
 }
 
@@ -79,7 +92,7 @@ const std::array<OptionDef, 14> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
-    {"--room", "NAME", "start in room NAME instead of the first room", Mode::Any, "", keep<&Options::room>},
+    {"--room", "NAME", "start in room NAME instead of the first room", Mode::Any, "", setRoom},
     {"--font", "FILE", "font 0 (default: the DejaVu Sans Bold that the setup installs)", Mode::Any, "",
      keep<&Options::fontPath>},
     {"--quit-after-frames", "N", "end the windowed game after N frames", Mode::Windowed,
@@ -141,7 +154,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::string
     std::vector<const OptionDef*> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const OptionDef* d = find(args[i]);
-        if (!d) return r.error = "unknown option '" + args[i] + "'", r;
+        if (!d) return r.error = "unknown option " + platform::quoted(args[i]), r;
         std::string value;
         if (*d->value) {
             if (i + 1 >= args.size()) return r.error = args[i] + " needs a value", r;

@@ -54,24 +54,6 @@ bool parseFrameCount(const std::string& text, long& n) {
     return parseWhole(text, n) && n >= 1 && n <= kMaxFrames;
 }
 
-std::string quoted(const std::string& text) {
-    constexpr std::size_t kMax = 80;
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    out += "'";
-    if (text.size() > kMax) out += " (cut to " + std::to_string(kMax) + " of " + std::to_string(text.size()) + " bytes)";
-    return out;
-}
-
 Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), game_(std::make_unique<game::Quorvane>(ads_)) {
     engine::Engine& eng = game_->engine;
@@ -112,9 +94,23 @@ void Runner::event(json e) {
 
 int Runner::run(std::istream& script) {
     int lineNo = 0;
-    for (std::string line; std::getline(script, line);) {
+    // A line ends at a newline, a CR LF or a lone CR.
+    auto next = [&script](std::string& line) {
+        line.clear();
+        bool any = false;
+        for (int c; (c = script.get()) != std::char_traits<char>::eof();) {
+            any = true;
+            if (c == '\n') return true;
+            if (c == '\r') {
+                if (script.peek() == '\n') script.get();
+                return true;
+            }
+            line += char(c);
+        }
+        return any;
+    };
+    for (std::string line; next(line);) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         errno = 0;
         const auto error = execute(line, lineNo);
         if (!systemError_.empty()) {

@@ -11,6 +11,7 @@
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
 #include "platform/shared/records_file.hpp"
+#include "platform/shared/text.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 
@@ -25,8 +26,6 @@ inline constexpr std::size_t kMaxEvents = 10'000;
 // A `frames` count: a whole number from 1 to kMaxFrames, written plainly.
 bool parseFrameCount(const std::string& text, long& n);
 
-// User input in a message: at most 80 characters, control bytes escaped.
-std::string quoted(const std::string& text);
 
 struct RunnerOptions {
     std::optional<unsigned long long> seed;  // none: seeded from the system's entropy
