@@ -1,18 +1,47 @@
-// Arbitrary bytes as a runner script: every line either runs or stops the
+// Arbitrary bytes as a runner script. Every line either runs or stops the
 // run with status 2; nothing crashes. Screenshots are left out so that no
 // file is written, and long runs of frames are cut to keep each input quick.
+// Properties checked: the same script gives the same output byte for byte;
+// every state line is JSON of the state's shape; an error names a line the
+// script has.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/headless/runner.hpp"
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+Run run(const std::string& script) {
+    platform::RunnerOptions o;
+    o.seed = 1;
+    std::ostringstream out, err;
+    std::istringstream in(script);
+    int status;
+    {
+        platform::Runner runner(o, out, err);
+        status = runner.run(in);
+    }
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::string script;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
+    long lines = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find('\r') != std::string::npos) continue;  // keep line numbers simple to count
         if (line.find("screenshot") != std::string::npos) continue;
         // The runner's own words and count parser, so the cap cannot be
         // bypassed by a spelling the runner accepts.
@@ -23,14 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             platform::parseFrameCount(count, n) && n > 500)
             line = "frames 500";
         script += line + "\n";
+        ++lines;
     }
-    platform::RunnerOptions o;
-    o.seed = 1;
-    std::ostringstream out, err;
-    platform::Runner runner(o, out, err);
-    std::istringstream in(script);
-    const int status = runner.run(in);
-    if (status != 0 && status != 2) std::abort();
-    if (status == 2 && err.str().rfind("script:", 0) != 0) std::abort();
+    const Run a = run(script);
+    if (a.status != 0 && a.status != 2) std::abort();
+    const Run b = run(script);
+    if (a.status != b.status || a.out != b.out || a.err != b.err) std::abort();  // deterministic
+    std::istringstream out(a.out);
+    for (std::string line; std::getline(out, line);) {
+        const auto s = nlohmann::json::parse(line, nullptr, false);
+        if (s.is_discarded() || !s.is_object() || !s["frame"].is_number_integer() || !s["room"].is_string() ||
+            !s["instances"].is_array() || !s["events"].is_array() || s["events"].size() > platform::kMaxEvents)
+            std::abort();
+    }
+    if (a.status == 2) {
+        if (a.err.rfind("script:", 0) != 0) std::abort();
+        const long at = std::strtol(a.err.c_str() + 7, nullptr, 10);
+        if (at < 1 || at > lines) std::abort();  // the error names a line the script has
+    }
     return 0;
 }
