@@ -104,7 +104,8 @@ const std::array<OptionDef, 14> kOptions{{
     {"--debug-log", "", "write the developer's debug log to standard error", Mode::Any, "", turnOn<&Options::debugLog>},
     {"--timing", "",
      "print when the window showed and the first frame was "
-     "drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py)",
+     "drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py), and at the end\n"
+     "the longest pass of the loop's work (milliseconds)",
      Mode::Windowed, "", turnOn<&Options::timing>},
     {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "", turnOn<&Options::headless>},
     {"--script", "FILE", "read the script from FILE ('-': standard input, the default)", Mode::Headless, "",

@@ -103,6 +103,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
 }
 
 Desktop::~Desktop() {
+    if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
     game_.engine.soundSink = nullptr;
     pump_.reset();
     audio_.reset();
@@ -187,6 +188,12 @@ bool Desktop::tick() {
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
     if (wait_->wait(int(std::ceil(waitMs)))) SDL_PumpEvents();
+    const double workStart = clockMs();
+    struct Measure {  // the work of this pass, however it returns
+        Desktop& d;
+        double start;
+        ~Measure() { d.longestTickMs_ = std::max(d.longestTickMs_, clockMs() - start); }
+    } measure{*this, workStart};
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);

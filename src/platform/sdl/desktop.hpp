@@ -84,6 +84,7 @@ private:
     bool mustRedraw_ = true;
     bool presentedOnce_ = false;
     double lastPresentMs_ = -1e9;  // on clockMs()
+    double longestTickMs_ = 0;      // the longest pass of work (events, frames, drawing), for --timing
     long shownLooks_ = 0;           // the buttons' looks in the shown picture
     long savedRecords_ = 0;         // the records' revision last kept
     bool savedMuted_ = false;

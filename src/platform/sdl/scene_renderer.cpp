@@ -24,16 +24,17 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const engine::Catalogue& ca
     font(kFontRoomPixels);  // fail now, not at the first text
 }
 
-SceneRenderer::~SceneRenderer() {
-    clearCaches();
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-}
+SceneRenderer::~SceneRenderer() { clearCaches(); }
 
 void SceneRenderer::clearCaches() {
     for (auto& [key, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    // The sizes of type follow the scale too: a window resized again and
+    // again must not keep a font open for every size it passed through.
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
 }
 
 TTF_Font* SceneRenderer::font(int pointSize) {
