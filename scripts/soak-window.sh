@@ -15,7 +15,7 @@ for tool in xvfb-run xdotool; do command -v $tool >/dev/null || { echo "soak-win
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1600x1400x24" bash "$0" "$@"; fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-SDL_AUDIODRIVER=dummy "$bin" --timing --records "$(mktemp -u)" --quit-after-frames $((seconds * 30 + 150)) 2>"$log" &
+SDL_AUDIODRIVER=dummy "$bin" --timing --records "$(mktemp -u)" --quit-after-frames $((seconds * 60 + 600)) 2>"$log" &
 pid=$!
 wid=$(xdotool search --sync --pid $pid | head -1)
 sleep 3
@@ -50,7 +50,7 @@ done
 xdotool windowsize --sync "$wid" 450 800 || true
 sleep 2
 end=$(rss)
-kill $pid 2>/dev/null || true
+kill $pid 2>/dev/null || true  # SIGTERM: the game quits cleanly and prints its longest pass
 wait $pid 2>/dev/null || true
 longest=$(awk '/^longest-tick/ {print $2}' "$log")
 echo "window soak, ${seconds} s: VmRSS ${start} kB at the start, ${end} kB at the end; longest pass ${longest:-?} ms"
