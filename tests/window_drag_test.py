@@ -111,40 +111,34 @@ def main():
         turned(after, before, "row", 1, 1, "the release turns the dragged row")
         unchanged(after, before, "row", 2, "the release leaves the other rows")
 
+        def swipe(points, pause, release_screen=None):
+            """Presses at the first room point, moves through the rest, and
+            releases there (or at a screen point); the window afterwards."""
+            mouse("mousemove", "--window", wid, *room(*points[0]), "mousedown", "1")
+            for p in points[1:]:
+                mouse("mousemove", "--window", wid, *room(*p))
+                time.sleep(pause)
+            if release_screen:
+                mouse("mousemove", *release_screen)
+                time.sleep(0.05)
+            mouse("mouseup", "1")
+            time.sleep(0.5)
+            return grab()
+
         # A slanted swipe down column 1, a third as far to the right.
         before = after
-        mouse("mousemove", "--window", wid, *room(240, 430), "mousedown", "1")
-        for s in (3, 6, 12, 20, 30, 40, 55, 70):
-            mouse("mousemove", "--window", wid, *room(240 + s // 3, 430 + s))
-            time.sleep(0.03)
-        mouse("mouseup", "1")
-        time.sleep(0.5)
-        after = grab()
+        after = swipe([(240, 430)] + [(240 + s // 3, 430 + s) for s in (3, 6, 12, 20, 30, 40, 55, 70)], 0.03)
         turned(after, before, "column", 0, 1, "a slanted swipe turns its column")
         unchanged(after, before, "column", 1, "a slanted swipe turns no row")
 
         # A flick on row 3 released past the board's edge, inside the window.
         before = after
-        mouse("mousemove", "--window", wid, *room(250, 650), "mousedown", "1")
-        for x in (270, 320, 400, 500, 600, 700):
-            mouse("mousemove", "--window", wid, *room(x, 650))
-            time.sleep(0.02)
-        mouse("mouseup", "1")
-        time.sleep(0.5)
-        after = grab()
+        after = swipe([(x, 650) for x in (250, 270, 320, 400, 500, 600, 700)], 0.02)
         turned(after, before, "row", 2, 1, "a flick released past the board turns its row")
 
         # A flick on row 1 released outside the window.
         before = after
-        mouse("mousemove", "--window", wid, *room(250, 450), "mousedown", "1")
-        for x in (270, 320, 400, 500, 600, 700):
-            mouse("mousemove", "--window", wid, *room(x, 450))
-            time.sleep(0.02)
-        mouse("mousemove", "700", "420")
-        time.sleep(0.05)
-        mouse("mouseup", "1")
-        time.sleep(0.5)
-        after = grab()
+        after = swipe([(x, 450) for x in (250, 270, 320, 400, 500, 600, 700)], 0.02, ("700", "420"))
         turned(after, before, "row", 0, 1, "a flick released outside the window turns its row")
     finally:
         proc.kill()

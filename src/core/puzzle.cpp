@@ -3,11 +3,9 @@
 namespace core {
 
 void Puzzle::begin(Stage stage) {
+    clear();
     running_ = true;
     stage_ = stage;
-    done_.clear();
-    undone_.clear();
-    lastWin.reset();
 }
 
 void Puzzle::clear() {

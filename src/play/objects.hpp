@@ -9,6 +9,8 @@ namespace play {
 // Each defines one role's object types, one per stage.
 void defineTimers(core::Game& game);
 void defineWinCelebrations(core::Game& game);
+// How long a solved board shows white, in frames.
+inline constexpr int kFlashFrames = 10;
 void defineSamples(core::Game& game);
 void defineStartButtons(core::Game& game);
 

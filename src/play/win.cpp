@@ -8,8 +8,6 @@ namespace play {
 
 namespace {
 
-constexpr int kFlashFrames = 10;
-
 // The flash and the colouring back visit the kinds colour by colour in
 // this order.
 constexpr const char kRecolourOrder[] = "grbpy";

@@ -1,6 +1,7 @@
 #include "present/controls.hpp"
 
 #include "core/stages.hpp"
+#include "present/puzzle_view.hpp"
 
 namespace present {
 
@@ -11,7 +12,7 @@ void addSoundToggle(Picture& picture, bool muted) {
 
 bool isButtonSprite(const std::string& sprite) {
     if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite ||
-        sprite == "undo_s" || sprite == "restart_s")
+        sprite == kUndoSprite || sprite == kRestartSprite)
         return true;
     for (const core::StageDef& s : core::kStages)
         if (sprite == s.menuSprite) return true;

@@ -197,9 +197,7 @@ std::optional<Clip> Motion::movingArea(double nowMs) const {
     auto add = [&](board::Axis axis, double cell) {
         const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}
                                                    : Clip{cell, board->top, cell + core::kCellPitch, board->bottom};
-        if (!out) out = band;
-        out->left = std::min(out->left, band.left), out->top = std::min(out->top, band.top);
-        out->right = std::max(out->right, band.right), out->bottom = std::max(out->bottom, band.bottom);
+        out = out ? united(*out, band) : band;
     };
     if (drag_) {
         const auto& cells = drag_->axis == board::Axis::Row ? stage_->rowY : stage_->columnX;

@@ -30,6 +30,11 @@ struct Clip {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const Clip&) const = default;
 };
+// The smallest clip holding both.
+inline Clip united(const Clip& a, const Clip& b) {
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom > b.bottom ? a.bottom : b.bottom};
+}
 
 // A sprite where the picture shows it, which may lie between room pixels
 // and may be cut to a clip (a tile wrapping round the board's well).

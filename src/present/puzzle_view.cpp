@@ -1,5 +1,7 @@
 #include "present/puzzle_view.hpp"
 
+#include "screens/screens.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -14,8 +16,6 @@ std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : "
 engine::Point movesAt(const core::StageDef& s) {
     return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
 }
-
-constexpr int kMenuCardFirstY = 540, kMenuCardPitch = 190;  // the stage cards' middles on the menu
 
 }  // namespace
 
@@ -33,16 +33,20 @@ bool PuzzleView::moving(double nowMs) const {
     return game_.puzzle.lastWin && !dismissed_ && nowMs - wonAtMs_ < kCardDelayMs + kCardRiseMs;
 }
 
+void PuzzleView::observe(double nowMs) {
+    if (game_.puzzle.lastWin && game_.puzzle.recordsRevision != seenWin_) {  // a new win: its card comes
+        seenWin_ = game_.puzzle.recordsRevision;
+        wonAtMs_ = nowMs;
+        dismissed_ = false;
+    }
+}
+
 void PuzzleView::addTo(Picture& picture, double nowMs) {
+    observe(nowMs);
     const core::Puzzle& p = game_.puzzle;
     const std::string& room = game_.engine.room();
     const core::StageDef* here = core::stageOfRoom(room);
     const core::WinSummary* win = p.lastWin ? &*p.lastWin : nullptr;
-    if (win && p.recordsRevision != seenWin_) {  // a new win: its card comes
-        seenWin_ = p.recordsRevision;
-        wonAtMs_ = nowMs;
-        dismissed_ = false;
-    }
     if (here && here->stage == p.stage() && (p.running() || win)) {
         const engine::Point at = movesAt(*here);
         picture.push_back(engine::TextDraw{std::to_string(p.moves()), at.x, at.y});
@@ -77,7 +81,7 @@ void PuzzleView::addTo(Picture& picture, double nowMs) {
             picture.push_back(engine::TextDraw{"best " + secondsText(r.bestSeconds.value_or(0)) + " \u00b7 " +
                                                    movesText(r.fewestMoves.value_or(0)) + " \u00b7 " +
                                                    std::to_string(r.solved) + " solved",
-                                               360, kMenuCardFirstY + int(i) * kMenuCardPitch + 78});
+                                               360, screens::kFirstStageButtonY + int(i) * screens::kStageButtonPitch + 78});
         }
     }
 }

@@ -3,13 +3,14 @@
 #include <optional>
 
 #include "core/game.hpp"
+#include "play/objects.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
 
 namespace present {
 
-// The win card waits for the white flash (10 frames), then rises into place.
-inline constexpr double kCardDelayMs = 10 * 1000.0 / 30;
+// The win card waits for the white flash, then rises into place.
+inline constexpr double kCardDelayMs = play::kFlashFrames * 1000.0 / engine::kFramesPerSecond;
 inline constexpr double kCardRiseMs = 260;
 inline constexpr double kCardRise = 60;  // room pixels it rises
 inline constexpr const char* kCardSprite = "card_s";
@@ -32,6 +33,8 @@ class PuzzleView {
 public:
     explicit PuzzleView(const core::Game& game) : game_(game) {}
 
+    // Learns of a new win at `nowMs`, so its card can wait for the flash.
+    void observe(double nowMs);
     void addTo(Picture& picture, double nowMs);
     // True while the card rises (the picture must be drawn again).
     bool moving(double nowMs) const;

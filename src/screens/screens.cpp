@@ -62,8 +62,6 @@ private:
 
 // Where things stand: the menu's buttons in a column under the title; in a
 // stage room, START and Go Back under the board, both centred on it.
-constexpr int kFirstStageButtonY = 540;
-constexpr int kStageButtonPitch = 190;
 constexpr int kGoBackY = 1120;
 
 }  // namespace

@@ -212,8 +212,7 @@ std::optional<std::string> Runner::runFrames(long n) {
     for (long i = 0; i < n; ++i) {
         game_->engine.step();
         motion_.update(game_->engine.drawList(), game_->engine.room(), clockMs());
-        present::Picture seen;  // the view learns of a win in the frame it happens
-        puzzleView_->addTo(seen, clockMs());
+        puzzleView_->observe(clockMs());  // a win's card times from the frame it happens
         if (records_ && game_->puzzle.recordsRevision != savedRevision_) {
             saved_.records = game_->puzzle.records;
             records_->save(saved_);

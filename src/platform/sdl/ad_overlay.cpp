@@ -6,10 +6,10 @@
 
 namespace platform {
 
-double AdOverlay::pixelScale() const {
+double windowPixelScale(SDL_Window* window, SDL_Renderer* renderer) {
     int w = 0, h = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
     return w > 0 ? double(pw) / w : 1.0;
 }
 
@@ -24,9 +24,8 @@ void AdOverlay::press(double x, double y) {
     if (ads_.showingInterstitial() && present::insideAdClose(w, x, y)) ads_.closeInterstitial();
 }
 
-void AdOverlay::draw(int outW, int outH) {
+void AdOverlay::draw(int outW, int outH, double s) {
     shown_ = ads_.revision();
-    const double s = pixelScale();
     auto px = [s](double points) { return int(std::lround(points * s)); };
     std::optional<present::BannerBox> banner;
     if (const auto& b = ads_.banner(); b && b->loaded) banner = present::BannerBox{b->x, b->y, b->width, b->height};

@@ -15,8 +15,9 @@ public:
     AdOverlay(SDL_Window* window, SDL_Renderer* renderer, SceneRenderer& scene, ads::LocalService& ads)
         : window_(window), renderer_(renderer), scene_(scene), ads_(ads) {}
 
-    // Draws over a picture of outW x outH output pixels.
-    void draw(int outW, int outH);
+    // Draws over a picture of outW x outH output pixels, `pixelScale`
+    // output pixels to a window point.
+    void draw(int outW, int outH, double pixelScale);
     // True while the interstitial covers the game.
     bool takesPointer() const { return ads_.showingInterstitial(); }
     // A press at window points while the interstitial shows: its close
@@ -29,7 +30,6 @@ public:
     bool changed() const { return ads_.revision() != shown_; }
 
 private:
-    double pixelScale() const;     // window points to output pixels (they differ on high-DPI displays)
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -37,5 +37,8 @@ private:
     ads::LocalService& ads_;
     int shown_ = -1;  // the service's revision on screen
 };
+
+// Window points to output pixels (they differ on high-DPI displays).
+double windowPixelScale(SDL_Window* window, SDL_Renderer* renderer);
 
 }  // namespace platform

@@ -145,12 +145,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
     }
 }
 
-double Desktop::pixelScale() const {
-    int w = 0, h = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    return w > 0 ? double(pw) / w : 1.0;
-}
+double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_); }
 
 engine::Viewport Desktop::viewport(double unitsPerPoint) const {
     int w = 0, h = 0;
@@ -163,11 +158,11 @@ engine::Viewport Desktop::viewport(double unitsPerPoint) const {
 void Desktop::present(bool whole) {
     const double now = clockMs();
     std::function<void(int, int)> overlay;
-    if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h); };
+    if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale()); };
     present::Picture picture = motion_.picture(now);
     puzzleView_.addTo(picture, now);
     pointer_.decorate(picture, now);
-    shownLooks_ = pointer_.looks(now) + puzzleView_.revision() * 7919;
+    shownLooks_ = pictureLooks(pointer_, puzzleView_, now);
     presenter_->present(game_.engine.drawList(), picture, viewport(pixelScale()), motion_.movingArea(now),
                         whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
@@ -210,7 +205,7 @@ bool Desktop::tick() {
     const bool adsChanged = adOverlay_ && adOverlay_->changed();
     const bool changed = ran && !presenter_->shows(game_.engine.drawList());
     // A button's look, the sound toggle, the moves, the card.
-    if (pointer_.looks(clockMs()) + puzzleView_.revision() * 7919 != shownLooks_) mustRedraw_ = true;
+    if (pictureLooks(pointer_, puzzleView_, clockMs()) != shownLooks_) mustRedraw_ = true;
     if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs())) {
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
     } else if (mustRedraw_ || adsChanged || changed) {

@@ -66,11 +66,7 @@ void Presenter::present(const engine::DrawList& list, const present::Picture& pi
         // What moves now and what moved in the last picture, so a line
         // that stops is drawn once more at rest.
         std::optional<present::Clip> b = moving;
-        if (wasMoving_ && lastBoard_) {
-            if (!b) b = lastBoard_;
-            b->left = std::min(b->left, lastBoard_->left), b->top = std::min(b->top, lastBoard_->top);
-            b->right = std::max(b->right, lastBoard_->right), b->bottom = std::max(b->bottom, lastBoard_->bottom);
-        }
+        if (wasMoving_ && lastMoving_) b = b ? present::united(*b, *lastMoving_) : *lastMoving_;
         if (b) {
             const std::optional<SDL_Rect> board = toOutput(b->left, b->top, b->right, b->bottom, vp, w, h);
             if (board && same) area = board;
@@ -89,7 +85,7 @@ void Presenter::present(const engine::DrawList& list, const present::Picture& pi
         SDL_RenderPresent(renderer_);
     }
     wasMoving_ = moving.has_value();
-    lastBoard_ = moving;
+    lastMoving_ = moving;
     shown_ = list;
     shownView_ = vp;
 }

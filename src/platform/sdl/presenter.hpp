@@ -47,7 +47,7 @@ private:
     const engine::Catalogue& catalogue_;
     engine::DrawList shown_;
     engine::Viewport shownView_;  // where the room stood in it
-    std::optional<present::Clip> lastBoard_;  // what moved in the last picture
+    std::optional<present::Clip> lastMoving_;  // what moved in the last picture
     bool wasMoving_ = false;
 };
 

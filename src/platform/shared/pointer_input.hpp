@@ -4,6 +4,7 @@
 #include "engine/geometry.hpp"
 #include "present/gesture.hpp"
 #include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
 
 namespace platform {
 
@@ -66,5 +67,12 @@ private:
     bool muted_ = false;
     long toggles_ = 0;
 };
+
+// Everything but the draw list and the motion that changes the picture
+// (the buttons' looks, the sound toggle, the moves, the win card), as one
+// number to compare with the picture shown.
+inline long pictureLooks(const PointerInput& pointer, const present::PuzzleView& view, double nowMs) {
+    return pointer.looks(nowMs) + view.revision() * 7919;
+}
 
 }  // namespace platform

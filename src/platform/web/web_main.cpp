@@ -237,7 +237,7 @@ void tick() {
     const bool interstitial = w.ads.showingInterstitial();
     if (w.interstitialShown && !interstitial) w.puzzleView.dismiss();  // the win card goes with it
     w.interstitialShown = interstitial;
-    const long looks = w.pointer.looks(now) + w.puzzleView.revision() * 7919;
+    const long looks = platform::pictureLooks(w.pointer, w.puzzleView, now);
     const bool changed = !w.drawnOnce || list != w.shown || looks != w.shownLooks || w.puzzleView.moving(now);
     if (changed || moving || w.wasMoving) {
         const std::optional<present::Clip> area =
