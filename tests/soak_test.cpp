@@ -2,14 +2,16 @@
 // game's invariants after each frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <streambuf>
+#include <limits>
 #include <map>
 #include <random>
+#include <sstream>
+#include <streambuf>
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
@@ -76,8 +78,9 @@ TEST(Soak, AMillionFramesOfRandomPlayKeepEveryInvariant) {
 
 namespace {
 
-// A script made on the fly: `lines(i)` gives line i, up to `count` lines,
-// so a run of millions of lines needs no memory for its script.
+// A script made on the fly: `lines(i)` gives line i, up to `count` lines
+// or the first empty one, so a run of millions of lines needs no memory for
+// its script.
 class GeneratedScript : public std::streambuf {
 public:
     GeneratedScript(long count, std::function<std::string(long)> lines) : count_(count), lines_(std::move(lines)) {}
@@ -85,7 +88,12 @@ public:
 protected:
     int_type underflow() override {
         if (next_ >= count_) return traits_type::eof();
-        line_ = lines_(next_++) + "\n";
+        line_ = lines_(next_++);
+        if (line_.empty()) {
+            count_ = next_;
+            return traits_type::eof();
+        }
+        line_ += "\n";
         setg(line_.data(), line_.data(), line_.data() + line_.size());
         return traits_type::to_int_type(line_[0]);
     }
@@ -132,15 +140,23 @@ TEST(Soak, HeadlessMemoryStaysBoundedWithoutState) {
     }
     const double afterStarts = peakMegabytes();
 
-    const long frames = kSanitized ? 200'000 : 2'000'000;
+    // Random presses and releases between short runs of frames, ten
+    // million frames in all, with a state now and then.
+    const long frames = kSanitized ? 1'000'000 : 10'000'000;
     std::mt19937 rng(11);
-    GeneratedScript play(frames, [&rng](long i) {
-        if (i % 997 == 0) return std::string("state");
+    long played = 0;
+    GeneratedScript play(std::numeric_limits<long>::max(), [&rng, &played, frames](long i) -> std::string {
+        if (played >= frames) return {};  // the end of the script
+        if (i % 997 == 0) return "state";
         const int x = int(rng() % 720), y = int(rng() % 1280);
         switch (rng() % 4) {
             case 0: return "press " + std::to_string(x) + " " + std::to_string(y);
             case 1: return "release " + std::to_string(x) + " " + std::to_string(y);
-            default: return std::string("frames 1");
+            default: {
+                const long n = std::min<long>(1 + long(rng() % 15), frames - played);
+                played += n;
+                return "frames " + std::to_string(n);
+            }
         }
     });
     std::istream playIn(&play);
@@ -155,7 +171,7 @@ TEST(Soak, HeadlessMemoryStaysBoundedWithoutState) {
         ASSERT_EQ(runner.run(playIn), 0) << err2.str();
     }
     const double peak = peakMegabytes();
-    std::printf("peak memory: %.1f MB after %ld START presses with no state, %.1f MB after a %ld-line random play\n",
+    std::printf("peak memory: %.1f MB after %ld START presses with no state, %.1f MB after %ld frames of random play\n",
                 afterStarts, presses, peak, frames);
     if (!kSanitized) {
         EXPECT_LT(peak, 32.0);
