@@ -2,15 +2,18 @@
 // run with status 2; nothing crashes. Screenshots are left out so that no
 // file is written, and long runs of frames are cut to keep each input quick.
 // Properties checked: the same script gives the same output byte for byte;
-// every state line is JSON of the state's shape; an error names a line the
-// script has.
+// every state line is JSON of the state's shape, and the game's invariants
+// hold after every line; an error names a line the script has.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "invariants.hpp"
 #include "platform/headless/runner.hpp"
 
 namespace {
@@ -20,14 +23,41 @@ struct Run {
     std::string out, err;
 };
 
+// Hands the script to the runner a line at a time and checks the game's
+// invariants before each next line, so every state the runner prints (and
+// every state between) is checked.
+class CheckedScript : public std::streambuf {
+public:
+    CheckedScript(const std::string& script, const platform::Runner& runner) : lines_(script), runner_(runner) {}
+
+protected:
+    int_type underflow() override {
+        const std::string broken = testsupport::checkInvariants(runner_.game());
+        if (!broken.empty()) {
+            std::fprintf(stderr, "invariant broken: %s\n", broken.c_str());
+            std::abort();
+        }
+        if (!std::getline(lines_, line_)) return traits_type::eof();
+        line_ += "\n";
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_[0]);
+    }
+
+private:
+    std::istringstream lines_;
+    const platform::Runner& runner_;
+    std::string line_;
+};
+
 Run run(const std::string& script) {
     platform::RunnerOptions o;
     o.seed = 1;
     std::ostringstream out, err;
-    std::istringstream in(script);
     int status;
     {
         platform::Runner runner(o, out, err);
+        CheckedScript lines(script, runner);
+        std::istream in(&lines);
         status = runner.run(in);
     }
     return {status, out.str(), err.str()};

@@ -50,6 +50,7 @@ public:
     int run(std::istream& script);
 
     core::Game& game() { return *game_; }
+    const core::Game& game() const { return *game_; }
     ads::RecordingService& ads() { return ads_; }
 
 private:
