@@ -2,7 +2,8 @@
 # The three sounds, as the window plays them (SDL's disk audio driver writes
 # the samples to a file), measured with sox: none is silent, none clips
 # (peak at most -1 dBFS), and their loudness (RMS over the audible part,
-# from the first to the last sample above -50 dBFS) lies within 6 dB.
+# from the first to the last sample above -50 dBFS) lies within 6 dB; and a
+# sound played again after the idle device closed still sounds.
 # Prints the figures. Usage: sound_check.sh SOUND_DUMP
 set -u
 dump=$1
@@ -25,6 +26,12 @@ for name in introo_s click_s win_s; do
   lo=$(awk -v a="$lo" -v b="$rms" 'BEGIN { print (b < a ? b : a) }')
   hi=$(awk -v a="$hi" -v b="$rms" 'BEGIN { print (b > a ? b : a) }')
 done
+# Played again once the idle device has closed: the device opens anew.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/again.raw" "$dump" --again click_s 2>/dev/null ||
+  { echo "FAILED: click_s did not play again"; exit 1; }
+peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$tmp/again.raw.again" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
+echo "click_s played again on a reopened device: peak $peak dBFS"
+if [ -z "$peak" ] || [ "$peak" = "-inf" ]; then echo "FAILED: click_s is silent when played again"; fails=$((fails + 1)); fi
 spread=$(awk -v a="$lo" -v b="$hi" 'BEGIN { print b - a }')
 echo "loudness spread: $spread dB"
 awk -v s="$spread" 'BEGIN { exit !(s > 6) }' && { echo "FAILED: the sounds' loudness differs by more than 6 dB"; fails=$((fails + 1)); }

@@ -1,7 +1,9 @@
 // Plays one of the game's sounds through the window's audio and waits for
 // it to end; with SDL_AUDIODRIVER=disk the samples land in a file for
-// sound_check.sh to measure.
-//   sound_dump NAME
+// sound_check.sh to measure. With --again the device is first left idle
+// until it closes, and the sound played again on a device opened anew
+// (with the disk driver, into FILE.again).
+//   sound_dump [--again] NAME
 #include <cstdio>
 #include <string>
 
@@ -13,23 +15,36 @@
 #include "platform/sdl/audio.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sound_dump NAME\n");
+    const bool again = argc == 3 && std::string(argv[1]) == "--again";
+    if (argc != 2 && !again) {
+        std::fprintf(stderr, "usage: sound_dump [--again] NAME\n");
         return 2;
     }
+    const char* name = argv[argc - 1];
     ads::RecordingService ads;
     game::Quorvane game{ads};
-    if (!game.catalogue.sound(argv[1])) {
-        std::fprintf(stderr, "sound_dump: no sound named '%s'\n", argv[1]);
+    if (!game.catalogue.sound(name)) {
+        std::fprintf(stderr, "sound_dump: no sound named '%s'\n", name);
         return 2;
     }
     SDL_Init(0);
     {
         platform::Audio audio(game.catalogue);
-        audio.play(argv[1]);
-        SDL_Delay(100);
-        while (Mix_Playing(-1)) SDL_Delay(20);
-        SDL_Delay(200);
+        auto playToTheEnd = [&] {
+            audio.play(name);
+            SDL_Delay(100);
+            while (Mix_Playing(-1)) SDL_Delay(20);
+            SDL_Delay(200);
+        };
+        playToTheEnd();
+        if (again) {
+            for (int frame = 0; frame < 1000; ++frame) audio.idle();  // long past the close
+            // The disk driver reads its file's name at each open: the new
+            // device's samples go to a file of their own.
+            if (const char* file = SDL_getenv("SDL_DISKAUDIOFILE"))
+                SDL_setenv("SDL_DISKAUDIOFILE", (std::string(file) + ".again").c_str(), 1);
+            playToTheEnd();
+        }
     }
     SDL_Quit();
     return 0;

@@ -47,10 +47,14 @@ constexpr int kCloseAfterFrames = 60;
 // audio system.
 Audio::Audio(const engine::Catalogue& catalogue) : catalogue_(catalogue) {}
 
-Audio::~Audio() { closeDevice(); }
+Audio::~Audio() {
+    closeDevice();
+    awaitClosed();
+}
 
 bool Audio::openDevice() {
     if (open_) return true;
+    awaitClosed();  // the mixer is one per process: the last close must be done
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
         // Left running, SDL's device watcher would keep probing for sound cards.
@@ -85,11 +89,18 @@ bool Audio::openDevice() {
 void Audio::closeDevice() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    // Nothing else touches the mixer until awaitClosed() has joined this.
+    closing_ = std::thread([chunks = std::move(chunks_)] {
+        Mix_CloseAudio();
+        for (auto& [name, c] : chunks) Mix_FreeChunk(c);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
     chunks_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
+}
+
+void Audio::awaitClosed() {
+    if (closing_.joinable()) closing_.join();
 }
 
 void Audio::play(const std::string& name) {

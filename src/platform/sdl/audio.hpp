@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,8 +13,11 @@ namespace platform {
 
 // Plays the game's synthesised sounds through SDL_mixer. The device is open
 // only while sounds play: an open device keeps a thread feeding it silence,
-// so an idle game closes it. Without an audio device the game goes on
-// silent; the reason is said once on stderr, at the first sound.
+// so an idle game closes it. Closing waits for the device's last buffer
+// (with some drivers over 50 ms), so it runs on a thread of its own and the
+// frame loop never waits for it; the next open does. Without an audio
+// device the game goes on silent; the reason is said once on stderr, at the
+// first sound.
 class Audio {
 public:
     explicit Audio(const engine::Catalogue& catalogue);
@@ -28,12 +32,14 @@ public:
 private:
     bool openDevice();
     void closeDevice();
+    void awaitClosed();
 
     const engine::Catalogue& catalogue_;
     bool available_ = true;  // false once a device failed to open
     bool open_ = false;
     int quietFrames_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::thread closing_;  // the last close, until the next open or the end
 };
 
 }  // namespace platform
