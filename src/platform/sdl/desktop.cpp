@@ -27,6 +27,9 @@ double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(
 
 // How often the picture is drawn while something moves (60 a second).
 constexpr int kMotionFrameMs = 16;
+// After a resize, the rasterising of pictures at the new scale is spread
+// over frames of about this much each, the rest shown stretched meanwhile.
+constexpr double kRasterBudgetMs = 12;
 
 }  // namespace
 
@@ -66,6 +69,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         const ChosenRenderer chosen = chooseRenderer(window_);
         renderer_ = chosen.renderer;
         scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
+        scene_->setRasterBudget(kRasterBudgetMs);
         presenter_ = std::make_unique<Presenter>(window_, renderer_, chosen.software, *scene_, game_.catalogue);
     } catch (...) {
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -177,7 +181,7 @@ bool Desktop::tick() {
     // at a steady 60 a second, whatever the rate of pointer events; the
     // rules still run at 30.
     const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving() ||
-                           pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs());
+                           pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs()) || !scene_->complete();
     double waitMs = pump_->untilNextMs(clockMs());
     if (animating) waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + kMotionFrameMs - clockMs()));
     // Rounded up: a wait cut short by rounding down would leave the loop
@@ -206,7 +210,9 @@ bool Desktop::tick() {
     const bool changed = ran && !presenter_->shows(game_.engine.drawList());
     // A button's look, the sound toggle, the moves, the card.
     if (pictureLooks(pointer_, puzzleView_, clockMs()) != shownLooks_) mustRedraw_ = true;
-    if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs())) {
+    if (!scene_->complete()) {  // pictures still to make at a new scale
+        if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(true);
+    } else if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs())) {
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
     } else if (mustRedraw_ || adsChanged || changed) {
         present(mustRedraw_ || adsChanged);

@@ -24,10 +24,21 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const engine::Catalogue& ca
     font(kFontRoomPixels);  // fail now, not at the first text
 }
 
-SceneRenderer::~SceneRenderer() { clearCaches(); }
+SceneRenderer::~SceneRenderer() {
+    clearCaches();
+    dropStale();
+}
 
 void SceneRenderer::clearCaches() {
-    for (auto& [key, t] : sprites_) SDL_DestroyTexture(t);
+    if (budgetMs_ > 0 && stale_.empty()) {
+        // Kept, one per picture, to stand in while the new scale is made.
+        for (auto& [key, t] : sprites_) {
+            auto& [name, image, w, h] = key;
+            if (!t || !stale_.emplace(std::make_pair(name, image), Texture{t, w, h}).second) SDL_DestroyTexture(t);
+        }
+    } else {
+        for (auto& [key, t] : sprites_) SDL_DestroyTexture(t);
+    }
     sprites_.clear();
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
@@ -35,6 +46,11 @@ void SceneRenderer::clearCaches() {
     // again must not keep a font open for every size it passed through.
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
+}
+
+void SceneRenderer::dropStale() {
+    for (auto& [key, t] : stale_) SDL_DestroyTexture(t.texture);
+    stale_.clear();
 }
 
 TTF_Font* SceneRenderer::font(int pointSize) {
@@ -66,10 +82,18 @@ bool allAlpha(SDL_Surface* s, bool opaque) {
 }
 }  // namespace
 
-SDL_Texture* SceneRenderer::spriteTexture(const std::string& name, int image, int pw, int ph) {
+SceneRenderer::Texture SceneRenderer::spriteTexture(const std::string& name, int image, int pw, int ph) {
     const auto key = std::make_tuple(name, image, pw, ph);
     auto it = sprites_.find(key);
-    if (it != sprites_.end()) return it->second;
+    if (it != sprites_.end()) return {it->second, pw, ph};
+    if (budgetMs_ > 0 && spentMs_ >= budgetMs_) {
+        auto old = stale_.find({name, image});
+        if (old != stale_.end()) {
+            usedStale_ = true;
+            return old->second;
+        }
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
     SDL_Texture* tex = nullptr;
     const engine::SpriteDef* def = catalogue_.sprite(name);
     if (def && def->svg) {
@@ -88,7 +112,8 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name, int image, in
         SDL_RWclose(rw);
     }
     sprites_[key] = tex;  // a picture that fails to load is remembered as none
-    return tex;
+    spentMs_ += double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    return {tex, pw, ph};
 }
 
 SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, int& w, int& h) {
@@ -119,6 +144,8 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
         clearCaches();
         lastScale_ = vp.scale;
     }
+    spentMs_ = 0;
+    usedStale_ = false;
     const auto* first = picture.empty() ? nullptr : std::get_if<present::Sprite>(&picture.front());
     if (!first || !first->fill) {
         // A filled rectangle rather than a clear, so a clip rectangle holds.
@@ -139,7 +166,7 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
             if (s->fill) {  // the backdrop: its full height, stretched across
                 const int ph = std::clamp(outH, 1, present::kMaxOutputSide);
                 const int pw = std::max(1, int(std::lround(double(def->width) * ph / def->height)));
-                if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph)) {
+                if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph).texture) {
                     const SDL_Rect dst{0, 0, outW, outH};
                     SDL_RenderCopy(renderer_, tex, nullptr, &dst);
                 }
@@ -149,7 +176,8 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
             const int pw = int(px(x0 + def->width, vp.offsetX) - px(x0, vp.offsetX));
             const int ph = int(px(y0 + def->height, vp.offsetY) - px(y0, vp.offsetY));
             if (pw <= 0 || ph <= 0) continue;
-            SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph);
+            const Texture made = spriteTexture(s->sprite, s->image, pw, ph);
+            SDL_Texture* tex = made.texture;
             if (!tex) continue;
             SDL_Rect dst{int(px(s->x - def->originX, vp.offsetX)), int(px(s->y - def->originY, vp.offsetY)), pw, ph};
             SDL_Rect src{0, 0, pw, ph};
@@ -161,6 +189,10 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
                 if (r <= l || b <= t) continue;
                 src = {l - dst.x, t - dst.y, r - l, b - t};
                 dst = {l, t, r - l, b - t};
+            }
+            if (made.w != pw || made.h != ph) {  // a stand-in from the old scale
+                src = {src.x * made.w / pw, src.y * made.h / ph, std::max(1, src.w * made.w / pw),
+                       std::max(1, src.h * made.h / ph)};
             }
             if (s->tint == present::kPressed) {  // sunk a little, and darker
                 dst.y += int(std::lround(3 * vp.scale));
@@ -183,6 +215,7 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
             text(t->text, int(px(t->x, vp.offsetX)), int(px(t->y, vp.offsetY)), pointSize);
         }
     }
+    if (!usedStale_) dropStale();  // the new scale is whole
 }
 
 void SceneRenderer::text(const std::string& text, int x, int y, int pointSize) {

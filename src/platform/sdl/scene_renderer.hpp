@@ -34,17 +34,38 @@ public:
     // Draws white text centred on x with its top at y, in output pixels.
     void text(const std::string& text, int x, int y, int pointSize);
 
+    // At a new scale every picture is rasterised again, which for a whole
+    // screen can take longer than a frame. With a budget, a render
+    // rasterises pictures only until it has spent `ms` on them, and draws
+    // the rest from their textures at the old scale, stretched; complete()
+    // then says false, and the next renders go on. No budget (0, the
+    // default): everything at once.
+    void setRasterBudget(double ms) { budgetMs_ = ms; }
+    // False when the last render drew some picture from an old scale.
+    bool complete() const { return !usedStale_; }
+
 private:
-    SDL_Texture* spriteTexture(const std::string& name, int image, int pw, int ph);
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;  // its size in pixels
+    };
+    // The picture at pw x ph, or, with the budget spent, the one at the
+    // old scale.
+    Texture spriteTexture(const std::string& name, int image, int pw, int ph);
     SDL_Texture* textTexture(const std::string& text, int pointSize, int& w, int& h);
     TTF_Font* font(int pointSize);
     void clearCaches();
+    void dropStale();
 
     SDL_Renderer* renderer_;
     const engine::Catalogue& catalogue_;
     std::string fontPath_;
     double lastScale_ = 0;
     std::map<std::tuple<std::string, int, int, int>, SDL_Texture*> sprites_;
+    std::map<std::pair<std::string, int>, Texture> stale_;  // at the last whole scale
+    double budgetMs_ = 0;
+    double spentMs_ = 0;     // rasterising, in this render
+    bool usedStale_ = false;  // in this render
     struct Text {
         SDL_Texture* texture;
         int w, h;
