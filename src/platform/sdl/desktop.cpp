@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 #include <SDL_ttf.h>
@@ -29,11 +32,25 @@ double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(
 constexpr int kMotionFrameMs = 16;
 // After a resize, the rasterising of pictures at the new scale is spread
 // over frames of about this much each, the rest shown stretched meanwhile.
-constexpr double kRasterBudgetMs = 12;
+constexpr double kRasterBudgetMs = 8;
 
 }  // namespace
 
+namespace {
+// glibc raises its threshold for mapping a large block on its own after
+// each one freed, up to 32 MB; from then on the window's surfaces and
+// pictures, made anew at each resize, come from the heap and leave it
+// fragmented, so a window resized again and again grows by megabytes. A
+// fixed threshold keeps every large block mapped, and given back when freed.
+void keepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+}  // namespace
+
 Desktop::Sdl::Sdl() {
+    keepLargeBlocksMapped();
     // Mouse and touch are one pointer: keep SDL from echoing one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
