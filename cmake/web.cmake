@@ -27,7 +27,7 @@ add_custom_command(OUTPUT ${SITE}/DejaVuSans-Bold.ttf
 add_custom_target(web_font ALL DEPENDS ${SITE}/DejaVuSans-Bold.ttf)
 
 # The page's own files, copied whenever one of them changes.
-set(PAGE_FILES index.html game.js icon.svg)
+set(PAGE_FILES index.html game.js icon.svg manifest.webmanifest)
 set(PAGE_SOURCES "")
 set(PAGE_OUTPUTS "")
 foreach(f ${PAGE_FILES})
@@ -40,3 +40,40 @@ add_custom_command(OUTPUT ${PAGE_OUTPUTS}
   DEPENDS ${PAGE_SOURCES}
   COMMENT "Assembling the page in ${SITE}")
 add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS})
+
+# The app's icons, rasterised from the page's SVG icon and cut to a palette
+# (flat art: no visible change, a third of the bytes). The maskable one and
+# the touch icon fill their square with the icon's own background, the
+# maskable one with the art inside the round safe zone (80% across).
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(PNGQUANT pngquant REQUIRED)
+set(ICON_BACKGROUND "#2b3248")
+set(ICON_OUTPUTS "")
+function(web_icon name)
+  set(out ${SITE}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
+    COMMAND ${RSVG_CONVERT} ${ARGN} ${PROJECT_SOURCE_DIR}/web/icon.svg -o ${out}.full.png
+    COMMAND ${PNGQUANT} --strip --speed 1 --force --output ${out} ${out}.full.png
+    COMMAND ${CMAKE_COMMAND} -E rm ${out}.full.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/icon.svg
+    COMMENT "Drawing the icon ${name}"
+    VERBATIM)
+  set(ICON_OUTPUTS ${ICON_OUTPUTS} ${out} PARENT_SCOPE)
+endfunction()
+web_icon(icon-192.png -w 192 -h 192)
+web_icon(icon-512.png -w 512 -h 512)
+web_icon(icon-maskable-512.png -w 376 -h 376 --page-width 512 --page-height 512 --left 68 --top 68
+         -b ${ICON_BACKGROUND})
+web_icon(apple-touch-icon.png -w 180 -h 180 -b ${ICON_BACKGROUND})
+add_custom_target(web_icons ALL DEPENDS ${ICON_OUTPUTS})
+
+# The service worker, written last: its cache is named after every other
+# file. (quorvane.wasm is written with quorvane.js, the target's own file.)
+add_custom_command(OUTPUT ${SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
+          -P ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
+  DEPENDS quorvane_web ${SITE}/DejaVuSans-Bold.ttf ${PAGE_OUTPUTS} ${ICON_OUTPUTS}
+          ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
+  COMMENT "Writing the service worker")
+add_custom_target(web_worker ALL DEPENDS ${SITE}/sw.js)

@@ -5,6 +5,7 @@
 "use strict";
 (function () {
   const FONT_ROOM_PX = 30;
+  const TURN_BUZZ_MS = 10;  // a turned line, felt: just a tick
   const BARS = "#080a12";
   const canvas = document.getElementById("canvas");
   const ctx = canvas.getContext("2d");
@@ -83,8 +84,12 @@
     q.renderedAt = performance.now();
   }
 
-  // The phone's safe-area inset at the top (a notch), in CSS pixels.
-  function safeTop() { return parseFloat(getComputedStyle(safe).paddingTop) || 0; }
+  // The phone's safe-area insets (a notch, rounded corners, the home bar),
+  // in CSS pixels; side 0 top, 1 right, 2 bottom, 3 left.
+  function safeInset(side) {
+    const st = getComputedStyle(safe);
+    return parseFloat([st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft][side]) || 0;
+  }
 
   // Browsers start sound only after a touch or a click.
   function unlockAudio() {
@@ -114,6 +119,23 @@
     }
   }
 
+  function vibrate() {
+    if (navigator.vibrate) { try { navigator.vibrate(TURN_BUZZ_MS); } catch (e) { /* not allowed here */ } }
+  }
+
+  // The offline app: once the game runs, the service worker keeps its
+  // files. A phone keeps an app open for days, so the page looks for a new
+  // build whenever it comes back to the front; the new one takes over at
+  // the next launch. (Browsers allow workers only over HTTPS or on localhost.)
+  function installOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register("sw.js").then((reg) => {
+      document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "visible") reg.update().catch(() => { /* offline: next time */ });
+      });
+    }).catch((e) => console.warn("quorvane: no offline mode:", e));
+  }
+
   document.addEventListener("touchstart", unlockAudio, { passive: true });
   document.addEventListener("mousedown", unlockAudio);
   document.addEventListener("gesturestart", (e) => e.preventDefault());
@@ -140,6 +162,7 @@
       console.warn("quorvane: font 0 did not load; using the page's sans-serif", e);
     }
     Module._qv_start();
+    installOffline();
   }
 
   // The records under one key; storage may be blocked (a private window).
@@ -151,11 +174,12 @@
     catch (e) { /* nothing to keep it in */ }
   }
 
-  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, ready, safeTop, loadRecords, saveRecords,
+  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, ready, safeInset, loadRecords, saveRecords,
                       keepBadRecords };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     view: () => last.view,  // where the room stands: [scale, offset x, offset y] in CSS pixels
+    ads: () => last.ads,    // the ad stand-in's panels and labels as drawn, in CSS pixels
     firstFrameMs: 0,
     inputAt: 0,     // when the first pointer move of this animation frame came
     renderedAt: 0,  // when the last picture was drawn

@@ -16,6 +16,7 @@ void Puzzle::clear() {
 }
 
 void Puzzle::turned(Turn t) {
+    ++linesTurned;
     if (!running_) return;
     done_.push_back(t);
     undone_.clear();  // a new turn ends what could be redone
@@ -26,6 +27,7 @@ std::optional<Turn> Puzzle::undo() {
     const Turn t = done_.back();
     done_.pop_back();
     undone_.push_back(t);
+    ++linesTurned;
     return t;
 }
 
@@ -34,6 +36,7 @@ std::optional<Turn> Puzzle::redo() {
     const Turn t = undone_.back();
     undone_.pop_back();
     done_.push_back(t);
+    ++linesTurned;
     return t;
 }
 

@@ -61,6 +61,7 @@ public:
     Records records;
     std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
     long recordsRevision = 0;           // rises whenever the records change
+    long linesTurned = 0;               // rises with every line turned: swipes, undo and redo (for haptics)
 
 private:
     bool running_ = false;

@@ -1,7 +1,8 @@
 #include "play/layouts.hpp"
 
-#include <sstream>
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace play {
 
@@ -67,9 +68,16 @@ std::vector<std::vector<board::Kind>> layoutKinds(core::Stage stage, int k) {
     const Layout& layout = layouts(stage)[k - 1];
     std::vector<std::vector<board::Kind>> rows;
     for (int row = 0; row < n; ++row) {
-        std::istringstream words(layout[row]);
+        // The row's names, split at spaces (no stream: the browser build
+        // would carry all of iostreams for it).
         std::vector<board::Kind> kinds;
-        for (std::string w; words >> w;) kinds.push_back(board::kindFromName(w).value());  // the table is ours: a bad name throws
+        const std::string_view text = layout[row];
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            if (end > at)  // the table is ours: a bad name throws
+                kinds.push_back(board::kindFromName(std::string(text.substr(at, end - at))).value());
+            at = end + 1;
+        }
         rows.push_back(std::move(kinds));
     }
     return rows;

@@ -5,12 +5,19 @@
 // turned as the game's rules say: a mid-drag picture by its pixels, a
 // spring-back, a slanted swipe, flicks released past the board and outside
 // the page, and a cancelled touch. Prints the time from a pointer move to
-// the picture that shows it. Saves a screenshot of the phone.
+// the picture that shows it. Saves a screenshot of the phone. Before that,
+// the offline app: its manifest and icons, installability, the service
+// worker, a launch with no network, a rebuild taken at the next launch,
+// vibration on a turn, and the safe area of a notched phone.
 //
 //   node web_test.mjs [SITE_DIR] [SCREENSHOT]
 import { chromium } from "playwright-core";
 import http from "node:http";
 import fs from "node:fs";
+import os from "node:os";
+import crypto from "node:crypto";
+import zlib from "node:zlib";
+import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -19,7 +26,8 @@ const site = path.resolve(process.argv[2] || path.join(here, "../../build-web/si
 const shot = path.resolve(process.argv[3] || path.join(here, "../../build-web/web_test.png"));
 const ROOM_W = 720, ROOM_H = 1280;
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".svg": "image/svg+xml", ".ttf": "font/ttf" };
+                ".svg": "image/svg+xml", ".ttf": "font/ttf", ".png": "image/png",
+                ".webmanifest": "application/manifest+json" };
 
 let failures = 0, passes = 0;
 function check(name, ok, detail = "") {
@@ -27,16 +35,34 @@ function check(name, ok, detail = "") {
   else { failures++; console.log(`FAILED: ${name} ${detail}`); }
 }
 
-// A static server for the page, on loopback only.
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-  const file = path.join(site, name === "/" ? "index.html" : name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+// A static server for a folder, on loopback only, as a static host serves
+// it: gzipped where the browser takes it, with an ETag to revalidate
+// against. It counts the bytes it sends.
+async function serve(root) {
+  const counter = { bytes: 0 };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(root, name === "/" ? "index.html" : name);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+    const body = fs.readFileSync(file);
+    const etag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", ETag: etag,
+                      "Cache-Control": "no-cache" };
+    if (req.headers["if-none-match"] === etag) { res.writeHead(304, headers); res.end(); return; }
+    let out = body;
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+      out = zlib.gzipSync(body);
+      headers["Content-Encoding"] = "gzip";
+    }
+    counter.bytes += out.length;
+    res.writeHead(200, headers);
+    res.end(out);
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  return { url: `http://127.0.0.1:${server.address().port}/`, server, counter };
+}
+const main = await serve(site);
+const url = main.url;
 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 
@@ -277,7 +303,147 @@ async function lookShots() {
   await context.close();
 }
 
+// The installable offline app, in a profile of its own (an incognito
+// context cannot install): the manifest and its icons, installability,
+// the service worker taking the first visit, a launch with no network, a
+// rebuild taking over at the next launch, and a turn felt by vibration.
+// Prints the first visit's transfer and the cached launch's first frame.
+async function offlineApp() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-site-"));  // a copy, to rebuild
+  fs.cpSync(site, root, { recursive: true });
+  const host = await serve(root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
+  const vp = { width: 390, height: 844 };
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium", args: ["--no-sandbox"], viewport: vp, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  // Records each vibration instead of making it.
+  await context.addInitScript(() => {
+    window.buzzes = [];
+    navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+  });
+  try {
+    const get = async (name) => Buffer.from(await (await fetch(host.url + name)).arrayBuffer());
+    const manifest = JSON.parse((await get("manifest.webmanifest")).toString());
+    check("manifest: standalone and portrait", manifest.display === "standalone" &&
+          manifest.orientation === "portrait" && manifest.start_url && manifest.name && manifest.short_name &&
+          manifest.background_color && manifest.theme_color, JSON.stringify(manifest));
+    const pngSize = (b) => b.length > 24 && b.readUInt32BE(0) === 0x89504e47 ? `${b.readUInt32BE(16)}x${b.readUInt32BE(20)}` : "not a PNG";
+    for (const icon of manifest.icons) {
+      const size = pngSize(await get(icon.src));
+      check(`manifest: ${icon.src} is ${icon.sizes}`, size === icon.sizes, size);
+    }
+    check("manifest: a maskable icon", manifest.icons.some((i) => i.purpose === "maskable"));
+    check("touch icon: 180x180", pngSize(await get("apple-touch-icon.png")) === "180x180");
+
+    host.counter.bytes = 0;
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(host.url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    const cdp = await context.newCDPSession(page);
+    const installability = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors;
+    check("installable: no installability errors", installability.length === 0, JSON.stringify(installability));
+    await page.waitForTimeout(500);
+    const transferred = host.counter.bytes;
+    check("first visit: at most 160 KB transferred, icons and worker included", transferred <= 160 * 1024,
+          `${transferred} bytes`);
+
+    const frames = [];
+    for (let i = 0; i < 5; i++) {
+      await page.goto(host.url);
+      await page.waitForFunction(() => window.quorvane && window.quorvane.firstFrameMs > 0, null, { timeout: 20000 });
+      frames.push(await page.evaluate(() => window.quorvane.firstFrameMs));
+    }
+    frames.sort((a, b) => a - b);
+    console.log(`offline app: first visit ${(transferred / 1024).toFixed(1)} KB transferred (gzip); ` +
+                `cached launch, first frame ${frames[2].toFixed(0)} ms after navigation (median of 5)`);
+
+    // No network at all: the game starts and plays.
+    await context.setOffline(true);
+    const served = host.counter.bytes;
+    await page.reload();
+    await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                               { timeout: 20000 });
+    const ops = await touch(page, context, vp);
+    await ops.tap(360, 540);
+    await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+    await ops.tap(350, 980);
+    await page.waitForFunction(() => window.quorvane.state().instances.filter((i) => i.object.length === 2).length === 9,
+                               null, { timeout: 5000 });
+    await page.waitForTimeout(200);
+    const start = tileAt(await page.evaluate(() => window.quorvane.state()));
+    await ops.drag(260, 450, 340, 450);
+    await page.waitForTimeout(250);
+    check("offline: a 3x3 turn works", same(tileAt(await page.evaluate(() => window.quorvane.state())),
+                                            turned(start, "row")));
+    check("offline: nothing reached the server", host.counter.bytes === served);
+    check("haptics: a turn vibrates briefly", JSON.stringify(await page.evaluate(() => window.buzzes)) === "[10]",
+          JSON.stringify(await page.evaluate(() => window.buzzes)));
+    await page.keyboard.press("m");  // sound off: no vibration either
+    await ops.drag(260, 450, 340, 450);
+    await page.waitForTimeout(250);
+    check("haptics: none while muted", (await page.evaluate(() => window.buzzes.length)) === 1);
+    await context.setOffline(false);
+
+    // A rebuild with a changed file: found while this game goes on, and
+    // served from the next launch, with the old cache gone.
+    fs.appendFileSync(path.join(root, "game.js"), "\n// rebuilt\n");
+    execFileSync("cmake", [`-DSITE=${root}`, `-DTEMPLATE=${path.join(here, "../../web/sw.js.in")}`,
+                           "-P", path.join(here, "../../cmake/service_worker.cmake")]);
+    const build = fs.readFileSync(path.join(root, "sw.js"), "utf8").match(/const CACHE = PREFIX \+ "(\w+)"/)[1];
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting),
+                               null, { timeout: 10000, polling: 100 });
+    check("update: the running game goes on", (await page.evaluate(() => window.quorvane.state().puzzle.running)));
+    await page.close();
+    await new Promise((r) => setTimeout(r, 500));
+    const next = await context.newPage();
+    next.on("pageerror", (e) => errors.push(String(e)));
+    await next.goto(host.url);
+    await next.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                               { timeout: 20000 });
+    const script = await next.evaluate(() => fetch("game.js").then((r) => r.text()));
+    check("update: the next launch serves the new file", script.includes("// rebuilt"));
+    const keys = await next.evaluate(() => caches.keys());
+    check("update: the old cache is gone", JSON.stringify(keys) === JSON.stringify([`quorvane-${build}`]),
+          JSON.stringify(keys));
+    check("offline app: no page errors", errors.length === 0, errors.join("; "));
+  } finally {
+    await context.close();
+    host.server.close();
+    fs.rmSync(root, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// On a notched phone the banner strip and the board stand below the notch.
+async function safeArea() {
+  const vp = { width: 390, height: 844 };
+  const context = await browser.newContext({ viewport: vp, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const inset = 47;
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: inset, bottom: 34 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room" &&
+                             window.quorvane.ads().length > 0, null, { timeout: 20000 });
+  const panels = (await page.evaluate(() => window.quorvane.ads())).filter((a) => a.r);
+  const top = Math.min(...panels.map((a) => a.r[1]));
+  const bottom = Math.max(...panels.map((a) => a.r[1] + a.r[3]));
+  check("safe area: the banner strip sits below the top inset", top >= inset, `banner from ${top}`);
+  const [scale, , oy] = await page.evaluate(() => window.quorvane.view());
+  check("safe area: the room's content starts below the banner", oy + 60 * scale >= bottom - 0.5,
+        `content at ${oy + 60 * scale}, banner to ${bottom}`);
+  check("safe area: the room ends above the bottom inset", oy + 1280 * scale <= vp.height - 34 + 0.5,
+        `room to ${oy + 1280 * scale}`);
+  await context.close();
+}
+
 try {
+  await offlineApp();
+  await safeArea();
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                       hasTouch: true }, touch);
   await phone.page.screenshot({ path: shot });
@@ -300,7 +466,7 @@ try {
   console.log(`FAILED: ${e.stack || e}`);
 } finally {
   await browser.close();
-  server.close();
+  main.server.close();
 }
 console.log(`${passes} passed, ${failures} failed; screenshot: ${shot}`);
 process.exit(failures ? 1 : 0);

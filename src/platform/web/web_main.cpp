@@ -46,6 +46,7 @@ struct WebGame {
     bool savedMuted = false;     // the player's sound setting, as kept
     bool keepRecords = true;     // false for records of a newer version
     long savedRevision = 0;
+    long linesFelt = 0;  // the turned lines that vibrated
     std::optional<present::Clip> lastArea;  // what moved in the last picture
     long touch = -1;  // the touch that acts as the pointer
 };
@@ -55,6 +56,7 @@ std::unique_ptr<WebGame> web;
 
 EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
+EM_JS(void, js_vibrate, (), { Quorvane.vibrate(); });
 // The stand-in ad service's mode from the page's address: ?ads=fail or
 // ?ads=off, as the window's --ads (every load succeeds otherwise).
 EM_JS(int, js_ads_mode, (), {
@@ -69,15 +71,20 @@ EM_JS(void, js_load_records, (), {
 });
 EM_JS(void, js_save_records, (const char* text), { Quorvane.saveRecords(UTF8ToString(text)); });
 EM_JS(void, js_keep_bad_records, (), { Quorvane.keepBadRecords(); });
-// The phone's safe-area inset at the top (a notch), in CSS pixels.
-EM_JS(double, js_safe_top, (), { return Quorvane.safeTop(); });
+// The phone's safe-area insets (a notch, rounded corners, the home bar), in
+// CSS pixels.
+EM_JS(double, js_safe_inset, (int side), { return Quorvane.safeInset(side); });
+struct Insets {
+    double top, right, bottom, left;
+};
+Insets safeInsets() { return {js_safe_inset(0), js_safe_inset(1), js_safe_inset(2), js_safe_inset(3)}; }
 
 // The stand-in ad service's pictures, in CSS pixels, as the window draws them.
 json adsJson(const ads::LocalService& ads, double displayW, double displayH) {
     std::optional<present::BannerBox> banner;
     // The banner stands below the phone's safe area.
     if (const auto& b = ads.banner(); b && b->loaded)
-        banner = present::BannerBox{b->x, b->y + js_safe_top(), b->width, b->height};
+        banner = present::BannerBox{b->x, b->y + js_safe_inset(0), b->width, b->height};
     json out = json::array();
     for (const present::AdItem& item : present::adStandIn(banner, ads.showingInterstitial(), displayW, displayH)) {
         if (const auto* p = std::get_if<present::Panel>(&item))
@@ -118,13 +125,18 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
 // --- input ---------------------------------------------------------------------
 
 // Where the room stands on the page, in CSS pixels (the canvas fills the
-// page): below the phone's safe area and the banner.
+// page): inside the phone's safe area, below the banner. The backdrop
+// still reaches every edge.
 engine::Viewport view() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    double top = js_safe_top();
+    const Insets safe = safeInsets();
+    double top = safe.top;
     if (const auto& b = web->ads.banner(); b && b->loaded) top += b->y + b->height;
-    return present::roomViewport(w, h, web->game.engine.view(), top);
+    engine::Viewport vp =
+        present::roomViewport(w - safe.left - safe.right, h - safe.bottom, web->game.engine.view(), top);
+    vp.offsetX += safe.left;
+    return vp;
 }
 
 // The page's size is the display the ad service works in.
@@ -228,6 +240,12 @@ void tick() {
     WebGame& w = *web;
     const double now = emscripten_get_now();
     w.pump->advance(now);
+    // A turned line is felt as well as seen, where the phone can, unless the
+    // player turned the sound off.
+    if (w.game.puzzle.linesTurned != w.linesFelt) {
+        w.linesFelt = w.game.puzzle.linesTurned;
+        if (!w.pointer.muted()) js_vibrate();
+    }
     if (w.ads.revision() != w.adsShown) {  // the banner may move the room: draw it all
         w.adsShown = w.ads.revision();
         w.drawnOnce = false;

@@ -1,0 +1,28 @@
+# Writes the page's service worker, SITE/sw.js, from TEMPLATE: the list of
+# the page's files (every file in SITE but the worker itself) and a cache
+# name made from their names and contents, so every build with a changed
+# file gets a cache of its own and an unchanged build keeps the old one.
+#   cmake -DSITE=dir -DTEMPLATE=web/sw.js.in -P cmake/service_worker.cmake
+if(NOT SITE OR NOT TEMPLATE)
+  message(FATAL_ERROR "service_worker.cmake: give -DSITE=folder -DTEMPLATE=file")
+endif()
+file(GLOB names RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM names sw.js)
+list(SORT names)
+set(all "")
+set(files "")
+foreach(name ${names})
+  if(IS_DIRECTORY ${SITE}/${name})
+    continue()
+  endif()
+  file(SHA256 ${SITE}/${name} sum)
+  string(APPEND all "${name} ${sum}\n")
+  if(files)
+    string(APPEND files ", ")
+  endif()
+  string(APPEND files "\"${name}\"")
+endforeach()
+string(SHA256 digest "${all}")
+string(SUBSTRING ${digest} 0 16 BUILD)
+set(FILES ${files})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
