@@ -163,6 +163,10 @@
     }
     Module._qv_start();
     installOffline();
+    // Installed, the app stays upright as its manifest asks; a browser tab
+    // turns with the phone and letterboxes the game.
+    if (matchMedia("(display-mode: standalone)").matches && screen.orientation && screen.orientation.lock)
+      screen.orientation.lock("portrait").catch(() => { /* the browser decides */ });
   }
 
   // The records under one key; storage may be blocked (a private window).
