@@ -71,6 +71,8 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"ju\x01mp\x1b[2J\n", "script:1: unknown command 'ju\\x01mp\\x1b[2J'"},
         {huge + "\n", "script:1: unknown command '" + std::string(80, 'q') + "' (cut to 80 of 1048576 bytes)"},
         {"state now\n", "script:1: state takes nothing"},
+        {"key\n", "script:1: key takes one key name"},
+        {"key ctrl+left\n", "script:1: key: unknown key 'ctrl+left'"},
         {"screenshot\n", "script:1: screenshot takes a file name"},
         // The system refuses a write: status 1, the file and the reason.
         {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write /nonexistent-dir/x.png: No such file", 1},

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
-#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
@@ -78,40 +83,6 @@ TEST(Soak, AMillionFramesOfRandomPlayKeepEveryInvariant) {
 
 namespace {
 
-// A script made on the fly: `lines(i)` gives line i, up to `count` lines
-// or the first empty one, so a run of millions of lines needs no memory for
-// its script.
-class GeneratedScript : public std::streambuf {
-public:
-    GeneratedScript(long count, std::function<std::string(long)> lines) : count_(count), lines_(std::move(lines)) {}
-
-protected:
-    int_type underflow() override {
-        if (next_ >= count_) return traits_type::eof();
-        line_ = lines_(next_++);
-        if (line_.empty()) {
-            count_ = next_;
-            return traits_type::eof();
-        }
-        line_ += "\n";
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
-        return traits_type::to_int_type(line_[0]);
-    }
-
-private:
-    long count_, next_ = 0;
-    std::function<std::string(long)> lines_;
-    std::string line_;
-};
-
-// The peak resident memory of this process so far, in MB.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
 // Sanitizers keep their own shadow memory; the bound is for the plain build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -125,28 +96,89 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// Runs the headless game as players run it, a process of its own, on a
+// script made on the fly (`lines(i)` gives line i, up to the first empty
+// one). Once it has answered the script's last line (a `state`), its peak
+// resident memory is read from its /proc/PID/status, in MB; negative when it
+// failed. (A forked child's own count would include the test's memory from
+// before the exec.)
+double headlessPeakMegabytes(const std::vector<std::string>& options, const std::function<std::string(long)>& lines) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        std::vector<std::string> args{QUORVANE_BINARY, "--headless", "--seed", "1"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    // The state lines are read as they come, so the game never waits on them.
+    std::atomic<long> answered{0};
+    std::thread reader([&] {
+        char buffer[1 << 16];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            answered += std::count(buffer, buffer + n, '\n');
+    });
+    long states = 0;
+    std::string chunk;
+    auto send = [&] {
+        for (std::size_t at = 0; at < chunk.size();) {
+            const ssize_t n = write(in[1], chunk.data() + at, chunk.size() - at);
+            if (n <= 0) break;
+            at += std::size_t(n);
+        }
+        chunk.clear();
+    };
+    for (long i = 0;; ++i) {
+        std::string line = lines(i);
+        if (line.empty()) break;
+        states += line == "state";
+        chunk += line + "\n";
+        if (chunk.size() > 1 << 16) send();
+    }
+    chunk += "state\n";
+    ++states;
+    send();
+    double peak = -1;
+    for (int waited = 0; answered < states && waited < 600'000; ++waited) usleep(1000);
+    if (answered == states) {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+    }
+    close(in[1]);
+    int exit = 0;
+    waitpid(child, &exit, 0);
+    reader.join();
+    close(out[0]);
+    return WIFEXITED(exit) && WEXITSTATUS(exit) == 0 ? peak : -1;
+}
+
 // Headless memory stays bounded whatever the script: a million START
-// presses with no `state`, then a long random play through the runner.
+// presses with no `state`, and ten million frames of random play.
 TEST(Soak, HeadlessMemoryStaysBoundedWithoutState) {
     const long presses = kSanitized ? 100'000 : 1'000'000;
-    GeneratedScript starts(2 * presses, [](long i) { return i % 2 ? "frames 1" : "press 350 980"; });
-    std::istream startsIn(&starts);
-    std::ostringstream out, err;
-    auto o = testsupport::defaultOptions();
-    o.room = "st3b_room";
-    {
-        platform::Runner runner(o, out, err);
-        ASSERT_EQ(runner.run(startsIn), 0) << err.str();
-    }
-    const double afterStarts = peakMegabytes();
+    const double starts = headlessPeakMegabytes({"--room", "st3b_room"}, [presses](long i) -> std::string {
+        if (i >= 2 * presses) return {};
+        return i % 2 ? "frames 1" : "press 350 980";
+    });
+    ASSERT_GT(starts, 0) << "the run of START presses failed";
 
-    // Random presses and releases between short runs of frames, ten
-    // million frames in all, with a state now and then.
+    // Random presses and releases between short runs of frames, with a
+    // state now and then.
     const long frames = kSanitized ? 1'000'000 : 10'000'000;
     std::mt19937 rng(11);
     long played = 0;
-    GeneratedScript play(std::numeric_limits<long>::max(), [&rng, &played, frames](long i) -> std::string {
-        if (played >= frames) return {};  // the end of the script
+    const double play = headlessPeakMegabytes({}, [&rng, &played, frames](long i) -> std::string {
+        if (played >= frames) return {};
         if (i % 997 == 0) return "state";
         const int x = int(rng() % 720), y = int(rng() % 1280);
         switch (rng() % 4) {
@@ -159,22 +191,12 @@ TEST(Soak, HeadlessMemoryStaysBoundedWithoutState) {
             }
         }
     });
-    std::istream playIn(&play);
-    struct Discard : std::streambuf {
-        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-    } discard;
-    std::ostream sink(&discard);  // the state lines go nowhere, so only the runner's memory counts
-    std::ostringstream err2;
-    {
-        platform::Runner runner(testsupport::defaultOptions(), sink, err2);
-        ASSERT_EQ(runner.run(playIn), 0) << err2.str();
-    }
-    const double peak = peakMegabytes();
-    std::printf("peak memory: %.1f MB after %ld START presses with no state, %.1f MB after %ld frames of random play\n",
-                afterStarts, presses, peak, frames);
+    ASSERT_GT(play, 0) << "the random play failed";
+    std::printf("headless peak memory: %.1f MB for %ld START presses with no state, %.1f MB for %ld frames of "
+                "random play\n", starts, presses, play, frames);
     if (!kSanitized) {
-        EXPECT_LT(peak, 32.0);
+        EXPECT_LT(starts, 32.0);
+        EXPECT_LT(play, 32.0);
     }
 }
 

@@ -5,6 +5,29 @@
 
 namespace present {
 
+std::vector<Control> controlsShown(const core::Game& game, bool muted) {
+    std::vector<Control> out;
+    auto add = [&](const std::string& object, std::string id, std::string label) {
+        for (const engine::Instance* i : game.engine.instances())
+            if (i->objectName() == object)
+                if (const auto box = i->hitArea()) return out.push_back({std::move(id), std::move(label), *box});
+    };
+    const std::string& room = game.engine.room();
+    for (const core::StageDef& s : core::kStages)
+        add(s.menuButton, std::string("stage-") + s.label,
+            std::to_string(s.size) + " by " + std::to_string(s.size) + " puzzle");
+    if (const core::StageDef* stage = core::stageOfRoom(room)) {
+        add(stage->startButton, "start", "Start");
+        add("go_back_o", "back", "Go back");
+    }
+    if (puzzleControlsShown(game)) {
+        out.push_back({"undo", "Undo", kUndoControl});
+        out.push_back({"restart", "Restart", kRestartControl});
+    }
+    out.push_back({"sound", muted ? "Sound off" : "Sound on", kSoundToggle});
+    return out;
+}
+
 void addSoundToggle(Picture& picture, bool muted) {
     picture.push_back(Sprite{muted ? kSoundOffSprite : kSoundOnSprite, 0, double(kSoundToggle.left),
                              double(kSoundToggle.top), std::nullopt, 0});

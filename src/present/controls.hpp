@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "core/game.hpp"
 
 #include "engine/catalogue.hpp"
 #include "engine/geometry.hpp"
@@ -20,6 +23,16 @@ enum Tint { kNoTint = 0, kHover = 1, kPressed = 2 };
 inline constexpr engine::Rect kSoundToggle{640, 1200, 712, 1272};
 inline constexpr const char* kSoundOnSprite = "sound_on_s";
 inline constexpr const char* kSoundOffSprite = "sound_off_s";
+
+// A control the keyboard and a screen reader reach: the stage cards,
+// START, Go Back, undo, restart and the sound toggle.
+struct Control {
+    std::string id;     // "stage-3x3", "start", "back", "undo", "restart", "sound"
+    std::string label;  // what it is called aloud
+    engine::Rect box;   // where it stands, in room pixels
+};
+// The controls on the screen, in reading order.
+std::vector<Control> controlsShown(const core::Game& game, bool muted);
 
 // Adds the sound toggle to a picture.
 void addSoundToggle(Picture& picture, bool muted);

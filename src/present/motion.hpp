@@ -48,7 +48,15 @@ struct Sprite {
     int tint = 0;       // a button under the pointer: 1 hovered, 2 pressed
     bool operator==(const Sprite&) const = default;
 };
-using Item = std::variant<Sprite, engine::TextDraw>;
+// An outline drawn round a box: the keyboard's cursor on a line of the
+// board, or its focus on a control.
+enum FrameStyle { kCursorFrame = 0, kFocusFrame = 1 };
+struct Frame {
+    Clip box;
+    int style = kCursorFrame;
+    bool operator==(const Frame&) const = default;
+};
+using Item = std::variant<Sprite, engine::TextDraw, Frame>;
 using Picture = std::vector<Item>;
 
 // 0 at the start, 1 at the end; fast at first, settling gently.

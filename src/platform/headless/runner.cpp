@@ -76,6 +76,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
     motion_.update(eng.drawList(), eng.room(), 0);
     puzzleView_ = std::make_unique<present::PuzzleView>(*game_);
+    keys_ = std::make_unique<PointerInput>(*game_, motion_);
 }
 
 // The runner's clock for the presentation layer: game time, so a screenshot
@@ -186,6 +187,24 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         else play::restartPuzzle(*game_);
         return std::nullopt;
     }
+    if (cmd == "key") {
+        // As the window's keys, through the same input: at once, between frames.
+        using Key = PointerInput::Key;
+        static const std::pair<const char*, Key> kKeys[] = {
+            {"left", Key::Left},           {"right", Key::Right},         {"up", Key::Up},
+            {"down", Key::Down},           {"shift+left", Key::TurnLeft}, {"shift+right", Key::TurnRight},
+            {"shift+up", Key::TurnUp},     {"shift+down", Key::TurnDown}, {"tab", Key::Tab},
+            {"shift+tab", Key::BackTab},   {"enter", Key::Enter},         {"space", Key::Start},
+            {"escape", Key::Back}};
+        if (w.size() != 2) return "key takes one key name";
+        for (const auto& [name, k] : kKeys)
+            if (w[1] == name) {
+                keys_->key(k, clockMs());
+                return std::nullopt;
+            }
+        return "key: unknown key " + quoted(w[1]) +
+               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape)";
+    }
     if (cmd == "state") {
         if (w.size() != 1) return "state takes nothing";
         json s = stateJson(*game_, ads_);
@@ -234,7 +253,7 @@ std::optional<std::string> Runner::screenshot(const std::string& file) {
     // As a window shows it, the sound toggle too (the runner plays no sound).
     present::Picture picture = motion_.picture(clockMs());
     puzzleView_->addTo(picture, clockMs());
-    present::addSoundToggle(picture, false);
+    keys_->decorate(picture, clockMs());  // the sound toggle, and the keyboard's cursor once a key was used
     if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) {
         // A file the system would not take is its failure, not the script's.
         if (error.rfind("cannot write ", 0) == 0) systemError_ = error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,6 +47,8 @@ void SceneRenderer::clearCaches() {
     // again must not keep a font open for every size it passed through.
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
+    for (auto& [key, t] : frames_) SDL_DestroyTexture(t);
+    frames_.clear();
 }
 
 void SceneRenderer::dropStale() {
@@ -114,6 +117,31 @@ SceneRenderer::Texture SceneRenderer::spriteTexture(const std::string& name, int
     sprites_[key] = tex;  // a picture that fails to load is remembered as none
     spentMs_ += double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
     return {tex, pw, ph};
+}
+
+SDL_Texture* SceneRenderer::frameTexture(int w, int h, int style, double scale) {
+    const auto key = std::make_tuple(w, h, style);
+    if (auto it = frames_.find(key); it != frames_.end()) return it->second;
+    // A bright line on a dark one, seen on every background.
+    const double t = std::max(2.0, 5 * scale), r = 3 * t;
+    const char* colour = style == present::kFocusFrame ? "#ffffff" : "#ffd23f";
+    char svg[640];
+    std::snprintf(svg, sizeof svg,
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d'>"
+                  "<rect x='%.1f' y='%.1f' width='%.1f' height='%.1f' rx='%.1f' fill='none' stroke='#0b0d14' "
+                  "stroke-width='%.1f'/>"
+                  "<rect x='%.1f' y='%.1f' width='%.1f' height='%.1f' rx='%.1f' fill='none' stroke='%s' "
+                  "stroke-width='%.1f'/></svg>",
+                  w, h, t, t, w - 2 * t, h - 2 * t, r, 2 * t, t, t, w - 2 * t, h - 2 * t, r, colour, t);
+    SDL_Texture* tex = nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg, int(std::strlen(svg)));
+    if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h)) {
+        tex = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+    }
+    SDL_RWclose(rw);
+    frames_[key] = tex;
+    return tex;
 }
 
 SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, int& w, int& h) {
@@ -213,6 +241,14 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
             }
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             text(t->text, int(px(t->x, vp.offsetX)), int(px(t->y, vp.offsetY)), pointSize);
+        } else if (const auto* f = std::get_if<present::Frame>(&item)) {
+            const int l = int(px(f->box.left, vp.offsetX)), t = int(px(f->box.top, vp.offsetY));
+            const int w = int(px(f->box.right, vp.offsetX)) - l, h = int(px(f->box.bottom, vp.offsetY)) - t;
+            if (w <= 0 || h <= 0) continue;
+            if (SDL_Texture* tex = frameTexture(w, h, f->style, vp.scale)) {
+                const SDL_Rect dst{l, t, w, h};
+                SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+            }
         }
     }
     if (!usedStale_) dropStale();  // the new scale is whole

@@ -54,6 +54,8 @@ private:
     Texture spriteTexture(const std::string& name, int image, int pw, int ph);
     SDL_Texture* textTexture(const std::string& text, int pointSize, int& w, int& h);
     TTF_Font* font(int pointSize);
+    // An outline of w x h output pixels (the keyboard's cursor or focus).
+    SDL_Texture* frameTexture(int w, int h, int style, double scale);
     void clearCaches();
     void dropStale();
 
@@ -72,6 +74,7 @@ private:
     };
     std::map<std::pair<std::string, int>, Text> texts_;
     std::map<int, TTF_Font*> fonts_;
+    std::map<std::tuple<int, int, int>, SDL_Texture*> frames_;
 };
 
 }  // namespace platform

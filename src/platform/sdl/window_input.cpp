@@ -42,10 +42,22 @@ bool WindowInput::handle(const SDL_Event& e, double nowMs) {
             return true;
         case SDL_KEYDOWN:
             if (e.key.repeat || (ads_ && ads_->takesPointer())) return true;
+            using Key = PointerInput::Key;
+            {
+                const bool shift = e.key.keysym.mod & KMOD_SHIFT;
+                switch (e.key.keysym.sym) {
+                    case SDLK_LEFT: pointer_.key(shift ? Key::TurnLeft : Key::Left, nowMs); return true;
+                    case SDLK_RIGHT: pointer_.key(shift ? Key::TurnRight : Key::Right, nowMs); return true;
+                    case SDLK_UP: pointer_.key(shift ? Key::TurnUp : Key::Up, nowMs); return true;
+                    case SDLK_DOWN: pointer_.key(shift ? Key::TurnDown : Key::Down, nowMs); return true;
+                    case SDLK_TAB: pointer_.key(shift ? Key::BackTab : Key::Tab, nowMs); return true;
+                    default: break;
+                }
+            }
             switch (e.key.keysym.sym) {
                 case SDLK_ESCAPE: pointer_.key(PointerInput::Key::Back, nowMs); break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER:
+                case SDLK_KP_ENTER: pointer_.key(PointerInput::Key::Enter, nowMs); break;
                 case SDLK_SPACE: pointer_.key(PointerInput::Key::Start, nowMs); break;
                 case SDLK_m: pointer_.key(PointerInput::Key::Mute, nowMs); break;
                 case SDLK_u: pointer_.key(PointerInput::Key::Undo, nowMs); break;

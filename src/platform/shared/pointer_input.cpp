@@ -23,6 +23,7 @@ void PointerInput::press(double x, double y, const engine::Viewport& view, doubl
         pressedAt_ = at, pressedMs_ = nowMs;
         return;
     }
+    keys_.hide();
     gesture_.press(x, y);
     pressRoom_ = at;
     pressedAt_ = at, pressedMs_ = nowMs, pressing_ = true;
@@ -39,7 +40,53 @@ void PointerInput::tap(engine::Point at, double nowMs) {
     game_.engine.pointer(engine::PointerKind::Release, at);
 }
 
+void PointerInput::pressControl(const std::string& id, double nowMs) {
+    if (gesture_.down()) return;
+    for (const present::Control& c : controls()) {
+        if (c.id != id) continue;
+        const engine::Point centre{(c.box.left + c.box.right) / 2, (c.box.top + c.box.bottom) / 2};
+        pressedAt_ = centre, pressedMs_ = nowMs;
+        if (id == "sound") {
+            muted_ = !muted_;
+            ++toggles_;
+        } else if (id == "undo") {
+            play::undoTurn(game_);
+        } else if (id == "restart") {
+            play::restartPuzzle(game_);
+        } else {
+            tap(centre, nowMs);  // the game's own buttons, as a tap on them
+        }
+        return;
+    }
+}
+
 void PointerInput::key(Key k, double nowMs) {
+    if (gesture_.down() && k != Key::Mute) return;  // one way of playing at a time
+    switch (k) {
+        case Key::Left: return keys_.arrow(Arrow::Left, game_);
+        case Key::Right: return keys_.arrow(Arrow::Right, game_);
+        case Key::Up: return keys_.arrow(Arrow::Up, game_);
+        case Key::Down: return keys_.arrow(Arrow::Down, game_);
+        case Key::TurnLeft:
+        case Key::TurnRight:
+        case Key::TurnUp:
+        case Key::TurnDown: {
+            const Arrow a = k == Key::TurnLeft ? Arrow::Left : k == Key::TurnRight ? Arrow::Right
+                          : k == Key::TurnUp   ? Arrow::Up : Arrow::Down;
+            if (const std::optional<Swipe> s = keys_.turn(a, game_)) {
+                game_.engine.pointer(engine::PointerKind::Press, s->press);
+                game_.engine.pointer(engine::PointerKind::Release, s->release);
+            }
+            return;
+        }
+        case Key::Tab:
+        case Key::BackTab: return keys_.tab(k == Key::BackTab, controls());
+        case Key::Enter:
+            if (const auto id = keys_.focused(controls())) return pressControl(*id, nowMs);
+            k = Key::Start;
+            break;
+        default: break;
+    }
     if (k == Key::Mute) {
         muted_ = !muted_;
         ++toggles_;
@@ -77,6 +124,7 @@ bool PointerInput::pressedLook(double nowMs) const { return pressing_ || nowMs -
 
 void PointerInput::decorate(present::Picture& picture, double nowMs) const {
     present::addSoundToggle(picture, muted_);
+    keys_.decorate(picture, game_, controls());
     present::addButtonFeedback(picture, game_.catalogue, gesture_.down() ? std::nullopt : hover_,
                                pressedLook(nowMs) ? std::optional(pressedAt_) : std::nullopt);
 }
@@ -84,7 +132,7 @@ void PointerInput::decorate(present::Picture& picture, double nowMs) const {
 long PointerInput::looks(double nowMs) const {
     const long hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) + 5 : 0;
     const long pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) + 5 : 0;
-    return (toggles_ * 64 + hovered) * 64 + pressed;
+    return ((keys_.looks() * 1024 + toggles_) * 64 + hovered) * 64 + pressed;
 }
 
 void PointerInput::move(double x, double y, const engine::Viewport& view, double nowMs) {

@@ -2,6 +2,8 @@
 
 #include "core/game.hpp"
 #include "engine/geometry.hpp"
+#include "platform/shared/keyboard.hpp"
+#include "present/controls.hpp"
 #include "present/gesture.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
@@ -13,17 +15,30 @@ namespace platform {
 // pixels. While it drags a line the line follows it; its direction locks
 // once, and the release is projected onto that axis and pulled back into
 // the pressed line's reach, so a slanted or overlong swipe turns exactly
-// the line the player saw moving. The scripted runner does not use this.
+// the line the player saw moving. Keys come here too. The scripted runner
+// uses it for its `key` lines only.
 class PointerInput {
 public:
     PointerInput(core::Game& game, present::Motion& motion) : game_(game), motion_(motion) {}
 
     // Keys that press a button on the screen, through the same engine input
-    // as a tap on it: Back (Escape) presses Go Back, Start (Enter, Space)
-    // presses START; Mute (M) flips the sound.
+    // as a tap on it: Back (Escape) presses Go Back, Start (Space) presses
+    // START; Mute (M) flips the sound.
     // Undo (U, Ctrl+Z) and Redo (Ctrl+Shift+Z, R) act on the running puzzle.
-    enum class Key { Back, Start, Mute, Undo, Redo };
+    // The arrows move the keyboard's cursor over the board's lines; with
+    // Shift they turn the marked line, through the same engine input as a
+    // swipe on it. Tab and Shift+Tab move the focus over the controls, and
+    // Enter presses the focused one (START when none has the focus).
+    enum class Key {
+        Back, Start, Mute, Undo, Redo,
+        Left, Right, Up, Down, TurnLeft, TurnRight, TurnUp, TurnDown,
+        Tab, BackTab, Enter
+    };
     void key(Key k, double nowMs);
+    // Presses a control by its id (see present::Control), as Enter on it does.
+    void pressControl(const std::string& id, double nowMs);
+    // The controls on the screen now.
+    std::vector<present::Control> controls() const { return present::controlsShown(game_, muted_); }
 
     // `view` maps the backend's points to room pixels.
     void press(double x, double y, const engine::Viewport& view, double nowMs);
@@ -59,6 +74,7 @@ private:
     core::Game& game_;
     present::Motion& motion_;
     present::Gesture gesture_;
+    KeyFocus keys_;
     engine::Point pressRoom_;
     std::optional<engine::Point> hover_;
     engine::Point pressedAt_;

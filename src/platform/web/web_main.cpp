@@ -215,14 +215,22 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     return EM_TRUE;
 }
 
-// Escape presses Go Back, Enter or Space presses START, M flips the sound.
+// The arrows move the cursor (with Shift they turn its line), Escape
+// presses Go Back, Enter the focused control or START, Space START, M flips
+// the sound. Tab is the page's own: it moves among the page's buttons.
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     if (e->repeat || web->ads.showingInterstitial()) return EM_FALSE;
     const std::string key = e->key;
     using Key = platform::PointerInput::Key;
     const double now = emscripten_get_now();
-    if (key == "Escape") web->pointer.key(Key::Back, now);
-    else if (key == "Enter" || key == " ") web->pointer.key(Key::Start, now);
+    const bool shift = e->shiftKey;
+    if (key == "ArrowLeft") web->pointer.key(shift ? Key::TurnLeft : Key::Left, now);
+    else if (key == "ArrowRight") web->pointer.key(shift ? Key::TurnRight : Key::Right, now);
+    else if (key == "ArrowUp") web->pointer.key(shift ? Key::TurnUp : Key::Up, now);
+    else if (key == "ArrowDown") web->pointer.key(shift ? Key::TurnDown : Key::Down, now);
+    else if (key == "Escape") web->pointer.key(Key::Back, now);
+    else if (key == "Enter") web->pointer.key(Key::Enter, now);
+    else if (key == " ") web->pointer.key(Key::Start, now);
     else if (key == "m" || key == "M") web->pointer.key(Key::Mute, now);
     else if ((key == "z" || key == "Z") && e->ctrlKey) web->pointer.key(e->shiftKey ? Key::Redo : Key::Undo, now);
     else if (key == "u" || key == "U") web->pointer.key(Key::Undo, now);
@@ -363,7 +371,7 @@ int main() {
         if (!web->pointer.muted()) js_play(name.c_str());
     };
     web->pointer.setMuted(true);  // until the first touch or click
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);

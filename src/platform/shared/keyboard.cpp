@@ -1,0 +1,104 @@
+#include "platform/shared/keyboard.hpp"
+
+#include <algorithm>
+
+#include "board/swipe.hpp"
+#include "board/tiles.hpp"
+
+namespace platform {
+
+Swipe lineSwipe(const core::StageDef& stage, board::Axis axis, int line, bool forward) {
+    for (const board::HandleDef& h : board::kHandles) {
+        if (h.stage != stage.stage || h.axis != axis || h.line != line) continue;
+        const engine::Rect area = board::handleArea(h);
+        const engine::Point middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        const int along = forward ? core::kCellPitch : -core::kCellPitch;
+        return {middle, axis == board::Axis::Row ? engine::Point{middle.x + along, middle.y}
+                                                 : engine::Point{middle.x, middle.y + along}};
+    }
+    return {};
+}
+
+void KeyFocus::follow(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (stage == stage_) return;
+    stage_ = stage;
+    row_ = column_ = 1;
+    axis_ = board::Axis::Row;
+    ++revision_;
+}
+
+void KeyFocus::arrow(Arrow a, const core::Game& game) {
+    follow(game);
+    const bool first = !shown_ || !focus_.empty();
+    shown_ = true;
+    focus_.clear();
+    ++revision_;
+    if (!stage_ || first) return;  // the first key shows where the cursor is
+    const int n = stage_->size;
+    switch (a) {
+        case Arrow::Up: row_ = std::max(1, row_ - 1), axis_ = board::Axis::Row; break;
+        case Arrow::Down: row_ = std::min(n, row_ + 1), axis_ = board::Axis::Row; break;
+        case Arrow::Left: column_ = std::max(1, column_ - 1), axis_ = board::Axis::Column; break;
+        case Arrow::Right: column_ = std::min(n, column_ + 1), axis_ = board::Axis::Column; break;
+    }
+}
+
+std::optional<Swipe> KeyFocus::turn(Arrow a, const core::Game& game) {
+    follow(game);
+    shown_ = true;
+    focus_.clear();
+    ++revision_;
+    if (!stage_) return std::nullopt;
+    const bool row = a == Arrow::Left || a == Arrow::Right;
+    axis_ = row ? board::Axis::Row : board::Axis::Column;
+    return lineSwipe(*stage_, axis_, row ? row_ : column_, a == Arrow::Right || a == Arrow::Down);
+}
+
+void KeyFocus::tab(bool backward, const std::vector<present::Control>& controls) {
+    shown_ = true;
+    ++revision_;
+    if (controls.empty()) return focus_.clear();
+    const auto at = std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.id == focus_; });
+    const int n = int(controls.size());
+    int i = at == controls.end() ? (backward ? n - 1 : 0) : int(at - controls.begin()) + (backward ? -1 : 1);
+    focus_ = controls[std::size_t((i + n) % n)].id;
+}
+
+std::optional<std::string> KeyFocus::focused(const std::vector<present::Control>& controls) const {
+    if (!shown_ || focus_.empty()) return std::nullopt;
+    for (const present::Control& c : controls)
+        if (c.id == focus_) return focus_;
+    return std::nullopt;  // it went with its screen
+}
+
+void KeyFocus::hide() {
+    if (!shown_) return;
+    shown_ = false;
+    ++revision_;
+}
+
+void KeyFocus::decorate(present::Picture& picture, const core::Game& game,
+                        const std::vector<present::Control>& controls) const {
+    if (!shown_) return;
+    constexpr double kMargin = 6;  // room pixels round what it marks
+    if (!focus_.empty()) {
+        for (const present::Control& c : controls)
+            if (c.id == focus_)
+                picture.push_back(present::Frame{{c.box.left - kMargin, c.box.top - kMargin, c.box.right + kMargin,
+                                                  c.box.bottom + kMargin},
+                                                 present::kFocusFrame});
+        return;
+    }
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return;
+    const bool row = stage == stage_ ? axis_ == board::Axis::Row : true;
+    const int line = stage == stage_ ? (row ? row_ : column_) : 1;
+    const board::Cell first = row ? board::cell(stage->stage, line, 1) : board::cell(stage->stage, 1, line);
+    const double length = stage->size * core::kCellPitch;
+    const double w = row ? length : core::kCellPitch, h = row ? core::kCellPitch : length;
+    picture.push_back(present::Frame{{first.x - kMargin, first.y - kMargin, first.x + w + kMargin, first.y + h + kMargin},
+                                     present::kCursorFrame});
+}
+
+}  // namespace platform
