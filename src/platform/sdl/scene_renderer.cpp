@@ -171,8 +171,13 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
     if (vp.scale != lastScale_) {  // textures are made for one scale
         clearCaches();
         lastScale_ = vp.scale;
+        // The first picture at a new scale costs the most to show (a new
+        // window surface, all of it sent): it makes nothing that has a
+        // stand-in, and the renders after it make the rest.
+        spentMs_ = budgetMs_;
+    } else {
+        spentMs_ = 0;
     }
-    spentMs_ = 0;
     usedStale_ = false;
     const auto* first = picture.empty() ? nullptr : std::get_if<present::Sprite>(&picture.front());
     if (!first || !first->fill) {
