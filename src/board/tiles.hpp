@@ -21,14 +21,16 @@ struct Colour {
     const char* sprite;
     const char* fill;  // the tile's paint in the art
     Symbol symbol;
+    const char* name;    // said aloud: the colour and its symbol
+    const char* symbolName;
 };
 
 inline constexpr std::array<Colour, 5> kColours{{
-    {'r', "red_s", "#e5484d", Symbol::Circle},
-    {'g', "gren_s", "#2fb36b", Symbol::Triangle},
-    {'b', "blue_s", "#3e7bf0", Symbol::Square},
-    {'p', "purple_s", "#9b5de5", Symbol::Cross},
-    {'y', "yellow_s", "#f2c230", Symbol::Star},
+    {'r', "red_s", "#e5484d", Symbol::Circle, "red", "circle"},
+    {'g', "gren_s", "#2fb36b", Symbol::Triangle, "green", "triangle"},
+    {'b', "blue_s", "#3e7bf0", Symbol::Square, "blue", "square"},
+    {'p', "purple_s", "#9b5de5", Symbol::Cross, "purple", "cross"},
+    {'y', "yellow_s", "#f2c230", Symbol::Star, "yellow", "star"},
 }};
 
 // Every tile shows this during the win flash.

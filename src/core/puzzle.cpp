@@ -4,6 +4,7 @@ namespace core {
 
 void Puzzle::begin(Stage stage) {
     clear();
+    ++begun;
     running_ = true;
     stage_ = stage;
 }
@@ -17,6 +18,7 @@ void Puzzle::clear() {
 
 void Puzzle::turned(Turn t) {
     ++linesTurned;
+    lastTurned = t;
     if (!running_) return;
     done_.push_back(t);
     undone_.clear();  // a new turn ends what could be redone
@@ -28,6 +30,7 @@ std::optional<Turn> Puzzle::undo() {
     done_.pop_back();
     undone_.push_back(t);
     ++linesTurned;
+    lastTurned = {t.row, t.line, !t.forward};  // taken back: the other way
     return t;
 }
 
@@ -37,6 +40,7 @@ std::optional<Turn> Puzzle::redo() {
     undone_.pop_back();
     done_.push_back(t);
     ++linesTurned;
+    lastTurned = t;
     return t;
 }
 

@@ -62,6 +62,8 @@ public:
     std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
     long recordsRevision = 0;           // rises whenever the records change
     long linesTurned = 0;               // rises with every line turned: swipes, undo and redo (for haptics)
+    Turn lastTurned;                    // that line, and the way it went
+    long begun = 0;                     // rises with every puzzle START lays
 
 private:
     bool running_ = false;

@@ -1,0 +1,97 @@
+#include "present/announcer.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "board/tiles.hpp"
+#include "play/patterns.hpp"
+
+namespace present {
+
+namespace {
+
+std::string screenText(const std::string& room) {
+    if (room == "menu_room") return "Choose a puzzle: 3 by 3, 4 by 4 or 5 by 5.";
+    if (const core::StageDef* s = core::stageOfRoom(room))
+        return std::to_string(s->size) + " by " + std::to_string(s->size) + " puzzle. Press Start to begin.";
+    return {};
+}
+
+std::string turnText(const core::Turn& t) {
+    const char* way = t.row ? (t.forward ? "right" : "left") : (t.forward ? "down" : "up");
+    return std::string(t.row ? "Row " : "Column ") + std::to_string(t.line) + " turned " + way + ".";
+}
+
+}  // namespace
+
+std::vector<std::string> Announcer::observe() {
+    std::vector<std::string> out;
+    const core::Puzzle& p = game_.puzzle;
+    if (game_.engine.room() != room_) {
+        room_ = game_.engine.room();
+        if (std::string s = screenText(room_); !s.empty()) out.push_back(std::move(s));
+    }
+    if (p.begun != begun_) {
+        begun_ = p.begun;
+        out.push_back("New puzzle. " + goalText(game_) + ".");
+    }
+    if (p.linesTurned != turned_) {
+        turned_ = p.linesTurned;
+        if (p.running() || p.lastWin) out.push_back(turnText(p.lastTurned));
+    }
+    if (p.recordsRevision != records_) {
+        records_ = p.recordsRevision;
+        if (const auto& w = p.lastWin) {
+            std::string s = "Solved in " + std::to_string(w->seconds) + (w->seconds == 1 ? " second" : " seconds") +
+                            " with " + std::to_string(w->moves) + (w->moves == 1 ? " move." : " moves.");
+            if (w->bestTime) s += " A best time.";
+            if (w->fewestMoves) s += " Fewest moves yet.";
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+std::string goalText(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return {};
+    for (const engine::Instance* i : game.engine.instances()) {
+        if (i->objectName() != stage->sample) continue;
+        for (const play::Pattern& pattern : play::kPatterns) {
+            if (pattern.stage != stage->stage || i->sprite.name != pattern.picture) continue;
+            std::map<int, std::string> byLine;
+            for (int c = 0; c < stage->size; ++c)
+                byLine[pattern.lineOf[std::size_t(c)]] = board::kColours[std::size_t(c)].name;
+            std::string s = "Goal:";
+            const char* line = pattern.lines == board::Axis::Row ? " row " : " column ";
+            for (const auto& [n, colour] : byLine)
+                s += (n == byLine.begin()->first ? " " : ", ") + colour + line + std::to_string(n);
+            return s;
+        }
+    }
+    return {};
+}
+
+std::string boardText(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return {};
+    std::map<std::pair<int, int>, board::Kind> at;
+    for (const engine::Instance* i : game.engine.instances())
+        if (const auto k = board::tileKind(*i)) at[{i->x, i->y}] = *k;
+    std::string s;
+    for (int r = 1; r <= stage->size; ++r) {
+        s += (r > 1 ? " Row " : "Row ") + std::to_string(r) + ":";
+        for (int c = 1; c <= stage->size; ++c) {
+            const board::Cell cell = board::cell(stage->stage, r, c);
+            const auto k = at.find({cell.x, cell.y});
+            s += c > 1 ? ", " : " ";
+            if (k == at.end()) s += "empty";
+            else s += std::string(board::kColours[std::size_t(k->second.colour)].name) + " " +
+                      board::kColours[std::size_t(k->second.colour)].symbolName;
+        }
+        s += ".";
+    }
+    return s;
+}
+
+}  // namespace present

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/game.hpp"
+
+namespace present {
+
+// What a screen reader is told about the game, in short words: the screen
+// that opened, the goal of each new puzzle, every turn, the win.
+class Announcer {
+public:
+    explicit Announcer(const core::Game& game) : game_(game) {}
+    // What happened since the last call, one sentence each (none at first
+    // for what was already so, but the screen shown).
+    std::vector<std::string> observe();
+
+private:
+    const core::Game& game_;
+    std::string room_;
+    long begun_ = 0, turned_ = 0, records_ = 0;
+};
+
+// The goal of the puzzle on the stage shown ("Goal: green row 1, red row 2,
+// blue row 3"); empty off a stage.
+std::string goalText(const core::Game& game);
+// The board, row by row ("Row 1: red circle, green triangle, blue square.
+// Row 2: ..."); empty off a stage.
+std::string boardText(const core::Game& game);
+
+}  // namespace present

@@ -1,0 +1,70 @@
+// What a screen reader is told: the screen, the goal, each turn, the win,
+// and the board read out on request.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "present/announcer.hpp"
+#include "solver.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using Said = std::vector<std::string>;
+
+struct Listening {
+    std::ostringstream out, err;
+    platform::Runner runner;
+    present::Announcer announcer;
+    explicit Listening(platform::RunnerOptions o) : runner(o, out, err), announcer(runner.game()) {}
+    // Runs more of the script, and says what the announcer had to say.
+    Said after(const std::string& script) {
+        std::istringstream in(script);
+        EXPECT_EQ(runner.run(in), 0) << err.str();
+        return announcer.observe();
+    }
+};
+
+TEST(Announcer, FollowsTheScreensTheGoalAndEveryTurn) {
+    Listening l(testsupport::defaultOptions());
+    EXPECT_EQ(l.after("frames 70\n"), Said{"Choose a puzzle: 3 by 3, 4 by 4 or 5 by 5."});
+    EXPECT_EQ(l.after("press 360 540\nrelease 360 540\nframes 3\n"), Said{"3 by 3 puzzle. Press Start to begin."});
+    // START, with layout 1 and target pattern 1 (green, red, blue by rows).
+    EXPECT_EQ(l.after("press 350 980\nframes 1\nrandom 1\nrandom 1\nframes 2\n"),
+              Said{"New puzzle. Goal: green row 1, red row 2, blue row 3."});
+    EXPECT_EQ(l.after("press 300 450\nrelease 360 450\nframes 1\n"), Said{"Row 1 turned right."});
+    EXPECT_EQ(l.after("undo\nframes 1\n"), Said{"Row 1 turned left."});
+    EXPECT_EQ(l.after("press 250 550\nrelease 250 490\nframes 1\n"), Said{"Column 1 turned up."});
+    EXPECT_EQ(l.after("frames 30\n"), Said{}) << "nothing new, nothing said";
+
+    const std::string board = present::boardText(l.runner.game());
+    EXPECT_TRUE(std::regex_match(board, std::regex(R"(Row 1: (\w+ \w+, ){2}\w+ \w+\. Row 2: .*\. Row 3: .*\.)")))
+        << board;
+    EXPECT_EQ(std::count(board.begin(), board.end(), ','), 6) << board;
+    EXPECT_EQ(l.after("press 350 1110\nrelease 350 1110\nframes 3\n"), Said{"Choose a puzzle: 3 by 3, 4 by 4 or 5 by 5."});
+    EXPECT_EQ(present::boardText(l.runner.game()), "") << "no board on the menu";
+}
+
+TEST(Announcer, TellsTheWinWithItsTimeAndMoves) {
+    const core::Stage stage = core::Stage::Three;
+    const auto solution = *testsupport::findSolution(stage);
+    auto o = testsupport::defaultOptions();
+    o.room = "st3b_room";
+    Listening l(o);
+    l.after("frames 1\n");
+    std::string script = testsupport::solutionScript(stage, solution);
+    script.insert(script.find("frames 2\n") + 9, "frames 45\n");  // a second and a half of thought
+    Said said;  // listened to after every line, as the page does every frame
+    std::istringstream lines(script + "frames 3\n");
+    for (std::string line; std::getline(lines, line);)
+        for (std::string& s : l.after(line + "\n")) said.push_back(std::move(s));
+    ASSERT_FALSE(said.empty());
+    const std::string moves = std::to_string(solution.moves.size());
+    EXPECT_EQ(said.back(), "Solved in 1 second with " + moves + " moves. A best time. Fewest moves yet.");
+    EXPECT_EQ(said.size(), solution.moves.size() + 2) << "the new puzzle, each turn and the win";
+}
+
+}  // namespace
