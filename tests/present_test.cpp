@@ -201,6 +201,30 @@ TEST(Motion, TheHintGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
     EXPECT_FALSE(m.hinting()) << "not again in this run";
 }
 
+// With less motion asked for, a turn, a release and the hint show no
+// motion at all, and the hint still goes at the first turn.
+TEST(Motion, WithReducedMotionNothingSlidesAndTheHintRests) {
+    present::Motion m;
+    m.setReducedMotion(true);
+    auto c = cells3();
+    m.update(board3(c), "st3b_room", 1000);
+    ASSERT_TRUE(m.hinting());
+    EXPECT_FALSE(m.moving(1000)) << "the hint's arrow rests";
+    c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns right
+    m.update(board3(c), "st3b_room", 2000);
+    EXPECT_FALSE(m.moving(2000));
+    EXPECT_EQ(copiesOf(m, 1, 2000)[0].x, 300) << "in its new cell at once";
+    EXPECT_EQ(copiesOf(m, 3, 2000).size(), 1u) << "no copy wrapping round";
+    EXPECT_FALSE(m.hinting());
+    EXPECT_FALSE(m.movingArea(2000));
+    // A drag still follows the pointer; the release puts the line back at once.
+    m.drag(present::LineDrag{Axis::Row, 2, 40}, 3000);
+    EXPECT_NEAR(copiesOf(m, 4, 3000)[0].x, 240, 1e-6);
+    m.drag(std::nullopt, 3000);
+    EXPECT_FALSE(m.moving(3000));
+    EXPECT_EQ(copiesOf(m, 4, 3000)[0].x, 200);
+}
+
 TEST(View, TheViewStandsAtTheCentreTheBannerIsClearedAndHugeOutputsAreCapped) {
     const struct {
         double w, h, top;

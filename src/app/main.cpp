@@ -76,6 +76,7 @@ int windowed(const app::Options& o) {
     try {
         platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
         d.records = records ? &*records : nullptr;
+        d.reducedMotion = o.reducedMotion;
         platform::Desktop desktop(game, d, &ads);
         game.start(o.room.empty() ? game::Quorvane::firstRoom() : o.room);
         while (desktop.tick()) {

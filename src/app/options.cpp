@@ -88,7 +88,7 @@ std::string setRecords(Options& o, const std::string& v) {
     return {};
 }
 
-const std::array<OptionDef, 14> kOptions{{
+const std::array<OptionDef, 15> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
@@ -107,6 +107,8 @@ const std::array<OptionDef, 14> kOptions{{
      "drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py), and at the end\n"
      "the longest pass of the loop's work (milliseconds)",
      Mode::Windowed, "", turnOn<&Options::timing>},
+    {"--reduced-motion", "", "less motion: turned lines stand in their new cells at once, the hint rests",
+     Mode::Windowed, "", turnOn<&Options::reducedMotion>},
     {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "", turnOn<&Options::headless>},
     {"--script", "FILE", "read the script from FILE ('-': standard input, the default)", Mode::Headless, "",
      keep<&Options::script>},

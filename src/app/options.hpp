@@ -19,6 +19,7 @@ struct Options {
     long quitAfterFrames = 0;
     bool debugLog = false;
     bool timing = false;  // print when the window showed and the first frame was presented
+    bool reducedMotion = false;  // no slides, a resting hint
     std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
     std::optional<std::string> recordsFile;  // none: the default place (the window) or nothing (headless)
     bool noRecords = false;

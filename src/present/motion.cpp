@@ -95,6 +95,8 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
                 const double drawn = o.axis == t.axis ? offsetNow(o, nowMs) : 0;
                 t.offset = drawn - k * core::kCellPitch;
                 t.start = nowMs;
+                if (t.offset != 0) turned_ = true;  // a tile moved along its line: a line turned
+                if (reduced_) t.offset = 0;         // at once, with no slide
             }
         } else if (old != tracks_.end()) {
             t = old->second;
@@ -104,8 +106,6 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
     tracks_ = std::move(next);
     if (!tilesLaid_ && !tracks_.empty()) hintSince_ = nowMs;
     tilesLaid_ = !tracks_.empty();
-    for (const auto& [id, t] : tracks_)
-        if (t.start == nowMs && t.offset != 0) turned_ = true;  // a tile slides: a line turned
 }
 
 bool Motion::hinting() const { return stage_ && tilesLaid_ && !turned_; }
@@ -118,7 +118,7 @@ void Motion::drag(std::optional<LineDrag> d, double nowMs) {
             if (!lineOf(t, drag_->axis, line) || line != drag_->line) continue;
             const double slide = t.axis == drag_->axis ? offsetNow(t, nowMs) : 0;
             t.axis = drag_->axis;
-            t.offset = slide + followOffset(drag_->along);
+            t.offset = reduced_ ? 0 : slide + followOffset(drag_->along);
             t.start = nowMs;
         }
     }
@@ -173,7 +173,8 @@ Picture Motion::picture(double nowMs) const {
     if (hinting() && board) {
         // Under the board: the arrow glides right and back, easing, with the text below it.
         const double since = nowMs - hintSince_;
-        const double phase = since < kHintCycles * kHintCycleMs ? std::fmod(since, kHintCycleMs) / kHintCycleMs : 0;
+        const double phase =
+            since < kHintCycles * kHintCycleMs && !reduced_ ? std::fmod(since, kHintCycleMs) / kHintCycleMs : 0;
         const double glide = kHintGlide * easeOut(phase < 0.5 ? phase * 2 : 2 - phase * 2);
         const double mid = (board->left + board->right) / 2;
         out.push_back(Sprite{kHintSprite, 0, mid - kHintGlide / 2 + glide, board->bottom + 44, std::nullopt, 0});
@@ -183,7 +184,7 @@ Picture Motion::picture(double nowMs) const {
 }
 
 bool Motion::moving(double nowMs) const {
-    if (drag_ || (hinting() && nowMs - hintSince_ < kHintCycles * kHintCycleMs)) return true;
+    if (drag_ || (hinting() && !reduced_ && nowMs - hintSince_ < kHintCycles * kHintCycleMs)) return true;
     for (const auto& [id, t] : tracks_)
         if (nowMs - t.start < kSlideMs && t.offset != 0) return true;
     return false;
@@ -193,7 +194,7 @@ std::optional<Clip> Motion::movingArea(double nowMs) const {
     const std::optional<Clip> board = boardArea();
     if (!board) return std::nullopt;
     std::optional<Clip> out;
-    if (hinting() && nowMs - hintSince_ < kHintCycles * kHintCycleMs) out = Clip{board->left - 60, board->bottom + 20, board->right + 60, board->bottom + 70};
+    if (hinting() && !reduced_ && nowMs - hintSince_ < kHintCycles * kHintCycleMs) out = Clip{board->left - 60, board->bottom + 20, board->right + 60, board->bottom + 70};
     auto add = [&](board::Axis axis, double cell) {
         const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}
                                                    : Clip{cell, board->top, cell + core::kCellPitch, board->bottom};

@@ -98,6 +98,11 @@ public:
     bool hinting() const;
     // No hint in this run (a player who has turned a line already).
     void skipHint() { turned_ = true; }
+    // Less motion, as the player's system asks: a turned line stands in its
+    // new cells at once and the hint's arrow rests; a dragged line still
+    // follows the pointer. The game's timing does not change.
+    void setReducedMotion(bool reduced) { reduced_ = reduced; }
+    bool reducedMotion() const { return reduced_; }
     // The board's rectangle in room pixels; none outside a stage.
     std::optional<Clip> boardArea() const;
     // The lines of the board with something on its way at `nowMs`, as one
@@ -122,6 +127,7 @@ private:
     std::map<int, Track> tracks_;  // by instance
     std::optional<LineDrag> drag_;
     bool turned_ = false;  // a line has turned in this run
+    bool reduced_ = false;
     bool tilesLaid_ = false;
     double hintSince_ = 0;  // when the board the hint points at was laid
 };

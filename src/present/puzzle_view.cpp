@@ -30,7 +30,7 @@ long PuzzleView::revision() const {
 }
 
 bool PuzzleView::moving(double nowMs) const {
-    return game_.puzzle.lastWin && !dismissed_ && nowMs - wonAtMs_ < kCardDelayMs + kCardRiseMs;
+    return game_.puzzle.lastWin && !dismissed_ && nowMs - wonAtMs_ < kCardDelayMs + (reduced_ ? 0 : kCardRiseMs);
 }
 
 void PuzzleView::observe(double nowMs) {
@@ -59,7 +59,7 @@ void PuzzleView::addTo(Picture& picture, double nowMs) {
     }
     if (here && win && win->stage == here->stage && !dismissed_ && nowMs - wonAtMs_ >= kCardDelayMs) {
         const double t = std::min(1.0, (nowMs - wonAtMs_ - kCardDelayMs) / kCardRiseMs);
-        const double rise = kCardRise * (1 - easeOut(t));
+        const double rise = reduced_ ? 0 : kCardRise * (1 - easeOut(t));
         const int mid = here->columnX[0] + here->size * core::kCellPitch / 2;
         const int top = here->rowY[0] + here->size * core::kCellPitch + 16 + int(rise);
         const core::Record& r = p.records[static_cast<int>(here->stage)];

@@ -40,6 +40,8 @@ public:
     bool moving(double nowMs) const;
     // The card goes (an interstitial closed over it).
     void dismiss() { dismissed_ = true; }
+    // Less motion: the card appears in place, without rising.
+    void setReducedMotion(bool reduced) { reduced_ = reduced; }
     // Changes whenever what this view adds changes (without motion).
     long revision() const;
 
@@ -48,6 +50,7 @@ private:
     long seenWin_ = -1;  // the records' revision of the win the card is for
     double wonAtMs_ = 0;
     bool dismissed_ = false;
+    bool reduced_ = false;
 };
 
 }  // namespace present

@@ -93,6 +93,8 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         SDL_DestroyWindow(window_);
         throw;
     }
+    motion_.setReducedMotion(options_.reducedMotion);
+    puzzleView_.setReducedMotion(options_.reducedMotion);
     audio_ = std::make_unique<Audio>(game_.catalogue);
     game_.engine.soundSink = [this](const std::string& name) {
         if (!pointer_.muted()) audio_->play(name);

@@ -28,6 +28,7 @@ struct DesktopOptions {
     int windowWidth = 450;
     int windowHeight = 800;
     RecordsFile* records = nullptr;  // where the records and the sound setting are kept; none: not kept
+    bool reducedMotion = false;      // the player asked for less motion
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,
