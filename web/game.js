@@ -30,6 +30,7 @@
 
   // Draws the last picture; with an area (room pixels), only that part of it.
   function render(area) {
+    if (area) window.quorvane.motionFrames++;
     const dpr = window.devicePixelRatio || 1;
     const cw = canvas.clientWidth, ch = canvas.clientHeight;
     const pw = Math.round(cw * dpr), ph = Math.round(ch * dpr);
@@ -59,12 +60,22 @@
         if (d.k) ctx.filter = d.k === 2 ? "brightness(0.75)" : "brightness(1.16)";
         ctx.drawImage(s.img, x0, y0 + lift, x1 - x0, y1 - y0);
         if (d.c || d.k) ctx.restore();
+      } else if (d.o) {  // the keyboard's cursor or focus: a bright line on a dark one
+        const t = Math.max(2, 5 * scale), x = px(d.o[0]), y = py(d.o[1]), w = px(d.o[2]) - x, h = py(d.o[3]) - y;
+        for (const [colour, width] of [["#0b0d14", 2 * t], [d.st === 1 ? "#ffffff" : "#ffd23f", t]]) {
+          ctx.strokeStyle = colour;
+          ctx.lineWidth = width;
+          ctx.beginPath();
+          ctx.roundRect(x + t * 1.5, y + t * 1.5, w - 3 * t, h - 3 * t, 3 * t);
+          ctx.stroke();
+        }
       } else {
         ctx.fillStyle = "#ffffff";
         ctx.fillText(d.t, ox + d.x * scale, oy + d.y * scale);
       }
     }
     ctx.restore();
+    placeControls(last.controls || [], last.stage);
     // The ad stand-in, in CSS pixels, over everything.
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
@@ -83,6 +94,55 @@
     if (!q.firstFrameMs && last.items.length) q.firstFrameMs = performance.now();
     q.renderedAt = performance.now();
   }
+
+  // The page's own buttons, one over each control on the canvas, for the
+  // keyboard (Tab, Enter) and for screen readers; the pointer goes through
+  // them to the canvas.
+  const controlsBox = document.getElementById("controls");
+  const buttons = new Map();  // id -> button
+  function placeControls(controls, onStage) {
+    const shown = new Set();
+    for (const c of controls) {
+      let b = buttons.get(c.id);
+      if (!b) {
+        b = document.createElement("button");
+        b.type = "button";
+        b.className = "control";
+        b.addEventListener("click", () => Module.ccall("qv_control", null, ["string"], [c.id]));
+        // Enter and Space belong to the button, not to the game's keys.
+        b.addEventListener("keydown", (e) => { if (e.key === "Enter" || e.key === " ") e.stopPropagation(); });
+        buttons.set(c.id, b);
+      }
+      if (b.textContent !== c.label) b.textContent = c.label;
+      if (c.id === "sound") b.setAttribute("aria-pressed", c.label === "Sound on" ? "true" : "false");
+      Object.assign(b.style, { left: `${c.r[0]}px`, top: `${c.r[1]}px`, width: `${c.r[2]}px`, height: `${c.r[3]}px` });
+      b.hidden = false;
+      shown.add(c.id);
+    }
+    for (const [id, b] of buttons) if (!shown.has(id)) b.hidden = true;
+    // Reading order: the controls as the game lists them. Moved only when
+    // the order changes (a new screen), since moving a button blurs it.
+    const order = controls.map((c) => buttons.get(c.id));
+    const now = [...controlsBox.children].filter((b) => !b.hidden);
+    if (order.length !== now.length || order.some((b, i) => now[i] !== b)) for (const b of order) controlsBox.appendChild(b);
+    readBoardButton.hidden = !onStage;
+  }
+  const readBoardButton = document.getElementById("read-board");
+  readBoardButton.addEventListener("click", () => Module._qv_read_board());
+  readBoardButton.addEventListener("keydown", (e) => { if (e.key === "Enter" || e.key === " ") e.stopPropagation(); });
+
+  // What a screen reader is told: the newest few sentences, in a log.
+  const live = document.getElementById("live");
+  function announce(text) {
+    const p = document.createElement("p");
+    p.textContent = text;
+    live.appendChild(p);
+    while (live.childNodes.length > 6) live.removeChild(live.firstChild);
+  }
+
+  // Less motion where the system asks for it, followed as it changes.
+  const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
+  function followMotionSetting() { Module._qv_set_reduced_motion(lessMotion.matches ? 1 : 0); }
 
   // The phone's safe-area insets (a notch, rounded corners, the home bar),
   // in CSS pixels; side 0 top, 1 right, 2 bottom, 3 left.
@@ -161,6 +221,8 @@
     } catch (e) {
       console.warn("quorvane: font 0 did not load; using the page's sans-serif", e);
     }
+    followMotionSetting();
+    lessMotion.addEventListener("change", followMotionSetting);
     Module._qv_start();
     installOffline();
     // Installed, the app stays upright as its manifest asks; a browser tab
@@ -178,8 +240,8 @@
     catch (e) { /* nothing to keep it in */ }
   }
 
-  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, ready, safeInset, loadRecords, saveRecords,
-                      keepBadRecords };
+  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, ready, safeInset, loadRecords,
+                      saveRecords, keepBadRecords };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     view: () => last.view,  // where the room stands: [scale, offset x, offset y] in CSS pixels
@@ -188,6 +250,7 @@
     inputAt: 0,     // when the first pointer move of this animation frame came
     renderedAt: 0,  // when the last picture was drawn
     latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)
+    motionFrames: 0,  // pictures drawn for something on its way (a slide, a dragged line, the hint)
   };
   window.Module = window.Module || {};
 })();

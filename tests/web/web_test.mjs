@@ -12,6 +12,7 @@
 //
 //   node web_test.mjs [SITE_DIR] [SCREENSHOT]
 import { chromium } from "playwright-core";
+import { AxeBuilder } from "@axe-core/playwright";
 import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
@@ -427,8 +428,9 @@ async function safeArea() {
   const inset = 47;
   await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: inset, bottom: 34 } });
   await page.goto(url);
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room" &&
-                             window.quorvane.ads().length > 0, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.quorvane && window.quorvane.firstFrameMs > 0, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.quorvane.state().room === "menu_room" && window.quorvane.ads().length > 0,
+                             null, { timeout: 20000 });
   const panels = (await page.evaluate(() => window.quorvane.ads())).filter((a) => a.r);
   const top = Math.min(...panels.map((a) => a.r[1]));
   const bottom = Math.max(...panels.map((a) => a.r[1] + a.r[3]));
@@ -441,7 +443,119 @@ async function safeArea() {
   await context.close();
 }
 
+// The shortest turns from a 3x3 board (colour of each cell, row by row) to
+// one where every colour fills its goal line: a breadth-first search over
+// the 1,680 arrangements.
+function solve3(colours, goal) {
+  const won = (b) => goal.every(({ colour, row, line }) =>
+    [0, 1, 2].every((k) => b[row ? (line - 1) * 3 + k : k * 3 + line - 1] === colour));
+  const turn = (b, row, line, forward) => {
+    const cells = [0, 1, 2].map((k) => row ? (line - 1) * 3 + k : k * 3 + line - 1);
+    const out = b.slice();
+    for (let k = 0; k < 3; k++) out[cells[(k + (forward ? 1 : 2)) % 3]] = b[cells[k]];
+    return out;
+  };
+  const seen = new Map([[colours.join(), null]]);
+  const queue = [colours];
+  while (queue.length) {
+    const b = queue.shift();
+    if (won(b)) {
+      const moves = [];
+      for (let k = b.join(); seen.get(k); k = seen.get(k).from) moves.unshift(seen.get(k).move);
+      return moves;
+    }
+    for (const row of [true, false]) for (const line of [1, 2, 3]) for (const forward of [true, false]) {
+      const next = turn(b, row, line, forward), key = next.join();
+      if (!seen.has(key)) { seen.set(key, { from: b.join(), move: { row, line, forward } }); queue.push(next); }
+    }
+  }
+  return null;
+}
+
+// A 3x3 puzzle played to a win with the keyboard alone, with less motion
+// asked for: Tab and Enter reach the stage and START, the arrows and Shift
+// turn the lines. The live region follows the game, and no slide is drawn.
+async function keyboardOnly() {
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 }, reducedMotion: "reduce" });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url + "?ads=off");
+  await page.waitForFunction(() => window.quorvane && window.quorvane.firstFrameMs > 0, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+  // The page's button for a control, once the picture that has it is drawn.
+  const shown = (label) => page.waitForFunction((l) => [...document.querySelectorAll("button.control")]
+    .some((b) => !b.hidden && b.textContent === l), label, { timeout: 5000 });
+  const said = () => page.evaluate(() => [...document.querySelectorAll("#live p")].map((p) => p.textContent));
+  const key = async (k) => { await page.keyboard.press(k); await page.waitForTimeout(60); };
+  await page.waitForFunction(() => [...document.querySelectorAll("#live p")].some((p) => /Choose a puzzle/.test(p.textContent)),
+                             null, { timeout: 5000 });
+  await shown("3 by 3 puzzle");
+  await key("Tab");
+  check("keyboard: Tab reaches the 3x3 card first",
+        (await page.evaluate(() => document.activeElement.textContent)) === "3 by 3 puzzle");
+  await key("Enter");
+  await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  check("live region: the stage opened", (await said()).some((t) => t.startsWith("3 by 3 puzzle")));
+  await shown("Start");
+  await key("Tab");
+  const focused = await page.evaluate(() => `${document.activeElement.tagName} ${document.activeElement.textContent}`);
+  check("keyboard: then START", focused === "BUTTON Start", focused);
+  await key("Enter");
+  await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+  await page.waitForTimeout(200);
+  const goalText = (await said()).find((t) => t.startsWith("New puzzle. Goal: "));
+  check("live region: the goal", !!goalText, JSON.stringify(await said()));
+  const names = ["red", "green", "blue"];
+  const goal = [...goalText.matchAll(/(\w+) (row|column) (\d)/g)].map(([, c, axis, n]) =>
+    ({ colour: names.indexOf(c), row: axis === "row", line: Number(n) }));
+  const s = await page.evaluate(() => window.quorvane.state());
+  const board = new Array(9);
+  for (const i of s.instances) if (i.object.length === 2)
+    board[(i.y - 400) / 100 * 3 + (i.x - 200) / 100] = "rgb".indexOf(i.object[0]);
+  const moves = solve3(board, goal);
+  check("keyboard: a solution found", moves && moves.length > 0, JSON.stringify({ board, goal }));
+  const framesBefore = await page.evaluate(() => window.quorvane.motionFrames);
+  await page.focus("#canvas");
+  await key("ArrowDown");  // shows the cursor on row 1, column 1
+  let row = 1, column = 1;
+  for (const m of moves || []) {
+    if (m.row) { while (row < m.line) { await key("ArrowDown"); row++; } while (row > m.line) { await key("ArrowUp"); row--; } }
+    else { while (column < m.line) { await key("ArrowRight"); column++; } while (column > m.line) { await key("ArrowLeft"); column--; } }
+    await key(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
+    await page.waitForTimeout(80);
+    const last = (await said()).at(-1) || "";
+    const way = m.row ? (m.forward ? "right" : "left") : (m.forward ? "down" : "up");
+    if (!/^Solved/.test(last))
+      check(`live region: ${m.row ? "row" : "column"} ${m.line} turned ${way}`,
+            last === `${m.row ? "Row" : "Column"} ${m.line} turned ${way}.`, last);
+  }
+  await page.waitForFunction(() => [...document.querySelectorAll("#live p")].some((p) => /^Solved in/.test(p.textContent)),
+                             null, { timeout: 5000 }).catch(() => {});
+  const end = await page.evaluate(() => window.quorvane.state());
+  check("keyboard: the puzzle is won", end.records["3x3"] && end.records["3x3"].solved === 1, JSON.stringify(end.records));
+  check("live region: the win, with time and moves",
+        (await said()).some((t) => new RegExp(`^Solved in \\d+ seconds? with ${moves.length} moves?\\.`).test(t)),
+        JSON.stringify(await said()));
+  check("reduced motion: no slide frames drawn", (await page.evaluate(() => window.quorvane.motionFrames)) === framesBefore,
+        `${(await page.evaluate(() => window.quorvane.motionFrames)) - framesBefore} frames`);
+  await key("b");
+  check("keyboard: B reads the board", /Row 1: .* Row 3: /.test((await said()).at(-1)), (await said()).at(-1));
+
+  // An accessibility scan of the menu and of the stage.
+  for (const where of ["stage", "menu"]) {
+    if (where === "menu") { await key("Escape"); await page.waitForFunction(() => window.quorvane.state().room === "menu_room"); }
+    const result = await new AxeBuilder({ page }).analyze();
+    const bad = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+    check(`accessibility scan (${where}): no serious or critical violations`, bad.length === 0,
+          bad.map((v) => `${v.id}: ${v.help}`).join("; "));
+  }
+  check("keyboard: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
 try {
+  await keyboardOnly();
   await offlineApp();
   await safeArea();
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,

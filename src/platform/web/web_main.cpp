@@ -18,6 +18,7 @@
 #include "platform/shared/records_json.hpp"
 #include "platform/shared/state_json.hpp"
 #include "present/ad_standin.hpp"
+#include "present/announcer.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 #include "present/view.hpp"
@@ -47,6 +48,7 @@ struct WebGame {
     bool keepRecords = true;     // false for records of a newer version
     long savedRevision = 0;
     long linesFelt = 0;  // the turned lines that vibrated
+    present::Announcer announcer{game};  // for the page's live region
     std::optional<present::Clip> lastArea;  // what moved in the last picture
     long touch = -1;  // the touch that acts as the pointer
 };
@@ -57,6 +59,7 @@ std::unique_ptr<WebGame> web;
 EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
 EM_JS(void, js_vibrate, (), { Quorvane.vibrate(); });
+EM_JS(void, js_announce, (const char* text), { Quorvane.announce(UTF8ToString(text)); });
 // The stand-in ad service's mode from the page's address: ?ads=fail or
 // ?ads=off, as the window's --ads (every load succeeds otherwise).
 EM_JS(int, js_ads_mode, (), {
@@ -110,14 +113,25 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
             items.push_back(std::move(j));
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             items.push_back({{"t", t->text}, {"x", t->x}, {"y", t->y}});
+        } else if (const auto* f = std::get_if<present::Frame>(&item)) {
+            items.push_back({{"o", clip(f->box)}, {"st", f->style}});
         }
     }
+    // The controls, for the page's own buttons over them (keyboard and
+    // screen reader), in CSS pixels.
+    json controls = json::array();
+    for (const present::Control& c : web->pointer.controls())
+        controls.push_back({{"id", c.id}, {"label", c.label},
+                            {"r", {vp.offsetX + c.box.left * vp.scale, vp.offsetY + c.box.top * vp.scale,
+                                   (c.box.right - c.box.left) * vp.scale, (c.box.bottom - c.box.top) * vp.scale}}});
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     json out = {{"items", std::move(items)},
                 {"view", {vp.scale, vp.offsetX, vp.offsetY}},
                 {"area", nullptr},
-                {"ads", adsJson(web->ads, w, h)}};
+                {"ads", adsJson(web->ads, w, h)},
+                {"controls", std::move(controls)},
+                {"stage", core::stageOfRoom(web->game.engine.room()) != nullptr}};
     if (area) out["area"] = clip(*area);
     return out.dump();
 }
@@ -152,6 +166,14 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
+// Browsers start sound only at a player's gesture: from the first one on,
+// the sound is as the player last set it.
+void unlockSound() {
+    if (web->soundUnlocked) return;
+    web->soundUnlocked = true;
+    web->pointer.setMuted(web->savedMuted);
+}
+
 enum class Act { Press, Move, Release, Cancel };
 
 void pointer(Act act, double x, double y) {
@@ -164,10 +186,7 @@ void pointer(Act act, double x, double y) {
         w.pointer.forget(now);
         return;
     }
-    if (act == Act::Press && !w.soundUnlocked) {
-        w.soundUnlocked = true;
-        w.pointer.setMuted(w.savedMuted);  // the press on the toggle itself flips it
-    }
+    if (act == Act::Press) unlockSound();  // the press on the toggle itself flips it after
     switch (act) {
         case Act::Press: w.pointer.press(x, y, view(), now); break;
         case Act::Move: w.pointer.move(x, y, view(), now); break;
@@ -218,8 +237,15 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 // The arrows move the cursor (with Shift they turn its line), Escape
 // presses Go Back, Enter the focused control or START, Space START, M flips
 // the sound. Tab is the page's own: it moves among the page's buttons.
+// The board, read out to the live region.
+void readBoard() {
+    const std::string board = present::boardText(web->game);
+    if (!board.empty()) js_announce((present::goalText(web->game) + ". " + board).c_str());
+}
+
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     if (e->repeat || web->ads.showingInterstitial()) return EM_FALSE;
+    unlockSound();  // a key is a player's gesture too
     const std::string key = e->key;
     using Key = platform::PointerInput::Key;
     const double now = emscripten_get_now();
@@ -235,6 +261,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     else if ((key == "z" || key == "Z") && e->ctrlKey) web->pointer.key(e->shiftKey ? Key::Redo : Key::Undo, now);
     else if (key == "u" || key == "U") web->pointer.key(Key::Undo, now);
     else if (key == "r" || key == "R") web->pointer.key(Key::Redo, now);
+    else if (key == "b" || key == "B") readBoard();
     else return EM_FALSE;
     return EM_TRUE;
 }
@@ -248,6 +275,7 @@ void tick() {
     WebGame& w = *web;
     const double now = emscripten_get_now();
     w.pump->advance(now);
+    for (const std::string& said : w.announcer.observe()) js_announce(said.c_str());
     // A turned line is felt as well as seen, where the phone can, unless the
     // player turned the sound off.
     if (w.game.puzzle.linesTurned != w.linesFelt) {
@@ -349,6 +377,22 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
     if (const auto& b = web->ads.banner()) box = std::array<double, 4>{b->x, b->y, b->width, b->height};
     out = platform::stateJson(web->game, box).dump();
     return out.c_str();
+}
+
+// The page's button over a control was pressed (from the keyboard or a
+// screen reader): the same as Enter on it.
+EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
+    unlockSound();
+    web->pointer.pressControl(id, emscripten_get_now());
+}
+
+// The page's "read the board" button.
+EMSCRIPTEN_KEEPALIVE void qv_read_board() { readBoard(); }
+
+// The player's system asks for less motion (or no longer does).
+EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
+    web->motion.setReducedMotion(reduced != 0);
+    web->puzzleView.setReducedMotion(reduced != 0);
 }
 
 // Starts the game once the page has its font and pictures ready.
