@@ -56,7 +56,10 @@ public:
     void hover(double x, double y, const engine::Viewport& view);
     // The sound, flipped by the on-screen toggle and by Mute.
     bool muted() const { return muted_; }
-    void setMuted(bool m) { muted_ = m; }
+    void setMuted(bool m) {
+        if (m != muted_) ++toggles_;  // the toggle is drawn again
+        muted_ = m;
+    }
     // Adds the sound toggle and the buttons' hover and pressed looks.
     void decorate(present::Picture& picture, double nowMs) const;
     // Changes whenever the buttons' looks or the toggle change, so the
