@@ -56,4 +56,28 @@ TEST_F(Controls, TheSoundToggleIsNotTheGamesAndMuteFlipsIt) {
     EXPECT_EQ(std::get<present::Sprite>(picture[0]).sprite, present::kSoundOnSprite);
 }
 
+// On a small screen a press just outside a small control, within its
+// 44-point touch target, acts on it; one farther off does not, and a press
+// on the control itself is never moved.
+TEST_F(Controls, ATouchTargetIsAtLeast44PointsOnASmallScreen) {
+    EXPECT_EQ(present::touchTarget({0, 0, 100, 100}, 44), (engine::Rect{0, 0, 100, 100})) << "big enough already";
+    EXPECT_EQ(present::touchTarget({10, 10, 20, 30}, 44), (engine::Rect{-7, -2, 37, 42}));
+    game.start("st3b_room");
+    frames(2);
+    const engine::Viewport phone = present::roomViewport(390, 693, {360, 640});  // 0.54 points a room pixel
+    ASSERT_LT((present::kSoundToggle.right - present::kSoundToggle.left) * phone.scale, 44);
+    const double midY = (present::kSoundToggle.top + present::kSoundToggle.bottom) / 2.0;
+    auto pressAt = [&](double roomX) {  // a tap, in points, at a room x on the toggle's middle line
+        const double x = phone.offsetX + roomX * phone.scale, y = phone.offsetY + midY * phone.scale;
+        input.press(x, y, phone, 0);
+        input.release(x, y, phone, 0);
+    };
+    pressAt(present::kSoundToggle.left - 3);  // outside what is drawn, within the target
+    EXPECT_TRUE(input.muted());
+    pressAt(present::kSoundToggle.left - 40);  // farther than the target reaches
+    EXPECT_TRUE(input.muted());
+    pressAt(present::kSoundToggle.right - 1);
+    EXPECT_FALSE(input.muted());
+}
+
 }  // namespace

@@ -348,7 +348,7 @@ void addSoundToggle(engine::Catalogue& c) {
 void addArt(engine::Catalogue& c) {
     addTiles(c);
     addPatterns(c);
-    addPill(c, "start_s", 240, 90, "#16a34a");
+    addPill(c, "start_s", 240, 90, "#136c34");  // dark enough for white text (AA)
     addPill(c, "goback_s", 220, 80, "#475569");
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);

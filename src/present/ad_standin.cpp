@@ -3,7 +3,7 @@
 namespace present {
 
 namespace {
-constexpr std::array<std::uint8_t, 4> kPaper{236, 239, 244, 255}, kAmber{217, 119, 6, 255}, kSlate{51, 65, 85, 255},
+constexpr std::array<std::uint8_t, 4> kPaper{236, 239, 244, 255}, kAmber{180, 83, 9, 255}, kSlate{51, 65, 85, 255},
     kShade{4, 6, 12, 235}, kCard{30, 41, 59, 255}, kButton{71, 85, 105, 255};
 }
 

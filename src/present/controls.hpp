@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,16 @@ struct Control {
 };
 // The controls on the screen, in reading order.
 std::vector<Control> controlsShown(const core::Game& game, bool muted);
+
+// A control's touch target is at least this many points (CSS pixels) on a
+// side, however small the screen draws it.
+inline constexpr double kMinTargetPoints = 44;
+// `box` grown about its centre to at least `minSide` room pixels each way.
+inline engine::Rect touchTarget(const engine::Rect& box, double minSide) {
+    const int growX = std::max(0, int(std::ceil((minSide - (box.right - box.left)) / 2)));
+    const int growY = std::max(0, int(std::ceil((minSide - (box.bottom - box.top)) / 2)));
+    return {box.left - growX, box.top - growY, box.right + growX, box.bottom + growY};
+}
 
 // Adds the sound toggle to a picture.
 void addSoundToggle(Picture& picture, bool muted);

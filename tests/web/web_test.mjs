@@ -101,6 +101,15 @@ async function play(label, contextOptions, input) {
   await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 10000 });
   const vp = contextOptions.viewport;
   const ops = await input(page, context, vp);
+  // Every control's touch target (the page's button over it covers it),
+  // measured on this screen.
+  const targets = [];
+  const measureTargets = async () => {
+    await page.waitForTimeout(150);
+    targets.push(...await page.evaluate(() => [...document.querySelectorAll("#controls button")]
+      .filter((b) => !b.hidden).map((b) => { const r = b.getBoundingClientRect(); return { id: b.textContent, w: r.width, h: r.height }; })));
+  };
+  await measureTargets();
 
   await ops.tap(360, 540);  // the 3x3 stage button
   await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
@@ -110,6 +119,12 @@ async function play(label, contextOptions, input) {
   await page.waitForTimeout(200);
   const start = tileAt(await state());
   check(`${label}: a full board`, start.size === 9);
+  await measureTargets();  // START, Go Back, undo, restart, the sound toggle
+  const smallest = targets.reduce((a, t) => (Math.min(t.w, t.h) < Math.min(a.w, a.h) ? t : a));
+  console.log(`${label} (${vp.width}x${vp.height}): ${targets.length} touch targets, the smallest ` +
+              `${smallest.w.toFixed(1)} x ${smallest.h.toFixed(1)} CSS px ("${smallest.id}")`);
+  check(`${label}: every touch target at least 44 x 44`, targets.every((t) => t.w >= 44 && t.h >= 44),
+        JSON.stringify(targets.filter((t) => t.w < 44 || t.h < 44)));
 
   await ops.drag(260, 450, 340, 450);  // row 1, to the right
   await page.waitForTimeout(250);

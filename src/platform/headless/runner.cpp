@@ -248,12 +248,17 @@ std::optional<std::string> Runner::runFrames(long n) {
     return std::nullopt;
 }
 
-std::optional<std::string> Runner::screenshot(const std::string& file) {
-    std::string error;
+present::Picture Runner::picture() {
     // As a window shows it, the sound toggle too (the runner plays no sound).
     present::Picture picture = motion_.picture(clockMs());
     puzzleView_->addTo(picture, clockMs());
     keys_->decorate(picture, clockMs());  // the sound toggle, and the keyboard's cursor once a key was used
+    return picture;
+}
+
+std::optional<std::string> Runner::screenshot(const std::string& file) {
+    std::string error;
+    const present::Picture picture = this->picture();
     if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) {
         // A file the system would not take is its failure, not the script's.
         if (error.rfind("cannot write ", 0) == 0) systemError_ = error;

@@ -51,6 +51,8 @@ public:
     int run(std::istream& script);
 
     core::Game& game() { return *game_; }
+    // The picture a screenshot would show now.
+    present::Picture picture();
     const core::Game& game() const { return *game_; }
     ads::RecordingService& ads() { return ads_; }
 

@@ -1,5 +1,7 @@
 #include "platform/shared/pointer_input.hpp"
 
+#include <algorithm>
+
 #include "engine/engine.hpp"
 #include "play/undo.hpp"
 #include "present/controls.hpp"
@@ -9,7 +11,19 @@ namespace platform {
 
 void PointerInput::press(double x, double y, const engine::Viewport& view, double nowMs) {
     if (gesture_.down()) return;  // one pointer at a time
-    const engine::Point at = view.toRoom(x, y);
+    engine::Point at = view.toRoom(x, y);
+    // A small screen draws some controls smaller than a finger: a press
+    // within a control's touch target but outside the control counts as a
+    // press on its middle. The rules' own hit areas stay as they are.
+    const double minSide = view.scale > 0 ? present::kMinTargetPoints / view.scale : 0;
+    const std::vector<present::Control> shown = controls();
+    const auto inside = [&](const engine::Rect& r) { return r.contains(at); };
+    if (std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return inside(c.box); }))
+        for (const present::Control& c : shown)
+            if (present::touchTarget(c.box, minSide).contains(at)) {
+                at = {(c.box.left + c.box.right) / 2, (c.box.top + c.box.bottom) / 2};
+                break;
+            }
     if (present::kSoundToggle.contains(at)) {  // the toggle is the page's, not the game's
         muted_ = !muted_;
         ++toggles_;

@@ -119,11 +119,14 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
     }
     // The controls, for the page's own buttons over them (keyboard and
     // screen reader), in CSS pixels.
+    // Each covers the control's touch target, which a press anywhere in acts on.
     json controls = json::array();
-    for (const present::Control& c : web->pointer.controls())
+    for (const present::Control& c : web->pointer.controls()) {
+        const engine::Rect t = present::touchTarget(c.box, vp.scale > 0 ? present::kMinTargetPoints / vp.scale : 0);
         controls.push_back({{"id", c.id}, {"label", c.label},
-                            {"r", {vp.offsetX + c.box.left * vp.scale, vp.offsetY + c.box.top * vp.scale,
-                                   (c.box.right - c.box.left) * vp.scale, (c.box.bottom - c.box.top) * vp.scale}}});
+                            {"r", {vp.offsetX + t.left * vp.scale, vp.offsetY + t.top * vp.scale,
+                                   (t.right - t.left) * vp.scale, (t.bottom - t.top) * vp.scale}}});
+    }
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     json out = {{"items", std::move(items)},
