@@ -5,7 +5,8 @@ Opens the 3x3 board and checks by the window's own pixels: a slow drag
 shows its row moved toward the pointer while the button is still down;
 the release turns that row by one cell; a slanted swipe turns one column
 only; flicks released past the board's edge and outside the window still
-turn their row.
+turn their row; and the keyboard's arrows and Shift turn the cursor's
+lines.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" window_drag_test.py GAME
 """
@@ -140,6 +141,26 @@ def main():
         before = after
         after = swipe([(x, 450) for x in (250, 270, 320, 400, 500, 600, 700)], 0.02, ("700", "420"))
         turned(after, before, "row", 0, 1, "a flick released outside the window turns its row")
+
+        # The keyboard: the first arrow shows the cursor on row 1, two more
+        # move it to row 3, Shift+Right turns that row; Right moves it to
+        # column 2 and Shift+Down turns that column.
+        sh("xdotool", "windowfocus", "--sync", wid)
+        before = after
+        for k in ("Down", "Down", "Down", "shift+Right"):
+            sh("xdotool", "key", k)
+            time.sleep(0.1)
+        time.sleep(0.4)
+        after = grab()
+        turned(after, before, "row", 2, 1, "Shift+Right turns the cursor's row")
+        unchanged(after, before, "row", 1, "and no other row")
+        before = after
+        for k in ("Right", "shift+Down"):
+            sh("xdotool", "key", k)
+            time.sleep(0.1)
+        time.sleep(0.4)
+        after = grab()
+        turned(after, before, "column", 1, 1, "Shift+Down turns the cursor's column")
     finally:
         proc.kill()
         proc.wait()
