@@ -44,6 +44,9 @@ TEST(Announcer, FollowsTheScreensTheGoalAndEveryTurn) {
     EXPECT_TRUE(std::regex_match(board, std::regex(R"(Row 1: (\w+ \w+, ){2}\w+ \w+\. Row 2: .*\. Row 3: .*\.)")))
         << board;
     EXPECT_EQ(std::count(board.begin(), board.end(), ','), 6) << board;
+    const std::string column = present::lineText(l.runner.game(), false, 2);
+    EXPECT_TRUE(std::regex_match(column, std::regex(R"(Column 2: (\w+ \w+, ){2}\w+ \w+\.)"))) << column;
+    EXPECT_NE(board.find(present::lineText(l.runner.game(), true, 3)), std::string::npos) << "the board is its rows";
     EXPECT_EQ(l.after("press 350 1110\nrelease 350 1110\nframes 3\n"), Said{"Choose a puzzle: 3 by 3, 4 by 4 or 5 by 5."});
     EXPECT_EQ(present::boardText(l.runner.game()), "") << "no board on the menu";
 }

@@ -72,25 +72,32 @@ std::string goalText(const core::Game& game) {
     return {};
 }
 
-std::string boardText(const core::Game& game) {
+std::string lineText(const core::Game& game, bool row, int line) {
     const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage) return {};
+    if (!stage || line < 1 || line > stage->size) return {};
     std::map<std::pair<int, int>, board::Kind> at;
     for (const engine::Instance* i : game.engine.instances())
         if (const auto k = board::tileKind(*i)) at[{i->x, i->y}] = *k;
-    std::string s;
-    for (int r = 1; r <= stage->size; ++r) {
-        s += (r > 1 ? " Row " : "Row ") + std::to_string(r) + ":";
-        for (int c = 1; c <= stage->size; ++c) {
-            const board::Cell cell = board::cell(stage->stage, r, c);
-            const auto k = at.find({cell.x, cell.y});
-            s += c > 1 ? ", " : " ";
-            if (k == at.end()) s += "empty";
-            else s += std::string(board::kColours[std::size_t(k->second.colour)].name) + " " +
-                      board::kColours[std::size_t(k->second.colour)].symbolName;
+    std::string s = std::string(row ? "Row " : "Column ") + std::to_string(line) + ":";
+    for (int k = 1; k <= stage->size; ++k) {
+        const board::Cell cell = row ? board::cell(stage->stage, line, k) : board::cell(stage->stage, k, line);
+        const auto tile = at.find({cell.x, cell.y});
+        s += k > 1 ? ", " : " ";
+        if (tile == at.end()) {
+            s += "empty";
+        } else {
+            const board::Colour& c = board::kColours[std::size_t(tile->second.colour)];
+            s += std::string(c.name) + " " + c.symbolName;
         }
-        s += ".";
     }
+    return s + ".";
+}
+
+std::string boardText(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return {};
+    std::string s;
+    for (int r = 1; r <= stage->size; ++r) s += (r > 1 ? " " : "") + lineText(game, true, r);
     return s;
 }
 

@@ -28,5 +28,8 @@ std::string goalText(const core::Game& game);
 // The board, row by row ("Row 1: red circle, green triangle, blue square.
 // Row 2: ..."); empty off a stage.
 std::string boardText(const core::Game& game);
+// One line of it, cell by cell ("Column 2: green triangle, blue square, red
+// circle."); empty off a stage.
+std::string lineText(const core::Game& game, bool row, int line);
 
 }  // namespace present

@@ -72,6 +72,12 @@ std::optional<std::string> KeyFocus::focused(const std::vector<present::Control>
     return std::nullopt;  // it went with its screen
 }
 
+std::optional<std::pair<bool, int>> KeyFocus::marked(const core::Game& game) const {
+    if (!shown_ || !focus_.empty() || !stage_ || core::stageOfRoom(game.engine.room()) != stage_) return std::nullopt;
+    const bool row = axis_ == board::Axis::Row;
+    return std::pair{row, row ? row_ : column_};
+}
+
 void KeyFocus::hide() {
     if (!shown_) return;
     shown_ = false;

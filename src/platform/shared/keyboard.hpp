@@ -43,6 +43,9 @@ public:
     std::optional<std::string> focused(const std::vector<present::Control>& controls) const;
     // The first pointer use.
     void hide();
+    // The line the cursor marks (true for a row, and its number), while it
+    // shows on a stage.
+    std::optional<std::pair<bool, int>> marked(const core::Game& game) const;
 
     // Adds the cursor's or the focus's outline.
     void decorate(present::Picture& picture, const core::Game& game,

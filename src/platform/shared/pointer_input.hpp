@@ -37,6 +37,8 @@ public:
     void key(Key k, double nowMs);
     // Presses a control by its id (see present::Control), as Enter on it does.
     void pressControl(const std::string& id, double nowMs);
+    // The line the keyboard's cursor marks (a row?, its number), if it shows.
+    std::optional<std::pair<bool, int>> markedLine() const { return keys_.marked(game_); }
     // The controls on the screen now.
     std::vector<present::Control> controls() const { return present::controlsShown(game_, muted_); }
 

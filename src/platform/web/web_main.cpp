@@ -253,6 +253,14 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     using Key = platform::PointerInput::Key;
     const double now = emscripten_get_now();
     const bool shift = e->shiftKey;
+    if (key.rfind("Arrow", 0) == 0 && !shift) {  // the cursor moves: its line is read out, cell by cell
+        const Key k = key == "ArrowLeft" ? Key::Left : key == "ArrowRight" ? Key::Right
+                    : key == "ArrowUp"   ? Key::Up : Key::Down;
+        web->pointer.key(k, now);
+        if (const auto line = web->pointer.markedLine())
+            js_announce(present::lineText(web->game, line->first, line->second).c_str());
+        return EM_TRUE;
+    }
     if (key == "ArrowLeft") web->pointer.key(shift ? Key::TurnLeft : Key::Left, now);
     else if (key == "ArrowRight") web->pointer.key(shift ? Key::TurnRight : Key::Right, now);
     else if (key == "ArrowUp") web->pointer.key(shift ? Key::TurnUp : Key::Up, now);
