@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include "canvas.hpp"
 #include "platform/sdl/scene_renderer.hpp"
 #include "present/ad_standin.hpp"
 #include "present/view.hpp"
@@ -33,19 +34,12 @@ double luminance(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
 }
 double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-struct Canvas {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ~Canvas() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<std::uint8_t> draw(platform::SceneRenderer& scene, const present::Picture& p, engine::Point view) {
-        scene.render(p, 720, 1280, present::roomViewport(720, 1280, view));
-        const auto* px = static_cast<const std::uint8_t*>(surface->pixels);
-        return {px, px + std::size_t(surface->pitch) * 1280};
-    }
-};
+// Renders a picture at the room's own size and gives its pixels.
+std::vector<std::uint8_t> draw(testsupport::Canvas& canvas, platform::SceneRenderer& scene, const present::Picture& p,
+                               engine::Point view) {
+    scene.render(p, 720, 1280, present::roomViewport(720, 1280, view));
+    return canvas.pixels();
+}
 
 // The lowest contrast of the screen's texts, after printing each.
 double worstTextContrast(const std::string& screen, platform::Runner& runner) {
@@ -56,15 +50,15 @@ double worstTextContrast(const std::string& screen, platform::Runner& runner) {
         if (const auto* t = std::get_if<engine::TextDraw>(&i)) texts.push_back(*t);
         else ground.push_back(i);
     }
-    Canvas canvas;
+    testsupport::Canvas canvas;
     platform::SceneRenderer scene(canvas.renderer, runner.game().catalogue, QUORVANE_FONT_FILE);
     const engine::Point view = runner.game().engine.view();
-    const std::vector<std::uint8_t> under = canvas.draw(scene, ground, view);
+    const std::vector<std::uint8_t> under = draw(canvas, scene, ground, view);
     double worst = 21;
     for (const engine::TextDraw& t : texts) {
         present::Picture one = ground;
         one.push_back(t);
-        const std::vector<std::uint8_t> with = canvas.draw(scene, one, view);
+        const std::vector<std::uint8_t> with = draw(canvas, scene, one, view);
         std::vector<double> lights;
         for (std::size_t i = 0; i + 3 < with.size(); i += 4)
             if (std::abs(int(with[i]) - int(under[i])) + std::abs(int(with[i + 1]) - int(under[i + 1])) +

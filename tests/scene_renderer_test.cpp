@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "canvas.hpp"
 #include "platform/headless/runner.hpp"
 #include "platform/sdl/scene_renderer.hpp"
 #include "present/motion.hpp"
@@ -19,18 +20,7 @@
 
 namespace {
 
-struct Canvas {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ~Canvas() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<std::uint8_t> pixels() const {
-        const auto* p = static_cast<const std::uint8_t*>(surface->pixels);
-        return {p, p + std::size_t(surface->pitch) * std::size_t(surface->h)};
-    }
-};
+using testsupport::Canvas;
 
 // Renders the room's view at a scale of outW / 720 into the top left of
 // the canvas.
