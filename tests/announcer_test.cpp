@@ -2,7 +2,7 @@
 // and the board read out on request.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,13 +40,18 @@ TEST(Announcer, FollowsTheScreensTheGoalAndEveryTurn) {
     EXPECT_EQ(l.after("press 250 550\nrelease 250 490\nframes 1\n"), Said{"Column 1 turned up."});
     EXPECT_EQ(l.after("frames 30\n"), Said{}) << "nothing new, nothing said";
 
+    // The board is its rows, each its three tiles, colour and symbol.
     const std::string board = present::boardText(l.runner.game());
-    EXPECT_TRUE(std::regex_match(board, std::regex(R"(Row 1: (\w+ \w+, ){2}\w+ \w+\. Row 2: .*\. Row 3: .*\.)")))
-        << board;
-    EXPECT_EQ(std::count(board.begin(), board.end(), ','), 6) << board;
-    const std::string column = present::lineText(l.runner.game(), false, 2);
-    EXPECT_TRUE(std::regex_match(column, std::regex(R"(Column 2: (\w+ \w+, ){2}\w+ \w+\.)"))) << column;
-    EXPECT_NE(board.find(present::lineText(l.runner.game(), true, 3)), std::string::npos) << "the board is its rows";
+    std::string rows;
+    for (int r = 1; r <= 3; ++r) {
+        const std::string row = present::lineText(l.runner.game(), true, r);
+        EXPECT_EQ(row.rfind("Row " + std::to_string(r) + ": ", 0), 0u) << row;
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 2) << row;
+        EXPECT_EQ(std::count(row.begin(), row.end(), ' '), 7) << row;  // "Row n: c s, c s, c s."
+        rows += (r > 1 ? " " : "") + row;
+    }
+    EXPECT_EQ(board, rows);
+    EXPECT_EQ(present::lineText(l.runner.game(), false, 2).rfind("Column 2: ", 0), 0u);
     EXPECT_EQ(l.after("press 350 1110\nrelease 350 1110\nframes 3\n"), Said{"Choose a puzzle: 3 by 3, 4 by 4 or 5 by 5."});
     EXPECT_EQ(present::boardText(l.runner.game()), "") << "no board on the menu";
 }

@@ -86,21 +86,34 @@ bool Audio::openDevice() {
     return true;
 }
 
+namespace {
+// Closes the mixer's device and frees the chunks it played (a map it owns).
+int closeMixer(void* chunks) {
+    auto* played = static_cast<std::map<std::string, Mix_Chunk*>*>(chunks);
+    Mix_CloseAudio();
+    for (auto& [name, c] : *played) Mix_FreeChunk(c);
+    delete played;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+}
+}  // namespace
+
 void Audio::closeDevice() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    // Nothing else touches the mixer until awaitClosed() has joined this.
-    closing_ = std::thread([chunks = std::move(chunks_)] {
-        Mix_CloseAudio();
-        for (auto& [name, c] : chunks) Mix_FreeChunk(c);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    });
+    // Nothing else touches the mixer until awaitClosed() has waited for
+    // this. An SDL thread, so that SDL's own per-thread data goes with it.
+    auto* chunks = new std::map<std::string, Mix_Chunk*>(std::move(chunks_));
     chunks_.clear();
     open_ = false;
+    closing_ = SDL_CreateThread(closeMixer, "audio-close", chunks);
+    if (!closing_) closeMixer(chunks);  // no thread to be had: here, then
 }
 
 void Audio::awaitClosed() {
-    if (closing_.joinable()) closing_.join();
+    if (!closing_) return;
+    SDL_WaitThread(closing_, nullptr);
+    closing_ = nullptr;
 }
 
 void Audio::play(const std::string& name) {

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <thread>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -39,7 +38,7 @@ private:
     bool open_ = false;
     int quietFrames_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::thread closing_;  // the last close, until the next open or the end
+    SDL_Thread* closing_ = nullptr;  // the last close, until the next open or the end
 };
 
 }  // namespace platform
