@@ -1,0 +1,139 @@
+// quorvane-solve: the par of every puzzle, 9 layouts by 4 target patterns
+// on each of the three boards.
+//   quorvane-solve                   searches every puzzle and prints its line
+//   quorvane-solve --table           prints the built-in table, each solution replayed first
+//   quorvane-solve --prove STAGE     searches STAGE's puzzles again and rewrites its rows
+//                                    of the table file (--file FILE; default the source tree's)
+//   --budget BOARDS                  the most boards one search looks at (default 20 million)
+// A line: STAGE LAYOUT PATTERN BEST LOWER SECONDS MOVES..., BEST the
+// moves' count and LOWER the proved lower bound (equal where proved shortest).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/shared/text.hpp"
+#include "play/layouts.hpp"
+#include "play/patterns.hpp"
+#include "solver/solver.hpp"
+
+namespace {
+
+int usage(const std::string& why) {
+    std::cerr << "quorvane-solve: " << why
+              << "\nUsage: quorvane-solve [--table | --prove 3x3|4x4|5x5 [--file FILE]] [--budget BOARDS]\n";
+    return 2;
+}
+
+// Prints a line at once, so a long search shows its progress.
+bool emit(const std::string& line) {
+    std::cout << line << std::endl;
+    return bool(std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string prove, file = QUORVANE_PAR_TABLE_FILE;
+    bool table = false;
+    long budget = 20'000'000;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--table") table = true;
+        else if (args[i] == "--prove" && i + 1 < args.size()) prove = args[++i];
+        else if (args[i] == "--file" && i + 1 < args.size()) file = args[++i];
+        else if (args[i] == "--budget" && i + 1 < args.size()) {
+            try {
+                budget = std::stol(args[++i]);
+            } catch (...) {
+                budget = 0;
+            }
+            if (budget < 1) return usage("--budget takes a number of boards of at least 1, not " + platform::quoted(args[i]));
+        }
+        else return usage("unknown or incomplete option " + platform::quoted(args[i]));
+    }
+    if (table && !prove.empty()) return usage("--table and --prove do not go together");
+    const core::StageDef* only = nullptr;
+    if (!prove.empty()) {
+        for (const core::StageDef& d : core::kStages)
+            if (prove == d.label) only = &d;
+        if (!only) return usage("--prove takes 3x3, 4x4 or 5x5, not " + platform::quoted(prove));
+    }
+
+    if (table) {
+        const auto& all = solver::parTable();
+        int bad = 0;
+        for (const solver::Par& p : all) {
+            if (!solver::replays(p)) {
+                std::cerr << "quorvane-solve: the stored solution does not solve: " << solver::parLine(p) << "\n";
+                ++bad;
+                continue;
+            }
+            if (!emit(solver::parLine(p))) return 1;
+        }
+        if (all.size() != 3 * play::kLayoutCount * play::kPatternCount) {
+            std::cerr << "quorvane-solve: the table has " << all.size() << " puzzles, not "
+                      << 3 * play::kLayoutCount * play::kPatternCount << "\n";
+            ++bad;
+        }
+        return bad ? 1 : 0;
+    }
+
+    std::vector<solver::Par> found;
+    for (const core::StageDef& d : core::kStages) {
+        if (only && &d != only) continue;
+        for (int layout = 1; layout <= play::kLayoutCount; ++layout)
+            for (int pattern = 1; pattern <= play::kPatternCount; ++pattern) {
+                found.push_back(solver::findPar(d.stage, layout, pattern, budget));
+                if (found.back().moves.empty() && found.back().lowerBound > 0) {
+                    std::cerr << "quorvane-solve: no solution found for " << d.label << " layout " << layout
+                              << " pattern " << pattern << "; the table is left as it was\n";
+                    return 1;
+                }
+                if (!emit(solver::parLine(found.back()))) return 1;
+            }
+    }
+    if (!only) return 0;
+
+    // The table again: the other stages' rows as they were, this one's anew.
+    std::string text, error;
+    {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    const auto old = solver::parseParTable(text, error);
+    if (!old) {
+        std::cerr << "quorvane-solve: " << file << ": " << error << "\n";
+        return 2;
+    }
+    std::string out =
+        "# The par of every puzzle: STAGE LAYOUT PATTERN BEST LOWER SECONDS MOVES...\n"
+        "# Written by quorvane-solve --prove; checked by quorvane-solve --table and the tests.\n";
+    for (const core::StageDef& d : core::kStages) {
+        if (&d == only) {
+            for (const solver::Par& p : found) out += solver::parLine(p) + "\n";
+            continue;
+        }
+        for (const solver::Par& p : *old)
+            if (p.stage == d.stage) out += solver::parLine(p) + "\n";
+    }
+    const std::string temp = file + ".new";
+    {
+        std::ofstream f(temp, std::ios::trunc);
+        f << out;
+        f.close();
+        if (!f) {
+            std::cerr << "quorvane-solve: cannot write " << temp << "\n";
+            return 1;
+        }
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        std::perror(("quorvane-solve: cannot replace " + file).c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,300 @@
+#include "solver/solver.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "board/tiles.hpp"
+#include "play/layouts.hpp"
+#include "play/patterns.hpp"
+
+namespace solver {
+
+std::string text(const Move& m) { return (m.row ? "r" : "c") + std::to_string(m.line) + (m.forward ? "+" : "-"); }
+
+std::optional<Move> parseMove(std::string_view s, int size) {
+    if (s.size() != 3 || (s[0] != 'r' && s[0] != 'c') || (s[2] != '+' && s[2] != '-')) return std::nullopt;
+    const int line = s[1] - '0';
+    if (line < 1 || line > size) return std::nullopt;
+    return Move{s[0] == 'r', line, s[2] == '+'};
+}
+
+Board turned(const Board& b, const Move& m) {
+    Board out = b;
+    const int n = b.n;
+    for (int k = 0; k < n; ++k) {
+        const int to = (k + (m.forward ? 1 : n - 1)) % n;
+        const int r = m.row ? m.line - 1 : k, c = m.row ? k : m.line - 1;
+        const int r2 = m.row ? r : to, c2 = m.row ? to : c;
+        out.colour[std::size_t(r2 * n + c2)] = b.colour[std::size_t(r * n + c)];
+    }
+    return out;
+}
+
+bool solved(const Board& b, const Goal& g) { return b == target(b.n, g); }
+
+Board target(int n, const Goal& g) {
+    Board t;
+    t.n = n;
+    for (int c = 0; c < n; ++c)
+        for (int k = 0; k < n; ++k) {
+            const int line = g.lineOf[std::size_t(c)] - 1;
+            t.colour[std::size_t(g.rows ? line * n + k : k * n + line)] = std::uint8_t(c);
+        }
+    return t;
+}
+
+Board layoutBoard(core::Stage stage, int layout) {
+    Board b;
+    b.n = core::stageDef(stage).size;
+    int i = 0;
+    for (const auto& row : play::layoutKinds(stage, layout))
+        for (const board::Kind& k : row) b.colour[std::size_t(i++)] = std::uint8_t(k.colour);
+    return b;
+}
+
+Goal patternGoal(core::Stage stage, int pattern) {
+    const play::Pattern& p = play::pattern(stage, pattern);
+    Goal g;
+    g.rows = p.lines == board::Axis::Row;
+    for (int c = 0; c < 5; ++c) g.lineOf[std::size_t(c)] = p.lineOf[std::size_t(c)];
+    return g;
+}
+
+namespace {
+
+// A board as one number: its colours in base n (5^25 fits in 64 bits).
+std::uint64_t key(const Board& b) {
+    std::uint64_t k = 0;
+    for (int i = 0; i < b.n * b.n; ++i) k = k * std::uint64_t(b.n) + b.colour[std::size_t(i)];
+    return k;
+}
+
+std::vector<Move> allMoves(int n) {
+    std::vector<Move> out;
+    for (const bool row : {true, false})
+        for (int line = 1; line <= n; ++line)
+            for (const bool forward : {true, false}) out.push_back({row, line, forward});
+    return out;
+}
+
+Move inverse(Move m) {
+    m.forward = !m.forward;
+    return m;
+}
+
+// What one side of the search knows of a board: how it was reached from
+// its side's start (the board before it, and the move), and how far.
+struct Seen {
+    std::uint64_t parent;
+    Move move;
+    int depth;
+};
+
+}  // namespace
+
+Solution shortest(const Board& from, const Goal& goal, long budget) {
+    Solution out;
+    const Board to = target(from.n, goal);
+    if (from == to) {
+        out.proved = true;
+        return out;
+    }
+    const std::vector<Move> moves = allMoves(from.n);
+    // Each side grows a whole layer at a time, the smaller side first; a
+    // board both sides have seen joins a path, and the first layer that
+    // meets gives the shortest.
+    std::unordered_map<std::uint64_t, Seen> side[2];
+    std::vector<Board> frontier[2] = {{from}, {to}};
+    side[0].emplace(key(from), Seen{0, {}, 0});
+    side[1].emplace(key(to), Seen{0, {}, 0});
+    int depth[2] = {0, 0};
+    while (!frontier[0].empty() && !frontier[1].empty()) {
+        const int s = frontier[0].size() <= frontier[1].size() ? 0 : 1;
+        std::vector<Board> next;
+        std::optional<std::uint64_t> meet;
+        int best = 1 << 30;
+        for (const Board& b : frontier[s]) {
+            const std::uint64_t kb = key(b);
+            for (const Move& m : moves) {
+                const Board nb = turned(b, m);
+                const std::uint64_t k = key(nb);
+                if (side[s].count(k)) continue;
+                side[s].emplace(k, Seen{kb, m, depth[s] + 1});
+                if (auto o = side[1 - s].find(k); o != side[1 - s].end()) {
+                    if (depth[s] + 1 + o->second.depth < best) best = depth[s] + 1 + o->second.depth, meet = k;
+                    continue;
+                }
+                next.push_back(nb);
+            }
+            out.visited = long(side[0].size() + side[1].size());
+        }
+        ++depth[s];
+        if (meet) {
+            // From the start to the meeting board, then on to the target.
+            std::vector<Move> path;
+            for (std::uint64_t k = *meet; k != key(from);) {
+                const Seen& e = side[0].at(k);
+                path.push_back(e.move);
+                k = e.parent;
+            }
+            std::reverse(path.begin(), path.end());
+            for (std::uint64_t k = *meet; k != key(to);) {
+                const Seen& e = side[1].at(k);
+                path.push_back(inverse(e.move));
+                k = e.parent;
+            }
+            out.moves = std::move(path);
+            out.lowerBound = int(out.moves.size());
+            out.proved = true;
+            return out;
+        }
+        out.lowerBound = depth[0] + depth[1] + 1;  // no path of depth[0] + depth[1] or fewer
+        if (out.visited > budget) return out;
+        frontier[s] = std::move(next);
+    }
+    return out;
+}
+
+namespace {
+// Tiles outside their colour's goal line.
+int misplaced(const Board& b, const Goal& g) {
+    int out = 0;
+    for (int i = 0; i < b.n * b.n; ++i) {
+        const int line = (g.rows ? i / b.n : i % b.n) + 1;
+        out += line != g.lineOf[b.colour[std::size_t(i)]];
+    }
+    return out;
+}
+}  // namespace
+
+std::optional<std::vector<Move>> beamSearch(const Board& from, const Goal& goal, int width, int maxDepth) {
+    struct Node {
+        Board board;
+        std::vector<Move> path;
+    };
+    const std::vector<Move> moves = allMoves(from.n);
+    std::vector<Node> beam{{from, {}}};
+    std::unordered_map<std::uint64_t, int> seenAt;  // a board, and the depth it was first kept at
+    seenAt[key(from)] = 0;
+    for (int depth = 0; depth < maxDepth && !beam.empty(); ++depth) {
+        for (const Node& n : beam)
+            if (solved(n.board, goal)) return n.path;
+        std::vector<std::pair<int, Node>> next;
+        for (const Node& n : beam)
+            for (const Move& m : moves) {
+                Board b = turned(n.board, m);
+                const std::uint64_t k = key(b);
+                if (seenAt.count(k)) continue;
+                seenAt[k] = depth + 1;
+                Node child{b, n.path};
+                child.path.push_back(m);
+                next.push_back({misplaced(b, goal), std::move(child)});
+            }
+        std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (int(next.size()) > width) next.resize(std::size_t(width));
+        beam.clear();
+        for (auto& [score, n] : next) beam.push_back(std::move(n));
+    }
+    for (const Node& n : beam)
+        if (solved(n.board, goal)) return n.path;
+    return std::nullopt;
+}
+
+Par findPar(core::Stage stage, int layout, int pattern, long budget) {
+    const auto start = std::chrono::steady_clock::now();
+    Par p{stage, layout, pattern, {}, 0, 0};
+    const Board from = layoutBoard(stage, layout);
+    const Goal goal = patternGoal(stage, pattern);
+    const Solution s = shortest(from, goal, budget);
+    p.lowerBound = s.lowerBound;
+    if (s.proved) {
+        p.moves = s.moves;
+    } else {
+        // Wider beams until one finds a way (a narrow one can lose it).
+        for (int width = 4000; width <= 256000 && p.moves.empty(); width *= 4)
+            if (auto found = beamSearch(from, goal, width)) p.moves = *found;
+    }
+    p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return p;
+}
+
+std::string parLine(const Par& p) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%s %d %d %zu %d %.3f", core::stageDef(p.stage).label, p.layout, p.pattern,
+                  p.moves.size(), p.lowerBound, p.seconds);
+    std::string out = head;
+    for (const Move& m : p.moves) out += " " + text(m);
+    return out;
+}
+
+std::optional<Par> parseParLine(const std::string& line, std::string& error) {
+    std::istringstream words(line);
+    std::string stageName;
+    Par p;
+    std::size_t best = 0;
+    if (!(words >> stageName >> p.layout >> p.pattern >> best >> p.lowerBound >> p.seconds)) {
+        error = "expected STAGE LAYOUT PATTERN BEST LOWER SECONDS MOVES...";
+        return std::nullopt;
+    }
+    const core::StageDef* stage = nullptr;
+    for (const core::StageDef& d : core::kStages)
+        if (stageName == d.label) stage = &d;
+    if (!stage) return error = "unknown stage '" + stageName + "'", std::nullopt;
+    p.stage = stage->stage;
+    if (p.layout < 1 || p.layout > play::kLayoutCount || p.pattern < 1 || p.pattern > play::kPatternCount)
+        return error = "layout or pattern out of range", std::nullopt;
+    for (std::string w; words >> w;) {
+        const auto m = parseMove(w, stage->size);
+        if (!m) return error = "bad move '" + w + "'", std::nullopt;
+        p.moves.push_back(*m);
+    }
+    if (p.moves.size() != best) return error = "BEST is not the number of moves", std::nullopt;
+    if (p.lowerBound < 0 || std::size_t(p.lowerBound) > best) return error = "LOWER is above BEST", std::nullopt;
+    return p;
+}
+
+std::optional<std::vector<Par>> parseParTable(const std::string& text, std::string& error) {
+    std::vector<Par> out;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        auto p = parseParLine(line, error);
+        if (!p) {
+            error = "line " + std::to_string(number) + ": " + error;
+            return std::nullopt;
+        }
+        out.push_back(std::move(*p));
+    }
+    return out;
+}
+
+bool replays(const Par& p) {
+    Board b = layoutBoard(p.stage, p.layout);
+    for (const Move& m : p.moves) b = turned(b, m);
+    return solved(b, patternGoal(p.stage, p.pattern));
+}
+
+const std::vector<Par>& parTable() {
+    static const std::vector<Par> table = [] {
+        std::string error;
+        auto t = parseParTable(
+#include "solver/par_table.inc"
+            , error);
+        return t ? *t : std::vector<Par>{};  // a bad table is caught by the tests and quorvane-solve --table
+    }();
+    return table;
+}
+
+const Par* par(core::Stage stage, int layout, int pattern) {
+    for (const Par& p : parTable())
+        if (p.stage == stage && p.layout == layout && p.pattern == pattern) return &p;
+    return nullptr;
+}
+
+}  // namespace solver
