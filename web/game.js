@@ -75,7 +75,7 @@
       }
     }
     ctx.restore();
-    placeControls(last.controls || [], last.stage);
+    if (last.controls) placeControls(last.controls, last.stage);  // whole pictures bring them
     // The ad stand-in, in CSS pixels, over everything.
     ctx.textAlign = "center";
     ctx.textBaseline = "top";

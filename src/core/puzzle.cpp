@@ -16,9 +16,13 @@ void Puzzle::clear() {
     lastWin.reset();
 }
 
-void Puzzle::turned(Turn t) {
+void Puzzle::moved(Turn t) {
     ++linesTurned;
     lastTurned = t;
+}
+
+void Puzzle::turned(Turn t) {
+    moved(t);
     if (!running_) return;
     done_.push_back(t);
     undone_.clear();  // a new turn ends what could be redone
@@ -29,8 +33,7 @@ std::optional<Turn> Puzzle::undo() {
     const Turn t = done_.back();
     done_.pop_back();
     undone_.push_back(t);
-    ++linesTurned;
-    lastTurned = {t.row, t.line, !t.forward};  // taken back: the other way
+    moved({t.row, t.line, !t.forward});  // taken back: the other way
     return t;
 }
 
@@ -39,8 +42,7 @@ std::optional<Turn> Puzzle::redo() {
     const Turn t = undone_.back();
     undone_.pop_back();
     done_.push_back(t);
-    ++linesTurned;
-    lastTurned = t;
+    moved(t);
     return t;
 }
 

@@ -66,6 +66,8 @@ public:
     long begun = 0;                     // rises with every puzzle START lays
 
 private:
+    void moved(Turn t);  // a line went this way: counted, and remembered
+
     bool running_ = false;
     Stage stage_ = Stage::Three;
     std::vector<Turn> done_, undone_;

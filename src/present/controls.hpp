@@ -32,6 +32,7 @@ struct Control {
     std::string id;     // "stage-3x3", "start", "back", "undo", "restart", "sound"
     std::string label;  // what it is called aloud
     engine::Rect box;   // where it stands, in room pixels
+    engine::Point middle() const { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
 };
 // The controls on the screen, in reading order.
 std::vector<Control> controlsShown(const core::Game& game, bool muted);

@@ -17,26 +17,15 @@ void PointerInput::press(double x, double y, const engine::Viewport& view, doubl
     // press on its middle. The rules' own hit areas stay as they are.
     const double minSide = view.scale > 0 ? present::kMinTargetPoints / view.scale : 0;
     const std::vector<present::Control> shown = controls();
-    const auto inside = [&](const engine::Rect& r) { return r.contains(at); };
-    if (std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return inside(c.box); }))
+    if (std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); }))
         for (const present::Control& c : shown)
             if (present::touchTarget(c.box, minSide).contains(at)) {
-                at = {(c.box.left + c.box.right) / 2, (c.box.top + c.box.bottom) / 2};
+                at = c.middle();
                 break;
             }
-    if (present::kSoundToggle.contains(at)) {  // the toggle is the page's, not the game's
-        muted_ = !muted_;
-        ++toggles_;
-        pressedAt_ = at, pressedMs_ = nowMs;
-        return;
-    }
-    if (present::puzzleControlsShown(game_) &&
-        (present::kUndoControl.contains(at) || present::kRestartControl.contains(at))) {
-        if (present::kUndoControl.contains(at)) play::undoTurn(game_);
-        else play::restartPuzzle(game_);
-        pressedAt_ = at, pressedMs_ = nowMs;
-        return;
-    }
+    // The sound toggle, undo and restart are the page's, not the game's.
+    for (const present::Control& c : shown)
+        if (!isGameButton(c) && c.box.contains(at)) return activate(c, nowMs);
     keys_.hide();
     gesture_.press(x, y);
     pressRoom_ = at;
@@ -54,24 +43,25 @@ void PointerInput::tap(engine::Point at, double nowMs) {
     game_.engine.pointer(engine::PointerKind::Release, at);
 }
 
+bool PointerInput::isGameButton(const present::Control& c) { return c.id != "sound" && c.id != "undo" && c.id != "restart"; }
+
+void PointerInput::flipMute() {
+    muted_ = !muted_;
+    ++toggles_;
+}
+
+void PointerInput::activate(const present::Control& c, double nowMs) {
+    pressedAt_ = c.middle(), pressedMs_ = nowMs;
+    if (c.id == "sound") flipMute();
+    else if (c.id == "undo") play::undoTurn(game_);
+    else if (c.id == "restart") play::restartPuzzle(game_);
+    else tap(c.middle(), nowMs);  // the game's own buttons, as a tap on them
+}
+
 void PointerInput::pressControl(const std::string& id, double nowMs) {
     if (gesture_.down()) return;
-    for (const present::Control& c : controls()) {
-        if (c.id != id) continue;
-        const engine::Point centre{(c.box.left + c.box.right) / 2, (c.box.top + c.box.bottom) / 2};
-        pressedAt_ = centre, pressedMs_ = nowMs;
-        if (id == "sound") {
-            muted_ = !muted_;
-            ++toggles_;
-        } else if (id == "undo") {
-            play::undoTurn(game_);
-        } else if (id == "restart") {
-            play::restartPuzzle(game_);
-        } else {
-            tap(centre, nowMs);  // the game's own buttons, as a tap on them
-        }
-        return;
-    }
+    for (const present::Control& c : controls())
+        if (c.id == id) return activate(c, nowMs);
 }
 
 void PointerInput::key(Key k, double nowMs) {
@@ -101,11 +91,7 @@ void PointerInput::key(Key k, double nowMs) {
             break;
         default: break;
     }
-    if (k == Key::Mute) {
-        muted_ = !muted_;
-        ++toggles_;
-        return;
-    }
+    if (k == Key::Mute) return flipMute();
     if (k == Key::Undo || k == Key::Redo) {
         if (!gesture_.down()) k == Key::Undo ? play::undoTurn(game_) : play::redoTurn(game_);
         return;

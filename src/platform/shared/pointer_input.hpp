@@ -72,6 +72,10 @@ public:
 
 private:
     void tap(engine::Point at, double nowMs);
+    // The sound toggle, undo and restart are drawn by this layer, not the game.
+    static bool isGameButton(const present::Control& c);
+    void activate(const present::Control& c, double nowMs);
+    void flipMute();
     // The button picture under a room point (its index in the draw list,
     // -1 for the sound toggle, -2 for none).
     int buttonAt(engine::Point at) const;

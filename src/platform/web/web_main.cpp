@@ -118,10 +118,9 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
         }
     }
     // The controls, for the page's own buttons over them (keyboard and
-    // screen reader), in CSS pixels.
-    // Each covers the control's touch target, which a press anywhere in acts on.
+    // screen reader), in CSS pixels; each covers the control's touch target.
     json controls = json::array();
-    for (const present::Control& c : web->pointer.controls()) {
+    for (const present::Control& c : area ? std::vector<present::Control>{} : web->pointer.controls()) {
         const engine::Rect t = present::touchTarget(c.box, vp.scale > 0 ? present::kMinTargetPoints / vp.scale : 0);
         controls.push_back({{"id", c.id}, {"label", c.label},
                             {"r", {vp.offsetX + t.left * vp.scale, vp.offsetY + t.top * vp.scale,
@@ -132,10 +131,10 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
     json out = {{"items", std::move(items)},
                 {"view", {vp.scale, vp.offsetX, vp.offsetY}},
                 {"area", nullptr},
-                {"ads", adsJson(web->ads, w, h)},
-                {"controls", std::move(controls)},
-                {"stage", core::stageOfRoom(web->game.engine.room()) != nullptr}};
+                {"ads", adsJson(web->ads, w, h)}};
     if (area) out["area"] = clip(*area);
+    // Controls change only with a whole picture (a new draw list or new looks).
+    else out["controls"] = std::move(controls), out["stage"] = core::stageOfRoom(web->game.engine.room()) != nullptr;
     return out.dump();
 }
 
@@ -253,19 +252,22 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     using Key = platform::PointerInput::Key;
     const double now = emscripten_get_now();
     const bool shift = e->shiftKey;
-    if (key.rfind("Arrow", 0) == 0 && !shift) {  // the cursor moves: its line is read out, cell by cell
-        const Key k = key == "ArrowLeft" ? Key::Left : key == "ArrowRight" ? Key::Right
-                    : key == "ArrowUp"   ? Key::Up : Key::Down;
-        web->pointer.key(k, now);
-        if (const auto line = web->pointer.markedLine())
+    static const struct {
+        const char* name;
+        Key move, turn;
+    } kArrows[] = {{"ArrowLeft", Key::Left, Key::TurnLeft},
+                   {"ArrowRight", Key::Right, Key::TurnRight},
+                   {"ArrowUp", Key::Up, Key::TurnUp},
+                   {"ArrowDown", Key::Down, Key::TurnDown}};
+    for (const auto& a : kArrows) {
+        if (key != a.name) continue;
+        web->pointer.key(shift ? a.turn : a.move, now);
+        // The cursor moved: its line is read out, cell by cell.
+        if (const auto line = web->pointer.markedLine(); line && !shift)
             js_announce(present::lineText(web->game, line->first, line->second).c_str());
         return EM_TRUE;
     }
-    if (key == "ArrowLeft") web->pointer.key(shift ? Key::TurnLeft : Key::Left, now);
-    else if (key == "ArrowRight") web->pointer.key(shift ? Key::TurnRight : Key::Right, now);
-    else if (key == "ArrowUp") web->pointer.key(shift ? Key::TurnUp : Key::Up, now);
-    else if (key == "ArrowDown") web->pointer.key(shift ? Key::TurnDown : Key::Down, now);
-    else if (key == "Escape") web->pointer.key(Key::Back, now);
+    if (key == "Escape") web->pointer.key(Key::Back, now);
     else if (key == "Enter") web->pointer.key(Key::Enter, now);
     else if (key == " ") web->pointer.key(Key::Start, now);
     else if (key == "m" || key == "M") web->pointer.key(Key::Mute, now);
