@@ -14,13 +14,13 @@ target_link_libraries(quorvane_web PRIVATE game present)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quorvane_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_load_records,_qv_control,_qv_read_board,_qv_set_reduced_motion)
+  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_load_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve)
 
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 add_custom_command(OUTPUT ${SITE}/DejaVuSans-Bold.ttf
-  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00B7,U+00D7 --layout-features=kern
+  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00B7,U+00D7,U+2264 --layout-features=kern
           --output-file=${SITE}/DejaVuSans-Bold.ttf
   DEPENDS ${QUORVANE_FONT_FILE}
   COMMENT "Cutting font 0 down for the page")

@@ -60,9 +60,9 @@
         if (d.k) ctx.filter = d.k === 2 ? "brightness(0.75)" : "brightness(1.16)";
         ctx.drawImage(s.img, x0, y0 + lift, x1 - x0, y1 - y0);
         if (d.c || d.k) ctx.restore();
-      } else if (d.o) {  // the keyboard's cursor or focus: a bright line on a dark one
+      } else if (d.o) {  // the keyboard's cursor or focus, or the hint's line: a bright line on a dark one
         const t = Math.max(2, 5 * scale), x = px(d.o[0]), y = py(d.o[1]), w = px(d.o[2]) - x, h = py(d.o[3]) - y;
-        for (const [colour, width] of [["#0b0d14", 2 * t], [d.st === 1 ? "#ffffff" : "#ffd23f", t]]) {
+        for (const [colour, width] of [["#0b0d14", 2 * t], [["#ffd23f", "#ffffff", "#7dd3fc"][d.st] || "#ffd23f", t]]) {
           ctx.strokeStyle = colour;
           ctx.lineWidth = width;
           ctx.beginPath();

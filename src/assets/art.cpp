@@ -304,12 +304,12 @@ void addHint(engine::Catalogue& c) {
 // The win card's panel (its texts are drawn over it), centred on its x,
 // its top at its y; and the undo and restart controls.
 void addPuzzleControls(engine::Catalogue& c) {
-    c.add(engine::SpriteDef{"card_s", 600, 92, 300, 0, 1, [](int) {
-                                std::string body = rect(2, 2, 596, 88, 24, "#0f172a",
+    c.add(engine::SpriteDef{"card_s", 600, 126, 300, 0, 1, [](int) {
+                                std::string body = rect(2, 2, 596, 122, 24, "#0f172a",
                                                         "stroke='#fbbf24' stroke-opacity='0.8' stroke-width='3'");
                                 for (int i = 0; i < 5; ++i)
-                                    body += rect(240 + i * 24, 82, 20, 5, 2.5, board::kColours[i].fill);
-                                return svgDocument(600, 92, body);
+                                    body += rect(240 + i * 24, 116, 20, 5, 2.5, board::kColours[i].fill);
+                                return svgDocument(600, 126, body);
                             }});
     auto control = [](const std::string& glyph) {
         return svgDocument(72, 72, rect(2, 2, 68, 68, 18, "#1e293b",
@@ -321,6 +321,28 @@ void addPuzzleControls(engine::Catalogue& c) {
                                                "fill='none' stroke='#ffffff' stroke-width='4' stroke-linecap='round' "
                                                "stroke-linejoin='round'/>");
                             }});
+    c.add(engine::SpriteDef{"ask_hint_s", 72, 72, 0, 0, 1, [control](int) {  // a light bulb
+                                return control("<path d='M36 15 A14 14 0 0 1 44 40 V46 H28 V40 A14 14 0 0 1 36 15 Z' "
+                                               "fill='none' stroke='#ffffff' stroke-width='4' stroke-linejoin='round'/>"
+                                               "<path d='M29 53 H43 M31 59 H41' stroke='#ffffff' stroke-width='4' "
+                                               "stroke-linecap='round'/>");
+                            }});
+    // The next move's arrow, one picture for each way a line turns, drawn
+    // round its centre.
+    struct Way {
+        const char* sprite;
+        int angle;
+    };
+    for (const Way w : {Way{"next_right_s", 0}, Way{"next_left_s", 180}, Way{"next_down_s", 90}, Way{"next_up_s", 270}})
+        c.add(engine::SpriteDef{w.sprite, 64, 64, 32, 32, 1, [w](int) {
+                                    return svgDocument(64, 64, "<g transform='rotate(" + std::to_string(w.angle) +
+                                                                   " 32 32)'><path d='M12 20 L30 32 L12 44 M30 20 L48 32 "
+                                                                   "L30 44' fill='none' stroke='#0b0d14' stroke-width='14' "
+                                                                   "stroke-linecap='round' stroke-linejoin='round'/>"
+                                                                   "<path d='M12 20 L30 32 L12 44 M30 20 L48 32 L30 44' "
+                                                                   "fill='none' stroke='#7dd3fc' stroke-width='7' "
+                                                                   "stroke-linecap='round' stroke-linejoin='round'/></g>");
+                                }});
     c.add(engine::SpriteDef{"restart_s", 72, 72, 0, 0, 1, [control](int) {
                                 return control("<path d='M50 28 A17 17 0 1 0 53 42' fill='none' stroke='#ffffff' "
                                                "stroke-width='4' stroke-linecap='round'/>"

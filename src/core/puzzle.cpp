@@ -11,9 +11,17 @@ void Puzzle::begin(Stage stage) {
 
 void Puzzle::clear() {
     running_ = false;
+    assisted_ = false;
+    par_.reset();
     done_.clear();
     undone_.clear();
     lastWin.reset();
+}
+
+void Puzzle::askHint() {
+    if (!running_) return;
+    assisted_ = true;
+    ++hintsAsked;
 }
 
 void Puzzle::moved(Turn t) {
@@ -50,10 +58,17 @@ void Puzzle::won(long seconds) {
     if (!running_) return;
     running_ = false;
     Record& r = records[static_cast<int>(stage_)];
-    WinSummary w{stage_, seconds, moves(), !r.bestSeconds || seconds < *r.bestSeconds,
-                 !r.fewestMoves || moves() < *r.fewestMoves};
+    WinSummary w{stage_, seconds, moves(), !assisted_ && (!r.bestSeconds || seconds < *r.bestSeconds),
+                 !assisted_ && (!r.fewestMoves || moves() < *r.fewestMoves)};
+    if (par_) {
+        w.par = par_->moves;
+        w.parProved = par_->proved;
+        w.inPar = !assisted_ && moves() <= par_->moves;
+    }
+    w.assisted = assisted_;
     if (w.bestTime) r.bestSeconds = seconds;
     if (w.fewestMoves) r.fewestMoves = moves();
+    if (w.inPar) ++r.inPar;
     ++r.solved;
     ++recordsRevision;
     lastWin = w;

@@ -21,6 +21,7 @@ struct Record {
     std::optional<long> bestSeconds;
     std::optional<long> fewestMoves;
     long solved = 0;
+    long inPar = 0;  // wins in par moves or fewer, without a hint
     bool operator==(const Record&) const = default;
 };
 using Records = std::array<Record, 3>;  // by stage, in the order of kStages
@@ -32,6 +33,18 @@ struct WinSummary {
     long moves = 0;
     bool bestTime = false;   // a new best time (or the first win)
     bool fewestMoves = false;
+    std::optional<int> par;  // the puzzle's par, when known
+    bool parProved = false;  // the par is the shortest (else the best known)
+    bool inPar = false;      // solved in par moves or fewer, without a hint
+    bool assisted = false;   // a hint was asked for
+};
+
+// A puzzle's par: the fewest moves known to solve it, and whether that is
+// proved to be the fewest possible.
+struct Par {
+    int moves = 0;
+    bool proved = false;
+    bool operator==(const Par&) const = default;
 };
 
 // The running puzzle's turns, for counting moves and for undo, redo and
@@ -46,7 +59,14 @@ public:
     // A swipe turned a line.
     void turned(Turn t);
     // The puzzle is solved after `seconds`: it stops and the records learn it.
+    // A puzzle solved with a hint counts as solved and sets no record.
     void won(long seconds);
+    // The running puzzle's par, from the solver's table (set just after begin).
+    void setPar(std::optional<Par> par) { par_ = par; }
+    std::optional<Par> par() const { return running_ ? par_ : std::nullopt; }
+    // The player asks for a hint: the puzzle is assisted from now on.
+    void askHint();
+    bool assisted() const { return assisted_; }
 
     bool running() const { return running_; }
     Stage stage() const { return stage_; }
@@ -64,11 +84,14 @@ public:
     long linesTurned = 0;               // rises with every line turned: swipes, undo and redo (for haptics)
     Turn lastTurned;                    // that line, and the way it went
     long begun = 0;                     // rises with every puzzle START lays
+    long hintsAsked = 0;                // rises with every hint asked for
 
 private:
     void moved(Turn t);  // a line went this way: counted, and remembered
 
     bool running_ = false;
+    bool assisted_ = false;
+    std::optional<Par> par_;
     Stage stage_ = Stage::Three;
     std::vector<Turn> done_, undone_;
 };

@@ -1,6 +1,7 @@
 #include "present/controls.hpp"
 
 #include "core/stages.hpp"
+#include "present/coach.hpp"
 #include "present/puzzle_view.hpp"
 
 namespace present {
@@ -23,6 +24,7 @@ std::vector<Control> controlsShown(const core::Game& game, bool muted) {
     if (puzzleControlsShown(game)) {
         out.push_back({"undo", "Undo", kUndoControl});
         out.push_back({"restart", "Restart", kRestartControl});
+        out.push_back({"hint", "Hint", kHintControl});
     }
     out.push_back({"sound", muted ? "Sound off" : "Sound on", kSoundToggle});
     return out;

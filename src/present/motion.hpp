@@ -50,7 +50,7 @@ struct Sprite {
 };
 // An outline drawn round a box: the keyboard's cursor on a line of the
 // board, or its focus on a control.
-enum FrameStyle { kCursorFrame = 0, kFocusFrame = 1 };
+enum FrameStyle { kCursorFrame = 0, kFocusFrame = 1, kHintFrame = 2 };
 struct Frame {
     Clip box;
     int style = kCursorFrame;

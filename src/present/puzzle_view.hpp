@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/game.hpp"
 #include "play/objects.hpp"
@@ -22,9 +23,11 @@ inline constexpr engine::Rect kRestartControl{88, 1200, 160, 1272};
 inline constexpr const char* kUndoSprite = "undo_s";
 inline constexpr const char* kRestartSprite = "restart_s";
 
-// True when the undo and restart controls are on screen: a puzzle runs on
-// the stage shown.
+// True when the undo, restart and hint controls are on screen: a puzzle
+// runs on the stage shown.
 bool puzzleControlsShown(const core::Game& game);
+// "par 5", or "par ≤ 14" where only the best known is.
+std::string parText(const core::Par& par);
 
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,

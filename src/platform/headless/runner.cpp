@@ -76,6 +76,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
     motion_.update(eng.drawList(), eng.room(), 0);
     puzzleView_ = std::make_unique<present::PuzzleView>(*game_);
+    coach_ = std::make_unique<present::Coach>(*game_, present::Coach::Mode::AtOnce);
     keys_ = std::make_unique<PointerInput>(*game_, motion_);
 }
 
@@ -195,7 +196,7 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
             {"down", Key::Down},           {"shift+left", Key::TurnLeft}, {"shift+right", Key::TurnRight},
             {"shift+up", Key::TurnUp},     {"shift+down", Key::TurnDown}, {"tab", Key::Tab},
             {"shift+tab", Key::BackTab},   {"enter", Key::Enter},         {"space", Key::Start},
-            {"escape", Key::Back}};
+            {"escape", Key::Back},         {"h", Key::Hint}};
         if (w.size() != 2) return "key takes one key name";
         for (const auto& [name, k] : kKeys)
             if (w[1] == name) {
@@ -203,7 +204,7 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
                 return std::nullopt;
             }
         return "key: unknown key " + quoted(w[1]) +
-               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape)";
+               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape, h)";
     }
     if (cmd == "state") {
         if (w.size() != 1) return "state takes nothing";
@@ -232,6 +233,7 @@ std::optional<std::string> Runner::runFrames(long n) {
         game_->engine.step();
         motion_.update(game_->engine.drawList(), game_->engine.room(), clockMs());
         puzzleView_->observe(clockMs());  // a win's card times from the frame it happens
+        coach_->observe(clockMs());
         if (records_ && game_->puzzle.recordsRevision != savedRevision_) {
             saved_.records = game_->puzzle.records;
             records_->save(saved_);
@@ -252,6 +254,7 @@ present::Picture Runner::picture() {
     // As a window shows it, the sound toggle too (the runner plays no sound).
     present::Picture picture = motion_.picture(clockMs());
     puzzleView_->addTo(picture, clockMs());
+    coach_->addTo(picture, clockMs());
     keys_->decorate(picture, clockMs());  // the sound toggle, and the keyboard's cursor once a key was used
     return picture;
 }

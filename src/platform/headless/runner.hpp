@@ -13,6 +13,7 @@
 #include "platform/shared/pointer_input.hpp"
 #include "platform/shared/records_file.hpp"
 #include "platform/shared/text.hpp"
+#include "present/coach.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<game::Quorvane> game_;
     present::Motion motion_;  // what a screenshot shows: the picture, slides and all
     std::unique_ptr<present::PuzzleView> puzzleView_;  // moves, the win card, records
+    std::unique_ptr<present::Coach> coach_;            // par and hints
     std::unique_ptr<PointerInput> keys_;  // the window's keys, for `key` lines
     std::unique_ptr<RecordsFile> records_;
     Saved saved_;             // as loaded, the sound setting kept as it was

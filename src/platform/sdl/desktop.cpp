@@ -30,6 +30,8 @@ double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(
 
 // How often the picture is drawn while something moves (60 a second).
 constexpr int kMotionFrameMs = 16;
+// How often the loop looks for a hint's answer while its thread searches.
+constexpr double kHintPollMs = 4;
 // After a resize, the rasterising of pictures at the new scale is spread
 // over frames of about this much each, the rest shown stretched meanwhile.
 constexpr double kRasterBudgetMs = 8;
@@ -95,6 +97,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     }
     motion_.setReducedMotion(options_.reducedMotion);
     puzzleView_.setReducedMotion(options_.reducedMotion);
+    coach_.setReducedMotion(options_.reducedMotion);
     audio_ = std::make_unique<Audio>(game_.catalogue);
     game_.engine.soundSink = [this](const std::string& name) {
         if (!pointer_.muted()) audio_->play(name);
@@ -184,8 +187,9 @@ void Desktop::present(bool whole) {
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale()); };
     present::Picture picture = motion_.picture(now);
     puzzleView_.addTo(picture, now);
+    coach_.addTo(picture, now);
     pointer_.decorate(picture, now);
-    shownLooks_ = pictureLooks(pointer_, puzzleView_, now);
+    shownLooks_ = pictureLooks(pointer_, puzzleView_, coach_, now);
     presenter_->present(game_.engine.drawList(), picture, viewport(pixelScale()), motion_.movingArea(now),
                         whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
@@ -200,8 +204,11 @@ bool Desktop::tick() {
     // at a steady 60 a second, whatever the rate of pointer events; the
     // rules still run at 30.
     const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving() ||
-                           pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs()) || !scene_->complete();
+                           pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs()) ||
+                           coach_.moving(clockMs() - kMotionFrameMs * 2) || !scene_->complete();
     double waitMs = pump_->untilNextMs(clockMs());
+    // A hint's search runs on its thread; its answer is looked for often.
+    if (coach_.busy()) waitMs = std::min(waitMs, kHintPollMs);
     if (animating) waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + kMotionFrameMs - clockMs()));
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
@@ -220,6 +227,7 @@ bool Desktop::tick() {
     if (quit_) return false;
 
     const bool ran = pump_->advance(clockMs()) > 0;
+    coach_.observe(clockMs());
     // The win card goes when an interstitial shown over it closes.
     const bool interstitial = adOverlay_ && adOverlay_->takesPointer();
     if (interstitialShown_ && !interstitial) puzzleView_.dismiss();
@@ -228,10 +236,11 @@ bool Desktop::tick() {
     const bool adsChanged = adOverlay_ && adOverlay_->changed();
     const bool changed = ran && !presenter_->shows(game_.engine.drawList());
     // A button's look, the sound toggle, the moves, the card.
-    if (pictureLooks(pointer_, puzzleView_, clockMs()) != shownLooks_) mustRedraw_ = true;
+    if (pictureLooks(pointer_, puzzleView_, coach_, clockMs()) != shownLooks_) mustRedraw_ = true;
     if (!scene_->complete()) {  // pictures still to make at a new scale
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(true);
-    } else if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs())) {
+    } else if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs()) ||
+               coach_.moving(clockMs() - kMotionFrameMs * 2)) {  // and a little after, to leave the arrow at rest
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
     } else if (mustRedraw_ || adsChanged || changed) {
         present(mustRedraw_ || adsChanged);

@@ -16,6 +16,7 @@
 #include "platform/shared/frame_pump.hpp"
 #include "platform/shared/pointer_input.hpp"
 #include "platform/shared/records_file.hpp"
+#include "present/coach.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<FrameWait> wait_;
     present::Motion motion_;
     present::PuzzleView puzzleView_{game_};
+    present::Coach coach_{game_, present::Coach::Mode::Thread};  // par and hints, searched on a thread
     bool interstitialShown_ = false;
     PointerInput pointer_{game_, motion_};
     std::unique_ptr<WindowInput> input_;

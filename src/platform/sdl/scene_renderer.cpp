@@ -124,7 +124,7 @@ SDL_Texture* SceneRenderer::frameTexture(int w, int h, int style, double scale) 
     if (auto it = frames_.find(key); it != frames_.end()) return it->second;
     // A bright line on a dark one, seen on every background.
     const double t = std::max(2.0, 5 * scale), r = 3 * t;
-    const char* colour = style == present::kFocusFrame ? "#ffffff" : "#ffd23f";
+    const char* colour = style == present::kFocusFrame ? "#ffffff" : style == present::kHintFrame ? "#7dd3fc" : "#ffd23f";
     char svg[640];
     std::snprintf(svg, sizeof svg,
                   "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d'>"

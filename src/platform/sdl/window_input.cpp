@@ -62,6 +62,7 @@ bool WindowInput::handle(const SDL_Event& e, double nowMs) {
                 case SDLK_m: pointer_.key(PointerInput::Key::Mute, nowMs); break;
                 case SDLK_u: pointer_.key(PointerInput::Key::Undo, nowMs); break;
                 case SDLK_r: pointer_.key(PointerInput::Key::Redo, nowMs); break;
+                case SDLK_h: pointer_.key(PointerInput::Key::Hint, nowMs); break;
                 case SDLK_z:
                     if (e.key.keysym.mod & KMOD_CTRL)
                         pointer_.key(e.key.keysym.mod & KMOD_SHIFT ? PointerInput::Key::Redo : PointerInput::Key::Undo,

@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "play/undo.hpp"
+#include "present/coach.hpp"
 #include "present/controls.hpp"
 #include "present/puzzle_view.hpp"
 
@@ -43,7 +44,9 @@ void PointerInput::tap(engine::Point at, double nowMs) {
     game_.engine.pointer(engine::PointerKind::Release, at);
 }
 
-bool PointerInput::isGameButton(const present::Control& c) { return c.id != "sound" && c.id != "undo" && c.id != "restart"; }
+bool PointerInput::isGameButton(const present::Control& c) {
+    return c.id != "sound" && c.id != "undo" && c.id != "restart" && c.id != "hint";
+}
 
 void PointerInput::flipMute() {
     muted_ = !muted_;
@@ -55,6 +58,7 @@ void PointerInput::activate(const present::Control& c, double nowMs) {
     if (c.id == "sound") flipMute();
     else if (c.id == "undo") play::undoTurn(game_);
     else if (c.id == "restart") play::restartPuzzle(game_);
+    else if (c.id == "hint") game_.puzzle.askHint();
     else tap(c.middle(), nowMs);  // the game's own buttons, as a tap on them
 }
 
@@ -92,6 +96,7 @@ void PointerInput::key(Key k, double nowMs) {
         default: break;
     }
     if (k == Key::Mute) return flipMute();
+    if (k == Key::Hint) return game_.puzzle.askHint();
     if (k == Key::Undo || k == Key::Redo) {
         if (!gesture_.down()) k == Key::Undo ? play::undoTurn(game_) : play::redoTurn(game_);
         return;
@@ -107,6 +112,7 @@ int PointerInput::buttonAt(engine::Point at) const {
     if (present::kSoundToggle.contains(at)) return -1;
     if (present::puzzleControlsShown(game_) && present::kUndoControl.contains(at)) return -3;
     if (present::puzzleControlsShown(game_) && present::kRestartControl.contains(at)) return -4;
+    if (present::puzzleControlsShown(game_) && present::kHintControl.contains(at)) return -5;
     const engine::DrawList& list = game_.engine.drawList();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const auto* s = std::get_if<engine::SpriteDraw>(&list[i]);

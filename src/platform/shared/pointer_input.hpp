@@ -3,6 +3,7 @@
 #include "core/game.hpp"
 #include "engine/geometry.hpp"
 #include "platform/shared/keyboard.hpp"
+#include "present/coach.hpp"
 #include "present/controls.hpp"
 #include "present/gesture.hpp"
 #include "present/motion.hpp"
@@ -24,13 +25,14 @@ public:
     // Keys that press a button on the screen, through the same engine input
     // as a tap on it: Back (Escape) presses Go Back, Start (Space) presses
     // START; Mute (M) flips the sound.
-    // Undo (U, Ctrl+Z) and Redo (Ctrl+Shift+Z, R) act on the running puzzle.
+    // Undo (U, Ctrl+Z) and Redo (Ctrl+Shift+Z, R) act on the running puzzle;
+    // Hint (H) asks for its next move.
     // The arrows move the keyboard's cursor over the board's lines; with
     // Shift they turn the marked line, through the same engine input as a
     // swipe on it. Tab and Shift+Tab move the focus over the controls, and
     // Enter presses the focused one (START when none has the focus).
     enum class Key {
-        Back, Start, Mute, Undo, Redo,
+        Back, Start, Mute, Undo, Redo, Hint,
         Left, Right, Up, Down, TurnLeft, TurnRight, TurnUp, TurnDown,
         Tab, BackTab, Enter
     };
@@ -94,10 +96,11 @@ private:
 };
 
 // Everything but the draw list and the motion that changes the picture
-// (the buttons' looks, the sound toggle, the moves, the win card), as one
-// number to compare with the picture shown.
-inline long pictureLooks(const PointerInput& pointer, const present::PuzzleView& view, double nowMs) {
-    return pointer.looks(nowMs) + view.revision() * 7919;
+// (the buttons' looks, the sound toggle, the moves, the win card, the
+// hint's mark), as one number to compare with the picture shown.
+inline long pictureLooks(const PointerInput& pointer, const present::PuzzleView& view, const present::Coach& coach,
+                         double nowMs) {
+    return pointer.looks(nowMs) + view.revision() * 7919 + coach.revision() * 104729;
 }
 
 }  // namespace platform

@@ -27,7 +27,7 @@ ParsedRecords parseRecords(std::string_view text) {
     const auto version = j.find("version");
     if (version == j.end() || !version->is_number_integer()) return r.why = "no version", r;
     if (version->get<long long>() > kRecordsVersion) return r.status = ParsedRecords::Newer, r.why = "a newer version", r;
-    if (version->get<long long>() != kRecordsVersion) return r.why = "an unknown version", r;
+    if (version->get<long long>() < kOldestRecordsVersion) return r.why = "an unknown version", r;
     if (const auto m = j.find("muted"); m != j.end()) {
         if (!m->is_boolean()) return r.why = "'muted' is not true or false", r;
         r.saved.muted = m->get<bool>();
@@ -46,6 +46,7 @@ ParsedRecords parseRecords(std::string_view text) {
                 if (key == "best_seconds") rec.bestSeconds = n;
                 else if (key == "fewest_moves") rec.fewestMoves = n;
                 else if (key == "solved") rec.solved = n;
+                else if (key == "in_par" && version->get<long long>() >= 2) rec.inPar = n;
                 else return r.why = "an unknown field '" + key + "'", r;
             }
         }
@@ -62,6 +63,7 @@ std::string recordsJson(const Saved& saved) {
         if (rec.bestSeconds) s["best_seconds"] = *rec.bestSeconds;
         if (rec.fewestMoves) s["fewest_moves"] = *rec.fewestMoves;
         s["solved"] = rec.solved;
+        s["in_par"] = rec.inPar;
         stages[core::kStages[i].label] = std::move(s);
     }
     return json{{"version", kRecordsVersion}, {"muted", saved.muted}, {"stages", std::move(stages)}}.dump(2) + "\n";

@@ -10,8 +10,10 @@ namespace platform {
 // The records file's format: one JSON object, versioned, the same on the
 // desktop (a file) and in the page (localStorage).
 //   {"version": 1, "muted": false,
-//    "stages": {"3x3": {"best_seconds": 12, "fewest_moves": 7, "solved": 3}, ...}}
-inline constexpr int kRecordsVersion = 1;
+//    "stages": {"3x3": {"best_seconds": 12, "fewest_moves": 7, "solved": 3, "in_par": 1}, ...}}
+// Version 2 added "in_par"; files of version 1 (without it) still read.
+inline constexpr int kRecordsVersion = 2;
+inline constexpr int kOldestRecordsVersion = 1;
 // Larger files are not records (nothing the game writes comes near).
 inline constexpr std::size_t kMaxRecordsBytes = 64 * 1024;
 

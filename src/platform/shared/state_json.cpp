@@ -70,13 +70,16 @@ json stateJson(const core::Game& game, const BannerBox& banner) {
 
     // What the rules never read: the running puzzle's moves, and the records.
     const core::Puzzle& p = game.puzzle;
-    out["puzzle"] = {{"running", p.running()}, {"moves", p.moves()}};
+    const std::optional<core::Par> par = p.par();
+    out["puzzle"] = {{"running", p.running()}, {"moves", p.moves()}, {"par", par ? json(par->moves) : json(nullptr)},
+                     {"assisted", p.assisted()}};
     json records = json::object();
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const core::Record& r = p.records[i];
         records[core::kStages[i].label] = {{"best_seconds", r.bestSeconds ? json(*r.bestSeconds) : json(nullptr)},
                                            {"fewest_moves", r.fewestMoves ? json(*r.fewestMoves) : json(nullptr)},
-                                           {"solved", r.solved}};
+                                           {"solved", r.solved},
+                                           {"in_par", r.inPar}};
     }
     out["records"] = std::move(records);
     return out;

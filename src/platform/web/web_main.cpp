@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/shared/state_json.hpp"
 #include "present/ad_standin.hpp"
 #include "present/announcer.hpp"
+#include "present/coach.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 #include "present/view.hpp"
@@ -28,6 +30,8 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kCanvas = "#canvas";
+// The most of an animation frame a hint's search may take.
+constexpr auto kHintSlice = std::chrono::milliseconds(2);
 
 struct WebGame {
     explicit WebGame(ads::LocalService::Mode mode) : ads(mode) {}
@@ -35,6 +39,8 @@ struct WebGame {
     game::Quorvane game{ads};
     present::Motion motion;
     present::PuzzleView puzzleView{game};
+    present::Coach coach{game, present::Coach::Mode::Slices};  // par and hints, searched in slices
+    long coachSaid = 0;  // the coach's revision whose hint was read out
     bool interstitialShown = false;
     platform::PointerInput pointer{game, motion};
     std::unique_ptr<platform::FramePump> pump;  // from the start on
@@ -275,6 +281,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     else if (key == "u" || key == "U") web->pointer.key(Key::Undo, now);
     else if (key == "r" || key == "R") web->pointer.key(Key::Redo, now);
     else if (key == "b" || key == "B") readBoard();
+    else if (key == "h" || key == "H") web->pointer.key(Key::Hint, now);
     else return EM_FALSE;
     return EM_TRUE;
 }
@@ -288,7 +295,14 @@ void tick() {
     WebGame& w = *web;
     const double now = emscripten_get_now();
     w.pump->advance(now);
+    // A hint's search gets at most a slice of each animation frame.
+    w.coach.observe(now);
+    w.coach.work(std::chrono::steady_clock::now() + kHintSlice);
     for (const std::string& said : w.announcer.observe()) js_announce(said.c_str());
+    if (w.coach.revision() != w.coachSaid) {
+        w.coachSaid = w.coach.revision();
+        if (const auto m = w.coach.hint()) js_announce(present::hintText(*m).c_str());
+    }
     // A turned line is felt as well as seen, where the phone can, unless the
     // player turned the sound off.
     if (w.game.puzzle.linesTurned != w.linesFelt) {
@@ -304,14 +318,16 @@ void tick() {
     const bool interstitial = w.ads.showingInterstitial();
     if (w.interstitialShown && !interstitial) w.puzzleView.dismiss();  // the win card goes with it
     w.interstitialShown = interstitial;
-    const long looks = platform::pictureLooks(w.pointer, w.puzzleView, now);
-    const bool changed = !w.drawnOnce || list != w.shown || looks != w.shownLooks || w.puzzleView.moving(now);
+    const long looks = platform::pictureLooks(w.pointer, w.puzzleView, w.coach, now);
+    const bool changed = !w.drawnOnce || list != w.shown || looks != w.shownLooks || w.puzzleView.moving(now) ||
+                         w.coach.moving(now) || w.coach.moving(now - 100);  // and once after the arrow rests
     if (changed || moving || w.wasMoving) {
         const std::optional<present::Clip> area =
             changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
         w.lastArea = area;
         present::Picture picture = w.motion.picture(now);
         w.puzzleView.addTo(picture, now);
+        w.coach.addTo(picture, now);
         w.pointer.decorate(picture, now);
         w.shownLooks = looks;
         js_draw(pictureJson(picture, view(), area).c_str());
@@ -399,6 +415,25 @@ EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
     web->pointer.pressControl(id, emscripten_get_now());
 }
 
+// For the browser test: the marked move, and the fewest moves that solve
+// the board as it stands (searched at once).
+EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
+    static std::string out;
+    json j = {{"hint", nullptr}, {"distance", nullptr}};
+    if (const auto m = web->coach.hint()) j["hint"] = solver::text(*m);
+    const auto board = present::boardOf(web->game);
+    const auto goal = present::goalOf(web->game);
+    if (board && goal) {
+        solver::LowerBound bound(board->n);
+        solver::HintSearch search(bound);
+        search.start(*board, *goal);
+        search.work(std::chrono::steady_clock::time_point::max());
+        if (search.shortest()) j["distance"] = search.moves().size();
+    }
+    out = j.dump();
+    return out.c_str();
+}
+
 // The page's "read the board" button.
 EMSCRIPTEN_KEEPALIVE void qv_read_board() { readBoard(); }
 
@@ -406,6 +441,7 @@ EMSCRIPTEN_KEEPALIVE void qv_read_board() { readBoard(); }
 EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
     web->motion.setReducedMotion(reduced != 0);
     web->puzzleView.setReducedMotion(reduced != 0);
+    web->coach.setReducedMotion(reduced != 0);
 }
 
 // Starts the game once the page has its font and pictures ready.

@@ -1,0 +1,235 @@
+#include "present/coach.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "board/rotation.hpp"
+#include "board/tiles.hpp"
+#include "core/stages.hpp"
+#include "play/patterns.hpp"
+
+namespace present {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A thread's search checks for a cancel this often.
+constexpr auto kThreadSlice = std::chrono::milliseconds(10);
+
+const play::Pattern* shownPattern(const core::Game& game, const core::StageDef& stage) {
+    for (const engine::Instance* i : game.engine.instances()) {
+        if (i->objectName() != stage.sample) continue;
+        for (const play::Pattern& p : play::kPatterns)
+            if (p.stage == stage.stage && i->sprite.name == p.picture) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* nextMoveSprite(const solver::Move& m) { return kNextMoveSprites[(m.row ? 0 : 2) + (m.forward ? 0 : 1)]; }
+
+std::string hintText(const solver::Move& m) {
+    return std::string("Hint: turn ") + (m.row ? "row " : "column ") + std::to_string(m.line) + " " +
+           (m.row ? (m.forward ? "right." : "left.") : (m.forward ? "down." : "up."));
+}
+
+std::optional<solver::Board> boardOf(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return std::nullopt;
+    std::map<std::pair<int, int>, int> colourAt;
+    for (const engine::Instance* i : game.engine.instances())
+        if (const auto k = board::tileKind(*i)) colourAt[{i->x, i->y}] = k->colour;
+    solver::Board b;
+    b.n = stage->size;
+    for (int r = 1; r <= b.n; ++r)
+        for (int c = 1; c <= b.n; ++c) {
+            const board::Cell cell = board::cell(stage->stage, r, c);
+            const auto at = colourAt.find({cell.x, cell.y});
+            if (at == colourAt.end() || at->second >= b.n) return std::nullopt;  // a cell without a tile of the board
+            b.colour[std::size_t((r - 1) * b.n + c - 1)] = std::uint8_t(at->second);
+        }
+    // A board the goal can be reached from holds n tiles of each colour.
+    std::array<int, 5> count{};
+    for (int i = 0; i < b.n * b.n; ++i) ++count[b.colour[std::size_t(i)]];
+    for (int c = 0; c < b.n; ++c)
+        if (count[std::size_t(c)] != b.n) return std::nullopt;
+    return b;
+}
+
+std::optional<solver::Goal> goalOf(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return std::nullopt;
+    const play::Pattern* p = shownPattern(game, *stage);
+    if (!p) return std::nullopt;
+    return solver::patternGoal(stage->stage, p->number);
+}
+
+std::optional<std::pair<int, int>> puzzleOf(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    const auto board = boardOf(game);
+    if (!stage || !board) return std::nullopt;
+    const play::Pattern* p = shownPattern(game, *stage);
+    if (!p) return std::nullopt;
+    for (int layout = 1; layout <= 9; ++layout)
+        if (solver::layoutBoard(stage->stage, layout) == *board) return std::pair{layout, p->number};
+    return std::nullopt;
+}
+
+Coach::Coach(core::Game& game, Mode mode) : game_(game), mode_(mode) {}
+
+Coach::~Coach() {
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+solver::LowerBound& Coach::bound(int n) {
+    auto& b = bounds_[std::size_t(n - 3)];
+    if (!b) b = std::make_unique<solver::LowerBound>(n);
+    return *b;
+}
+
+bool Coach::busy() const { return job_ != Job::None || wantHint_; }
+
+void Coach::mark(const solver::Move& m) {
+    hint_ = m;
+    markedAtMs_ = nowMs_;
+    ++revision_;
+}
+
+void Coach::observe(double nowMs) {
+    nowMs_ = nowMs;
+    if (job_ != Job::None && mode_ == Mode::Thread && jobDone_) finishJob();
+    core::Puzzle& p = game_.puzzle;
+    if (p.begun != seenBegun_) {  // a new puzzle: its par, and its solution as the plan
+        seenBegun_ = p.begun;
+        seenTurns_ = p.linesTurned;
+        const auto which = puzzleOf(game_);
+        const solver::Par* par = which ? solver::par(p.stage(), which->first, which->second) : nullptr;
+        p.setPar(par ? std::optional<core::Par>(core::Par{int(par->moves.size()), par->proved()}) : std::nullopt);
+        plan_ = par ? par->moves : std::vector<solver::Move>{};
+        if (par) planFrom_ = solver::layoutBoard(p.stage(), which->first);
+        hint_.reset();
+        wantHint_ = false;
+        ++revision_;
+    }
+    if (p.linesTurned != seenTurns_) {  // the board moved: the mark has done its job
+        seenTurns_ = p.linesTurned;
+        if (hint_) ++revision_;
+        hint_.reset();
+    }
+    if (p.hintsAsked != seenHints_) {
+        seenHints_ = p.hintsAsked;
+        wantHint_ = true;
+    }
+    if (!p.running() && (hint_ || wantHint_)) {
+        hint_.reset();
+        wantHint_ = false;
+        ++revision_;
+    }
+    schedule();
+}
+
+void Coach::schedule() {
+    if (job_ != Job::None) return;
+    const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
+    if (!stage) return;
+    // The stage's tables are built as soon as its room shows, so a hint
+    // asked for later costs only its search.
+    if (!bound(stage->size).built()) {
+        if (mode_ == Mode::AtOnce && !wantHint_) return;
+        jobSize_ = stage->size;
+        launch(Job::Build);
+        return;
+    }
+    if (!wantHint_) return;
+    wantHint_ = false;
+    const auto board = boardOf(game_);
+    const auto goal = goalOf(game_);
+    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal)) return;
+    // On the plan: its next move, with no search.
+    solver::Board b = planFrom_;
+    for (std::size_t k = 0; k < plan_.size(); b = solver::turned(b, plan_[k++]))
+        if (b == *board) {
+            plan_.erase(plan_.begin(), plan_.begin() + std::ptrdiff_t(k));
+            planFrom_ = b;
+            mark(plan_.front());
+            return;
+        }
+    asked_ = *board;
+    goal_ = *goal;
+    search_ = std::make_unique<solver::HintSearch>(bound(board->n));
+    search_->start(asked_, goal_);
+    jobSize_ = board->n;
+    launch(Job::Search);
+}
+
+void Coach::launch(Job job) {
+    job_ = job;
+    if (mode_ == Mode::AtOnce) {
+        runJob(Clock::time_point::max());
+        return finishJob();
+    }
+    if (mode_ != Mode::Thread) return;
+    jobDone_ = false;
+    worker_ = std::thread([this] {
+        while (!cancel_ && !runJob(Clock::now() + kThreadSlice)) {
+        }
+        jobDone_ = true;
+    });
+}
+
+bool Coach::runJob(Clock::time_point deadline) {
+    if (job_ == Job::Build) return bound(jobSize_).build(deadline);
+    return search_->work(deadline);
+}
+
+void Coach::work(Clock::time_point deadline) {
+    if (mode_ != Mode::Slices || job_ == Job::None) return;
+    if (runJob(deadline)) finishJob();
+}
+
+void Coach::finishJob() {
+    if (worker_.joinable()) worker_.join();
+    const Job job = job_;
+    job_ = Job::None;
+    if (job == Job::Search && search_ && search_->done()) {
+        // Still the board it was asked for: its solution is the plan now.
+        const auto board = boardOf(game_);
+        if (board && *board == asked_ && game_.puzzle.running() && !search_->moves().empty()) {
+            plan_ = search_->moves();
+            planFrom_ = asked_;
+            mark(plan_.front());
+        }
+        search_.reset();
+    }
+    if (mode_ != Mode::Thread) schedule();
+}
+
+bool Coach::moving(double nowMs) const { return hint_ && !reduced_ && nowMs - markedAtMs_ < kNextMoveMs; }
+
+void Coach::addTo(Picture& picture, double nowMs) const {
+    const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
+    if (!stage || stage->stage != game_.puzzle.stage()) return;
+    if (!hint_ || !game_.puzzle.running()) return;
+    const solver::Move& m = *hint_;
+    const board::Cell first = m.row ? board::cell(stage->stage, m.line, 1) : board::cell(stage->stage, 1, m.line);
+    const double pitch = core::kCellPitch, length = stage->size * pitch;
+    const double w = m.row ? length : pitch, h = m.row ? pitch : length;
+    constexpr double kMargin = 6;
+    picture.push_back(Frame{{first.x - kMargin, first.y - kMargin, first.x + w + kMargin, first.y + h + kMargin},
+                            kHintFrame});
+    // The arrow runs from the line's first cell to its last the way it
+    // turns, eased, then rests in the middle.
+    const double t = nowMs - markedAtMs_;
+    double along = 0.5;
+    if (!reduced_ && t < kNextMoveMs) along = easeOut(std::fmod(t, kNextMovePassMs) / kNextMovePassMs);
+    const double from = pitch / 2, to = length - pitch / 2;
+    double at = from + (to - from) * along;
+    if (!m.forward) at = length - at;
+    const double x = first.x + (m.row ? at : pitch / 2), y = first.y + (m.row ? pitch / 2 : at);
+    picture.push_back(Sprite{nextMoveSprite(m), 0, x, y, std::nullopt, 0});
+}
+
+}  // namespace present

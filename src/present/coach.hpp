@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game.hpp"
+#include "engine/geometry.hpp"
+#include "present/motion.hpp"
+#include "solver/hint.hpp"
+#include "solver/solver.hpp"
+
+namespace present {
+
+// The hint control, beside undo and restart.
+inline constexpr engine::Rect kHintControl{168, 1200, 240, 1272};
+inline constexpr const char* kHintButtonSprite = "ask_hint_s";
+// The next move's mark: the line outlined and an arrow that runs along it
+// the way it turns, a few times, then rests in the line's middle.
+inline constexpr double kNextMovePassMs = 650;
+inline constexpr int kNextMovePasses = 3;
+inline constexpr double kNextMoveMs = kNextMovePassMs * kNextMovePasses;
+// The arrow's pictures by the way the line turns.
+inline constexpr const char* kNextMoveSprites[4] = {"next_right_s", "next_left_s", "next_down_s", "next_up_s"};
+const char* nextMoveSprite(const solver::Move& m);
+
+// The mark said aloud: "Hint: turn row 2 right."
+std::string hintText(const solver::Move& m);
+
+// The board and goal the game shows, as the solver sees them; none outside
+// a stage or before START has laid a puzzle.
+std::optional<solver::Board> boardOf(const core::Game& game);
+std::optional<solver::Goal> goalOf(const core::Game& game);
+// The running puzzle's layout and pattern numbers, found by matching the
+// board to the layouts (call it before the first turn) and the goal's
+// picture to the patterns.
+std::optional<std::pair<int, int>> puzzleOf(const core::Game& game);
+
+// Par and hints. When START lays a puzzle the coach looks up its par and
+// tells the puzzle; when the player asks for a hint it finds the next move
+// of a shortest solution from the board as it stands (the best known on
+// 5x5, where shortest is out of reach in the time) and marks it. The search
+// runs on a thread of its own, or, where there are no threads (the page),
+// in slices the backend gives it each frame. It moves nothing: the rules
+// see no difference.
+class Coach {
+public:
+    enum class Mode {
+        Thread,  // searches run on a thread (the window)
+        Slices,  // the backend calls `work` each frame (the page)
+        AtOnce,  // searches run to the end inside `observe`, tables built only for a hint (the runner)
+    };
+    Coach(core::Game& game, Mode mode);
+    ~Coach();
+    Coach(const Coach&) = delete;
+    Coach& operator=(const Coach&) = delete;
+
+    // After every frame: a new puzzle's par, a hint asked for, a turn that
+    // ends the mark, a search finished on the thread.
+    void observe(double nowMs);
+    // Runs the pending search until `deadline` (backends without a thread).
+    void work(std::chrono::steady_clock::time_point deadline);
+    // True while a search is wanted or running: keep calling observe/work.
+    bool busy() const;
+
+    void addTo(Picture& picture, double nowMs) const;
+    // True while the mark's arrow runs (the picture must be drawn again).
+    bool moving(double nowMs) const;
+    // Changes whenever what this coach adds changes (without motion).
+    long revision() const { return revision_; }
+    void setReducedMotion(bool reduced) { reduced_ = reduced; }
+
+    // The marked move, while it shows.
+    std::optional<solver::Move> hint() const { return hint_; }
+
+private:
+    enum class Job { None, Build, Search };
+    void schedule();
+    void launch(Job job);
+    bool runJob(std::chrono::steady_clock::time_point deadline);
+    void finishJob();
+    void mark(const solver::Move& m);
+    solver::LowerBound& bound(int n);
+
+    core::Game& game_;
+    const Mode mode_;
+    std::array<std::unique_ptr<solver::LowerBound>, 3> bounds_;  // by size, 3 to 5, built once
+    std::unique_ptr<solver::HintSearch> search_;
+    Job job_ = Job::None;
+    int jobSize_ = 3;
+    std::thread worker_;
+    std::atomic<bool> jobDone_{false}, cancel_{false};
+
+    long seenBegun_ = 0, seenHints_ = 0, seenTurns_ = 0;
+    bool wantHint_ = false;
+    solver::Board asked_;  // the board the running search started from
+    solver::Goal goal_;
+    // A solution from `planFrom_`: a board on it needs no search.
+    std::vector<solver::Move> plan_;
+    solver::Board planFrom_;
+    std::optional<solver::Move> hint_;
+    double nowMs_ = 0, markedAtMs_ = 0;
+    long revision_ = 0;
+    bool reduced_ = false;
+};
+
+}  // namespace present
