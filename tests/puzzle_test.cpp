@@ -109,6 +109,44 @@ TEST(Puzzle, RecordsKeepTheBestOfEachAndCountEveryWin) {
     EXPECT_EQ(p.records[0], core::Record{}) << "other stages untouched";
 }
 
+TEST(Puzzle, AWinInParIsMarkedAndAHintSetsNoRecord) {
+    struct Win {
+        const char* what;
+        std::optional<core::Par> par;
+        long moves;
+        bool hint;
+        bool inPar, bestTime;
+    };
+    const Win wins[] = {
+        {"over par", core::Par{5, true}, 7, false, false, true},
+        {"in par, and a better time", core::Par{5, true}, 5, false, true, true},
+        {"under a par that is only the best known", core::Par{14, false}, 12, false, true, true},
+        {"in par with a hint", core::Par{5, true}, 5, true, false, false},
+        {"no par known", std::nullopt, 3, false, false, true},
+    };
+    core::Puzzle p;
+    long seconds = 100, inPar = 0;
+    for (const Win& w : wins) {
+        p.begin(core::Stage::Three);
+        p.setPar(w.par);
+        if (w.hint) p.askHint();
+        for (long i = 0; i < w.moves; ++i) p.turned({true, 1, true});
+        p.won(--seconds);  // every win is a better time
+        ASSERT_TRUE(p.lastWin) << w.what;
+        EXPECT_EQ(p.lastWin->inPar, w.inPar) << w.what;
+        EXPECT_EQ(p.lastWin->bestTime, w.bestTime) << w.what;
+        EXPECT_EQ(p.lastWin->assisted, w.hint) << w.what;
+        EXPECT_EQ(p.lastWin->par, w.par ? std::optional<int>(w.par->moves) : std::nullopt) << w.what;
+        inPar += w.inPar;
+        EXPECT_EQ(p.records[0].inPar, inPar) << w.what;
+        if (w.hint) EXPECT_EQ(p.records[0].bestSeconds, seconds + 1) << w.what << ": the time before stands";
+    }
+    EXPECT_EQ(p.records[0].solved, 5) << "a win with a hint still counts as solved";
+    p.begin(core::Stage::Three);
+    EXPECT_FALSE(p.assisted()) << "a new puzzle starts without help";
+    EXPECT_EQ(p.par(), std::nullopt) << "and its par is the coach's to set";
+}
+
 // --- the records file --------------------------------------------------------
 
 struct RecordsFile : ::testing::Test {
@@ -175,6 +213,7 @@ TEST_F(RecordsFile, EveryBadFileIsMovedAsideAndPlayGoesOnFresh) {
         {"binary", binary},
         {"no version", R"({"stages": {}})"},
         {"an unknown stage", R"({"version": 1, "stages": {"9x9": {"solved": 1}}})"},
+        {"wins in par in a file from before par", R"({"version": 1, "stages": {"3x3": {"in_par": 1}}})"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir);
@@ -193,6 +232,20 @@ TEST_F(RecordsFile, EveryBadFileIsMovedAsideAndPlayGoesOnFresh) {
     }
 }
 
+TEST_F(RecordsFile, AFileFromBeforeParReadsAndIsWrittenAnewWithIt) {
+    std::ofstream(file) << R"({"version": 1, "muted": false, "stages": {"3x3": {"best_seconds": 9, "solved": 4}}})";
+    platform::RecordsFile f(file, warn);
+    platform::Saved s = f.load();
+    EXPECT_EQ(s.records[0].bestSeconds, 9);
+    EXPECT_EQ(s.records[0].solved, 4);
+    EXPECT_EQ(s.records[0].inPar, 0);
+    EXPECT_EQ(warn.str(), "");
+    s.records[0].inPar = 2;
+    f.save(s);
+    EXPECT_EQ(platform::RecordsFile(file, warn).load(), s);
+    EXPECT_NE(read(file).find("\"in_par\": 2"), std::string::npos);
+}
+
 TEST_F(RecordsFile, ADirectoryInTheFilesPlaceIsMovedAsideWhole) {
     fs::create_directories(fs::path(file) / "inside");
     std::ofstream(fs::path(file) / "inside" / "keep.txt") << "mine";
@@ -206,7 +259,7 @@ TEST_F(RecordsFile, ADirectoryInTheFilesPlaceIsMovedAsideWhole) {
 }
 
 TEST_F(RecordsFile, ANewerVersionIsNeverOverwritten) {
-    const std::string newer = R"({"version": 2, "stages": {"3x3": {"solved": 99}}, "future": true})";
+    const std::string newer = R"({"version": 3, "stages": {"3x3": {"solved": 99}}, "future": true})";
     std::ofstream(file) << newer;
     platform::RecordsFile f(file, warn);
     EXPECT_EQ(f.load(), platform::Saved{});
@@ -254,7 +307,7 @@ TEST(RecordsRunner, ARealWinWritesItsTimeAndMovesWithRecordsAndNothingWithout) {
     const auto r = runScript(script, o);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto saved = nlohmann::json::parse(std::ifstream(file));
-    EXPECT_EQ(saved["version"], 1);
+    EXPECT_EQ(saved["version"], platform::kRecordsVersion);
     EXPECT_EQ(saved["stages"]["3x3"]["best_seconds"], r.states[0]["global"]["time1"]);
     EXPECT_GE(saved["stages"]["3x3"]["best_seconds"], 1);
     EXPECT_EQ(saved["stages"]["3x3"]["fewest_moves"], int(solution.moves.size()));

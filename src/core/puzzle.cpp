@@ -13,6 +13,7 @@ void Puzzle::clear() {
     running_ = false;
     assisted_ = false;
     par_.reset();
+    hint.reset();
     done_.clear();
     undone_.clear();
     lastWin.reset();

@@ -85,6 +85,7 @@ public:
     Turn lastTurned;                    // that line, and the way it went
     long begun = 0;                     // rises with every puzzle START lays
     long hintsAsked = 0;                // rises with every hint asked for
+    std::optional<Turn> hint;           // the next move a hint marks, while it shows
 
 private:
     void moved(Turn t);  // a line went this way: counted, and remembered

@@ -94,8 +94,15 @@ bool Coach::busy() const { return job_ != Job::None || wantHint_; }
 
 void Coach::mark(const solver::Move& m) {
     hint_ = m;
+    game_.puzzle.hint = core::Turn{m.row, m.line, m.forward};
     markedAtMs_ = nowMs_;
     ++revision_;
+}
+
+void Coach::unmark() {
+    if (hint_) ++revision_;
+    hint_.reset();
+    game_.puzzle.hint.reset();
 }
 
 void Coach::observe(double nowMs) {
@@ -110,23 +117,21 @@ void Coach::observe(double nowMs) {
         p.setPar(par ? std::optional<core::Par>(core::Par{int(par->moves.size()), par->proved()}) : std::nullopt);
         plan_ = par ? par->moves : std::vector<solver::Move>{};
         if (par) planFrom_ = solver::layoutBoard(p.stage(), which->first);
-        hint_.reset();
+        unmark();
         wantHint_ = false;
         ++revision_;
     }
     if (p.linesTurned != seenTurns_) {  // the board moved: the mark has done its job
         seenTurns_ = p.linesTurned;
-        if (hint_) ++revision_;
-        hint_.reset();
+        unmark();
     }
     if (p.hintsAsked != seenHints_) {
         seenHints_ = p.hintsAsked;
         wantHint_ = true;
     }
     if (!p.running() && (hint_ || wantHint_)) {
-        hint_.reset();
+        unmark();
         wantHint_ = false;
-        ++revision_;
     }
     schedule();
 }

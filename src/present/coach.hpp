@@ -85,6 +85,7 @@ private:
     bool runJob(std::chrono::steady_clock::time_point deadline);
     void finishJob();
     void mark(const solver::Move& m);
+    void unmark();
     solver::LowerBound& bound(int n);
 
     core::Game& game_;

@@ -205,8 +205,7 @@ bool LowerBound::build(Clock::time_point deadline) {
             cursor_.at = 0;
         }
         std::vector<std::uint8_t>& t = tables_[cursor_.table];
-        for (; cursor_.at < queue_.size(); ++cursor_.at) {
-            if ((cursor_.at & 1023) == 0 && Clock::now() >= deadline) return false;
+        while (cursor_.at < queue_.size()) {
             const std::uint32_t a = pairs_ ? queue_[cursor_.at] & 0xffff : queue_[cursor_.at];
             const std::uint32_t b = pairs_ ? queue_[cursor_.at] >> 16 : 0;
             const std::uint8_t next = std::uint8_t(t[index(a, b)] + 1);
@@ -218,6 +217,7 @@ bool LowerBound::build(Clock::time_point deadline) {
                     queue_.push_back(pairs_ ? a2 | b2 << 16 : a2);
                 }
             }
+            if ((++cursor_.at & 1023) == 0 && Clock::now() >= deadline) return false;
         }
         ++cursor_.table;
     }
@@ -398,10 +398,11 @@ bool HintSearch::beam(Clock::time_point deadline) {
     const int maxDepth = known_ ? int(known_->size()) - 1 : 80;
     std::optional<std::vector<int>> found;
     auto layerMs = std::chrono::duration<double, std::milli>(0);
-    while (int(beam_.layers.size()) < maxDepth && !beam_.cur.empty()) {
-        // A depth takes about as long as the last: start one only if it ends in time.
+    for (int done = 0; int(beam_.layers.size()) < maxDepth && !beam_.cur.empty(); ++done) {
+        // A depth takes about as long as the last: start one only if it ends
+        // in time (and at least one each call, so the search goes on).
         const auto began = Clock::now();
-        if (began + layerMs >= deadline && !beam_.layers.empty()) return false;
+        if (done > 0 && began + layerMs >= deadline) return false;
         struct Child {
             int score, parent, turn;
             Masks m;

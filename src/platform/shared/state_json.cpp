@@ -11,6 +11,11 @@ json jsonNumber(double v) {
     return json(v);
 }
 
+namespace {
+// A turn as the solver writes it: "r2+", "c1-".
+std::string turnText(const core::Turn& t) { return (t.row ? "r" : "c") + std::to_string(t.line) + (t.forward ? "+" : "-"); }
+}  // namespace
+
 json stateJson(const core::Game& game, const ads::RecordingService& ads) {
     BannerBox box;
     if (const auto& b = ads.banner()) box = std::array<double, 4>{b->x, b->y, b->width, b->height};
@@ -72,7 +77,7 @@ json stateJson(const core::Game& game, const BannerBox& banner) {
     const core::Puzzle& p = game.puzzle;
     const std::optional<core::Par> par = p.par();
     out["puzzle"] = {{"running", p.running()}, {"moves", p.moves()}, {"par", par ? json(par->moves) : json(nullptr)},
-                     {"assisted", p.assisted()}};
+                     {"assisted", p.assisted()}, {"hint", p.hint ? json(turnText(*p.hint)) : json(nullptr)}};
     json records = json::object();
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const core::Record& r = p.records[i];
