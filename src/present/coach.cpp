@@ -124,6 +124,10 @@ void Coach::observe(double nowMs) {
     if (p.linesTurned != seenTurns_) {  // the board moved: the mark has done its job
         seenTurns_ = p.linesTurned;
         unmark();
+        if (job_ == Job::Search && mode_ == Mode::Slices) {  // a search from a board that is gone
+            job_ = Job::None;
+            search_.reset();
+        }
     }
     if (p.hintsAsked != seenHints_) {
         seenHints_ = p.hintsAsked;
@@ -136,7 +140,22 @@ void Coach::observe(double nowMs) {
     schedule();
 }
 
+std::optional<std::size_t> Coach::planStep(const solver::Board& board) const {
+    solver::Board b = planFrom_;
+    for (std::size_t k = 0; k < plan_.size(); b = solver::turned(b, plan_[k++]))
+        if (b == board) return k;
+    return std::nullopt;
+}
+
 void Coach::schedule() {
+    if (job_ == Job::Search && wantHint_) {  // a search from this board is under way already
+        const auto board = boardOf(game_);
+        if (board && *board == asked_) {
+            wantHint_ = false;
+            markWhenDone_ = true;
+        }
+        return;
+    }
     if (job_ != Job::None) return;
     const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
     if (!stage) return;
@@ -148,20 +167,24 @@ void Coach::schedule() {
         launch(Job::Build);
         return;
     }
-    if (!wantHint_) return;
-    wantHint_ = false;
+    // In slices a 5x5 search takes several frames: the page thinks ahead
+    // from each new board, so the hint is ready when asked for.
+    const bool ahead = mode_ == Mode::Slices && stage->size == 5;
+    if (!wantHint_ && !ahead) return;
     const auto board = boardOf(game_);
     const auto goal = goalOf(game_);
-    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal)) return;
+    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal)) return wantHint_ = false, void();
     // On the plan: its next move, with no search.
-    solver::Board b = planFrom_;
-    for (std::size_t k = 0; k < plan_.size(); b = solver::turned(b, plan_[k++]))
-        if (b == *board) {
-            plan_.erase(plan_.begin(), plan_.begin() + std::ptrdiff_t(k));
-            planFrom_ = b;
-            mark(plan_.front());
-            return;
-        }
+    if (const auto k = planStep(*board)) {
+        if (!wantHint_) return;
+        wantHint_ = false;
+        plan_.erase(plan_.begin(), plan_.begin() + std::ptrdiff_t(*k));
+        planFrom_ = *board;
+        mark(plan_.front());
+        return;
+    }
+    markWhenDone_ = wantHint_;
+    wantHint_ = false;
     asked_ = *board;
     goal_ = *goal;
     search_ = std::make_unique<solver::HintSearch>(bound(board->n));
@@ -205,7 +228,7 @@ void Coach::finishJob() {
         if (board && *board == asked_ && game_.puzzle.running() && !search_->moves().empty()) {
             plan_ = search_->moves();
             planFrom_ = asked_;
-            mark(plan_.front());
+            if (markWhenDone_) mark(plan_.front());
         }
         search_.reset();
     }

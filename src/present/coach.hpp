@@ -66,6 +66,7 @@ public:
     // Runs the pending search until `deadline` (backends without a thread).
     void work(std::chrono::steady_clock::time_point deadline);
     // True while a search is wanted or running: keep calling observe/work.
+    // (In the page a 5x5 board is searched ahead of a hint, a few frames.)
     bool busy() const;
 
     void addTo(Picture& picture, double nowMs) const;
@@ -81,6 +82,8 @@ public:
 private:
     enum class Job { None, Build, Search };
     void schedule();
+    // The move of the plan that leaves `board`, when the plan passes it.
+    std::optional<std::size_t> planStep(const solver::Board& board) const;
     void launch(Job job);
     bool runJob(std::chrono::steady_clock::time_point deadline);
     void finishJob();
@@ -99,6 +102,7 @@ private:
 
     long seenBegun_ = 0, seenHints_ = 0, seenTurns_ = 0;
     bool wantHint_ = false;
+    bool markWhenDone_ = false;  // the running search answers a hint (else it thinks ahead)
     solver::Board asked_;  // the board the running search started from
     solver::Goal goal_;
     // A solution from `planFrom_`: a board on it needs no search.

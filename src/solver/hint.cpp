@@ -245,11 +245,15 @@ int LowerBound::operator()(const Masks& m) const {
     return best;
 }
 
-int LowerBound::sum(const Masks& m) const {
+int LowerBound::guide(const Masks& m) const {
     if (pairs_) return (*this)(m);
-    int s = 0;
-    for (int x = 0; x < n_; ++x) s += tables_[0][rank(shiftRows(m.of[std::size_t(x)], x))];
-    return s;
+    int sum = 0, most = 0;
+    for (int x = 0; x < n_; ++x) {
+        const int d = tables_[0][rank(shiftRows(m.of[std::size_t(x)], x))];
+        sum += d;
+        most = std::max(most, d);
+    }
+    return sum * 4 + most;
 }
 
 std::size_t LowerBound::bytes() const {
@@ -355,7 +359,7 @@ bool HintSearch::prove(Clock::time_point deadline) {
             return true;
         }
         stack_.push_back({child, 0, turn});
-        if ((++nodes_ & 255) == 0) {
+        if ((++nodes_ & 127) == 0) {
             if (budgeted && nodes_ > proveBudget) {
                 stack_.clear();
                 startBeam();
@@ -393,22 +397,20 @@ bool HintSearch::visit(const Masks& m) {
 
 bool HintSearch::beam(Clock::time_point deadline) {
     // Keeps the boards closest to the goal by the simplified distances at
-    // each depth, a depth a turn of the loop; stops at the first solved board.
+    // each depth; stops at the first solved board. A slice may stop between
+    // any two of a depth's boards.
     const int n = from_.n;
     const int maxDepth = known_ ? int(known_->size()) - 1 : 80;
     std::optional<std::vector<int>> found;
-    auto layerMs = std::chrono::duration<double, std::milli>(0);
-    for (int done = 0; int(beam_.layers.size()) < maxDepth && !beam_.cur.empty(); ++done) {
-        // A depth takes about as long as the last: start one only if it ends
-        // in time (and at least one each call, so the search goes on).
-        const auto began = Clock::now();
-        if (done > 0 && began + layerMs >= deadline) return false;
-        struct Child {
-            int score, parent, turn;
-            Masks m;
-        };
-        std::vector<Child> next;
-        for (std::size_t p = 0; p < beam_.cur.size() && !found; ++p)
+    while (int(beam_.layers.size()) < maxDepth && !beam_.cur.empty()) {
+        for (; beam_.parent < beam_.cur.size() && !found; ++beam_.parent) {
+            // Looked at after a board, so each call makes some progress.
+            if (beam_.parent > 0 && (beam_.parent & 15) == 0 && Clock::now() >= deadline && !beam_.resumed) {
+                beam_.resumed = true;
+                return false;
+            }
+            beam_.resumed = false;
+            const std::size_t p = beam_.parent;
             for (int turn = 0; turn < turnCount(n); ++turn) {
                 if (redundantAfter(beam_.lastTurn[p], turn, n)) continue;
                 const Masks c = turned(beam_.cur[p], turn);
@@ -422,27 +424,30 @@ bool HintSearch::beam(Clock::time_point deadline) {
                     found = turns;
                     break;
                 }
-                next.push_back({bound_.sum(c) * 4 + bound_(c), int(p), turn, c});
+                beam_.next.push_back({bound_.guide(c), int(p), turn, c});
             }
+        }
         if (found) break;
+        std::vector<Beam::Child>& next = beam_.next;
         const std::size_t keep = std::min<std::size_t>(next.size(), std::size_t(beamWidth));
         std::partial_sort(next.begin(), next.begin() + std::ptrdiff_t(keep), next.end(),
-                          [](const Child& a, const Child& b) { return a.score < b.score; });
+                          [](const Beam::Child& a, const Beam::Child& b) { return a.score < b.score; });
         next.resize(keep);
         beam_.layers.emplace_back();
         beam_.cur.clear();
         beam_.lastTurn.clear();
-        for (const Child& c : next) {
+        for (const Beam::Child& c : next) {
             beam_.layers.back().push_back({c.parent, c.turn});
             beam_.cur.push_back(c.m);
             beam_.lastTurn.push_back(c.turn);
         }
+        next.clear();
+        beam_.parent = 0;
         if (beam_.seenCount + std::size_t(beamWidth) * std::size_t(turnCount(n)) > beam_.seen.size() / 2) {
             std::fill(beam_.seen.begin(), beam_.seen.end(), 0);  // full: forget what was seen, keep searching
             beam_.seenCount = 0;
             for (const Masks& m : beam_.cur) visit(m);
         }
-        layerMs = Clock::now() - began;
     }
     if (!found && !known_) {  // none within reach: a wider beam
         beamWidth *= 2;

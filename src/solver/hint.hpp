@@ -45,9 +45,10 @@ public:
     bool build(std::chrono::steady_clock::time_point deadline);
     bool built() const { return cursor_.table == tableCount(); }
     int operator()(const Masks& m) const;
-    // A guide for a search that need not be shortest: the sum of the
-    // simplified distances (not a lower bound).
-    int sum(const Masks& m) const;
+    // A guide for a search that need not be shortest, smaller nearer the
+    // goal: the sum of the simplified distances, then their largest (not a
+    // lower bound).
+    int guide(const Masks& m) const;
     std::size_t bytes() const;
 
 private:
@@ -93,7 +94,7 @@ public:
 
     // On 5x5, the proving search gives up after this many boards and the
     // best solution found stands.
-    long proveBudget = 20'000;
+    long proveBudget = 4'000;
     int beamWidth = 600;
 
 private:
@@ -126,7 +127,14 @@ private:
         int parent, turn;
     };
     struct Beam {
+        struct Child {
+            int score, parent, turn;
+            Masks m;
+        };
         std::vector<std::vector<Step>> layers;
+        std::vector<Child> next;  // the depth being made
+        std::size_t parent = 0;   // the board of the last depth it is made from
+        bool resumed = false;     // the slice stopped at `parent`: the next one starts there
         std::vector<Masks> cur;
         std::vector<int> lastTurn;
         std::vector<std::uint64_t> seen;
