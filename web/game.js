@@ -244,6 +244,8 @@
                       saveRecords, keepBadRecords };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
+    // For tests: the marked move, and the fewest moves from the board as it stands.
+    solve: () => JSON.parse(Module.UTF8ToString(Module._qv_solve())),
     view: () => last.view,  // where the room stands: [scale, offset x, offset y] in CSS pixels
     ads: () => last.ads,    // the ad stand-in's panels and labels as drawn, in CSS pixels
     firstFrameMs: 0,

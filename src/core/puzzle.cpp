@@ -59,8 +59,12 @@ void Puzzle::won(long seconds) {
     if (!running_) return;
     running_ = false;
     Record& r = records[static_cast<int>(stage_)];
-    WinSummary w{stage_, seconds, moves(), !assisted_ && (!r.bestSeconds || seconds < *r.bestSeconds),
-                 !assisted_ && (!r.fewestMoves || moves() < *r.fewestMoves)};
+    WinSummary w;
+    w.stage = stage_;
+    w.seconds = seconds;
+    w.moves = moves();
+    w.bestTime = !assisted_ && (!r.bestSeconds || seconds < *r.bestSeconds);
+    w.fewestMoves = !assisted_ && (!r.fewestMoves || moves() < *r.fewestMoves);
     if (par_) {
         w.par = par_->moves;
         w.parProved = par_->proved;

@@ -569,7 +569,114 @@ async function keyboardOnly() {
   await context.close();
 }
 
+// Hints: the marked move takes the board one move nearer (the fewest moves
+// from the new board are one less), within 50 ms of the press on 3x3 and
+// 4x4 and 250 ms on 5x5, where the page searches in slices of 2 ms a frame.
+async function hints() {
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url + "?ads=off");
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+  const button = (label) => page.waitForFunction((l) => [...document.querySelectorAll("button.control")]
+    .some((b) => !b.hidden && b.textContent === l), label, { timeout: 5000 })
+    .then(() => page.evaluate((l) => [...document.querySelectorAll("button.control")]
+      .find((b) => !b.hidden && b.textContent === l).click(), label));
+  const said = () => page.evaluate(() => [...document.querySelectorAll("#live p")].map((p) => p.textContent));
+  // Presses Hint and times the mark from the press, in the page.
+  const askHint = () => page.evaluate(() => new Promise((resolve) => {
+    const b = [...document.querySelectorAll("button.control")].find((x) => !x.hidden && x.textContent === "Hint");
+    const t0 = performance.now();
+    b.click();
+    const poll = () => {
+      const h = window.quorvane.state().puzzle.hint;
+      if (h) resolve({ hint: h, ms: performance.now() - t0 });
+      else if (performance.now() - t0 > 10000) resolve({ hint: null, ms: Infinity });
+      else requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
+  }));
+  // A move by the keyboard: the cursor to its line, then Shift and the arrow.
+  let at = null;
+  const turn = async (m) => {
+    await page.focus("#canvas");
+    if (!at) { await page.keyboard.press("ArrowDown"); at = { row: 1, column: 1 }; }
+    const step = async (k, field, d) => { await page.keyboard.press(k); at[field] += d; };
+    if (m.row) { while (at.row < m.line) await step("ArrowDown", "row", 1); while (at.row > m.line) await step("ArrowUp", "row", -1); }
+    else { while (at.column < m.line) await step("ArrowRight", "column", 1); while (at.column > m.line) await step("ArrowLeft", "column", -1); }
+    const moves = (await page.evaluate(() => window.quorvane.state().puzzle.moves));
+    await page.keyboard.press(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
+    await page.waitForFunction((n) => window.quorvane.state().puzzle.moves > n, moves, { timeout: 5000 });
+  };
+  const move = (t) => ({ row: t[0] === "r", line: Number(t[1]), forward: t[2] === "+" });
+  const open = async (label, room) => {
+    await button(label);
+    await page.waitForFunction((r) => window.quorvane.state().room === r, room, { timeout: 5000 });
+    const opened = await page.evaluate(() => performance.now());
+    await button("Start");
+    await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+    at = null;
+    return opened;
+  };
+
+  // 3x3: par at START, then a hint, and the marked move made.
+  await open("3 by 3 puzzle", "st3b_room");
+  const start = await page.evaluate(() => ({ par: window.quorvane.state().puzzle.par, ...window.quorvane.solve() }));
+  check("par: START shows the puzzle's par, the fewest moves from its board", start.par === start.distance,
+        JSON.stringify(start));
+  const first = await askHint();
+  check("hint 3x3: a move is marked within 50 ms of the press", first.hint && first.ms <= 50, JSON.stringify(first));
+  check("hint: said in the live region", (await said()).at(-1) === `Hint: turn ${first.hint[0] === "r" ? "row" : "column"} ` +
+        `${first.hint[1]} ${{ "r+": "right", "r-": "left", "c+": "down", "c-": "up" }[first.hint[0] + first.hint[2]]}.`,
+        (await said()).at(-1));
+  await page.waitForTimeout(300);  // mid-animation: the mark on the canvas
+  await page.screenshot({ path: shot.replace(/\.png$/, "-hint.png") });
+  const before = (await page.evaluate(() => window.quorvane.solve())).distance;
+  await turn(move(first.hint));
+  const after = await page.evaluate(() => ({ ...window.quorvane.solve(), assisted: window.quorvane.state().puzzle.assisted }));
+  check("hint 3x3: the marked move, made, leaves the par from the new board one less", after.distance === before - 1,
+        `${before} then ${after.distance}`);
+  check("hint: the mark goes with the turn, and the puzzle is assisted", after.hint === null && after.assisted,
+        JSON.stringify(after));
+
+  // 4x4: the tables are built in slices when the stage shows; once built,
+  // a hint from a board off the par's way.
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 });
+  const opened4 = await open("4 by 4 puzzle", "st4b_room");
+  await turn({ row: true, line: 2, forward: true });
+  await turn({ row: false, line: 3, forward: false });
+  const soon = await askHint();
+  const built = await page.evaluate((t) => performance.now() - t, opened4);
+  console.log(`hint 4x4: the stage's tables and a search ready ${built.toFixed(0)} ms after the stage opened`);
+  check("hint 4x4: a move is marked", !!soon.hint, JSON.stringify(soon));
+  await turn(move(soon.hint));
+  const next4 = await askHint();
+  check("hint 4x4: within 50 ms of the press once the tables are built", next4.hint && next4.ms <= 50, JSON.stringify(next4));
+
+  // 5x5: the page thinks ahead from each new board.
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 });
+  await open("5 by 5 puzzle", "st5b_room");
+  const fromPar = await askHint();
+  check("hint 5x5: from START, the par's own next move at once", fromPar.hint && fromPar.ms <= 250, JSON.stringify(fromPar));
+  await turn({ row: true, line: 3, forward: false });  // off the par's way
+  await page.waitForTimeout(1000);
+  const ahead = await askHint();
+  check("hint 5x5: off the par's way, within 250 ms of the press", ahead.hint && ahead.ms <= 250, JSON.stringify(ahead));
+  await turn({ row: false, line: 1, forward: true });
+  const atOnce = await askHint();  // pressed straight after a turn: the search runs in slices from the press
+  check("hint 5x5: a move is marked when asked straight after a turn", !!atOnce.hint, JSON.stringify(atOnce));
+  console.log(`hint response in the page: 3x3 ${first.ms.toFixed(0)} ms, 4x4 ${next4.ms.toFixed(0)} ms, ` +
+              `5x5 ${fromPar.ms.toFixed(0)} ms from START, ${ahead.ms.toFixed(0)} ms after a pause, ` +
+              `${atOnce.ms.toFixed(0)} ms straight after a turn`);
+  check("hints: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
 try {
+  await hints();
   await keyboardOnly();
   await offlineApp();
   await safeArea();

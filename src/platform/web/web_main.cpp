@@ -27,7 +27,7 @@
 
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;  // one kind of JSON value in the page: its code comes once
 
 constexpr const char* kCanvas = "#canvas";
 // The most of an animation frame a hint's search may take.
