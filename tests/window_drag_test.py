@@ -5,8 +5,8 @@ Opens the 3x3 board and checks by the window's own pixels: a slow drag
 shows its row moved toward the pointer while the button is still down;
 the release turns that row by one cell; a slanted swipe turns one column
 only; flicks released past the board's edge and outside the window still
-turn their row; and the keyboard's arrows and Shift turn the cursor's
-lines.
+turn their row; the keyboard's arrows and Shift turn the cursor's
+lines; and H marks a hint's line.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" window_drag_test.py GAME
 """
@@ -161,6 +161,13 @@ def main():
         time.sleep(0.4)
         after = grab()
         turned(after, before, "column", 1, 1, "Shift+Down turns the cursor's column")
+
+        # H marks a next move in the hint's sky blue.
+        sh("xdotool", "key", "h")
+        time.sleep(0.5)
+        after = grab()
+        blue = sum(1 for row in after for (r, g, b) in row if abs(r - 0x7d) < 24 and abs(g - 0xd3) < 24 and b > 220)
+        check("H marks a line of the board", blue > 200, f"{blue} pixels of the mark")
     finally:
         proc.kill()
         proc.wait()

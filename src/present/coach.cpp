@@ -147,18 +147,63 @@ std::optional<std::size_t> Coach::planStep(const solver::Board& board) const {
     return std::nullopt;
 }
 
-void Coach::schedule() {
-    if (job_ == Job::Search && wantHint_) {  // a search from this board is under way already
-        const auto board = boardOf(game_);
-        if (board && *board == asked_) {
-            wantHint_ = false;
-            markWhenDone_ = true;
+std::optional<std::vector<solver::Move>> Coach::wayBack(const solver::Board& board) const {
+    // One or two turns back onto the plan, then the rest of it.
+    const int n = board.n;
+    std::optional<std::vector<solver::Move>> best;
+    auto consider = [&](std::vector<solver::Move> first, const solver::Board& b) {
+        if (const auto k = planStep(b)) {
+            first.insert(first.end(), plan_.begin() + std::ptrdiff_t(*k), plan_.end());
+            if (!best || first.size() < best->size()) best = std::move(first);
         }
-        return;
+    };
+    const std::vector<solver::Move> moves = solver::allMoves(n);
+    for (const solver::Move& m1 : moves) {
+        const solver::Board b1 = solver::turned(board, m1);
+        consider({m1}, b1);
+        for (const solver::Move& m2 : moves) consider({m1, m2}, solver::turned(b1, m2));
     }
-    if (job_ != Job::None) return;
+    return best;
+}
+
+void Coach::schedule() {
     const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
     if (!stage) return;
+    if (wantHint_) {
+        const auto board = boardOf(game_);
+        const auto goal = goalOf(game_);
+        if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal)) {
+            wantHint_ = false;
+            return;
+        }
+        // On the plan: its next move, with no search.
+        if (const auto k = planStep(*board)) {
+            wantHint_ = false;
+            plan_.erase(plan_.begin(), plan_.begin() + std::ptrdiff_t(*k));
+            planFrom_ = *board;
+            mark(plan_.front());
+            return;
+        }
+        if (job_ == Job::Search && *board == asked_) {  // the search thinking ahead answers it
+            wantHint_ = false;
+            markWhenDone_ = true;
+            askedAtMs_ = nowMs_;
+        }
+    }
+    // A search in slices that keeps a hint waiting too long gives way to
+    // the known way: back onto the plan, and on along it.
+    if (markWhenDone_ && job_ == Job::Search && mode_ == Mode::Slices && nowMs_ - askedAtMs_ >= kHintPatienceMs) {
+        if (auto back = wayBack(asked_)) {
+            job_ = Job::None;
+            search_.reset();
+            markWhenDone_ = false;
+            plan_ = std::move(*back);
+            planFrom_ = asked_;
+            mark(plan_.front());
+            return;
+        }
+    }
+    if (job_ != Job::None) return;
     // The stage's tables are built as soon as its room shows, so a hint
     // asked for later costs only its search.
     if (!bound(stage->size).built()) {
@@ -173,17 +218,9 @@ void Coach::schedule() {
     if (!wantHint_ && !ahead) return;
     const auto board = boardOf(game_);
     const auto goal = goalOf(game_);
-    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal)) return wantHint_ = false, void();
-    // On the plan: its next move, with no search.
-    if (const auto k = planStep(*board)) {
-        if (!wantHint_) return;
-        wantHint_ = false;
-        plan_.erase(plan_.begin(), plan_.begin() + std::ptrdiff_t(*k));
-        planFrom_ = *board;
-        mark(plan_.front());
-        return;
-    }
+    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal) || planStep(*board)) return;
     markWhenDone_ = wantHint_;
+    askedAtMs_ = nowMs_;
     wantHint_ = false;
     asked_ = *board;
     goal_ = *goal;

@@ -25,6 +25,9 @@ inline constexpr const char* kHintButtonSprite = "ask_hint_s";
 inline constexpr double kNextMovePassMs = 650;
 inline constexpr int kNextMovePasses = 3;
 inline constexpr double kNextMoveMs = kNextMovePassMs * kNextMovePasses;
+// How long a hint waits on a search in slices before the known way (back
+// onto the plan) stands in for it.
+inline constexpr double kHintPatienceMs = 150;
 // The arrow's pictures by the way the line turns.
 inline constexpr const char* kNextMoveSprites[4] = {"next_right_s", "next_left_s", "next_down_s", "next_up_s"};
 const char* nextMoveSprite(const solver::Move& m);
@@ -84,6 +87,8 @@ private:
     void schedule();
     // The move of the plan that leaves `board`, when the plan passes it.
     std::optional<std::size_t> planStep(const solver::Board& board) const;
+    // A solution from `board` by way of the plan, when it is a turn or two off it.
+    std::optional<std::vector<solver::Move>> wayBack(const solver::Board& board) const;
     void launch(Job job);
     bool runJob(std::chrono::steady_clock::time_point deadline);
     void finishJob();
@@ -109,7 +114,7 @@ private:
     std::vector<solver::Move> plan_;
     solver::Board planFrom_;
     std::optional<solver::Move> hint_;
-    double nowMs_ = 0, markedAtMs_ = 0;
+    double nowMs_ = 0, markedAtMs_ = 0, askedAtMs_ = 0;
     long revision_ = 0;
     bool reduced_ = false;
 };

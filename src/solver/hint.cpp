@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <tuple>
 
 namespace solver {
 
@@ -132,6 +133,14 @@ LowerBound::LowerBound(int n)
     if (cells_ <= 16) {
         rankOf_.assign(std::size_t(1) << cells_, 0);
         for (std::size_t r = 0; r < unrank_.size(); ++r) rankOf_[unrank_[r]] = std::uint16_t(r);
+        // The columns turned and mirrored, for the tables' families of boards.
+        mirror_.assign(std::size_t(1) << cells_, 0);
+        for (std::uint32_t m = 0; m < mirror_.size(); ++m)
+            for (int p = 0; p < cells_; ++p)
+                if (m >> p & 1) mirror_[m] |= std::uint16_t(1u << (p / n_ * n_ + (n_ - p % n_) % n_));
+        for (int s = 0; s < n_; ++s)
+            for (int p = 0; p < cells_; ++p)
+                if (p % n_ < n_ - s) keepLow_[std::size_t(s)] |= 1u << p;
         // Each cell's place among the cells a mask leaves free, by the mask's rank.
         freePlace_.assign(unrank_.size() * std::size_t(cells_), 0);
         for (std::size_t r = 0; r < unrank_.size(); ++r)
@@ -189,6 +198,22 @@ std::uint32_t LowerBound::shiftRows(std::uint32_t mask, int rows) const {
     return ((mask >> s) | (mask << (cells_ - s))) & all;
 }
 
+std::pair<std::uint32_t, std::uint32_t> LowerBound::canonical(std::uint32_t a, std::uint32_t b) const {
+    // Turning every row the same way, or mirroring the columns, keeps both
+    // the turns and the goal rows: such boards are equally far from it, and
+    // the tables keep one of each family (the least as a number).
+    std::uint32_t best = ~0u;
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        const std::uint32_t ma = mirror ? mirror_[a] : a, mb = mirror ? mirror_[b] : b;
+        for (int s = 0; s < n_; ++s) {
+            const std::uint32_t sa = ((ma & keepLow_[std::size_t(s)]) << s) | ((ma & ~keepLow_[std::size_t(s)]) >> (n_ - s));
+            const std::uint32_t sb = ((mb & keepLow_[std::size_t(s)]) << s) | ((mb & ~keepLow_[std::size_t(s)]) >> (n_ - s));
+            best = std::min(best, sa << 16 | sb);
+        }
+    }
+    return {best >> 16, best & 0xffff};
+}
+
 bool LowerBound::build(Clock::time_point deadline) {
     // A search from the goal over simplified boards (colour A fills row 0,
     // colour B row d, the rest alike), in the order it reaches them.
@@ -199,9 +224,10 @@ bool LowerBound::build(Clock::time_point deadline) {
         if (tables_.size() <= cursor_.table) {
             tables_.emplace_back(pairs_ ? m * freeCount_ : m, kUnseen);
             const int d = int(cursor_.table) + 1;
-            const std::uint32_t a = fullRow(n_), b = pairs_ ? fullRow(n_) << (d * n_) : 0;
+            std::uint32_t a = fullRow(n_), b = pairs_ ? fullRow(n_) << (d * n_) : 0;
+            if (pairs_) std::tie(a, b) = canonical(a, b);
             tables_.back()[index(a, b)] = 0;
-            queue_.assign(1, a | b << 16);
+            queue_.assign(1, pairs_ ? a | b << 16 : a);
             cursor_.at = 0;
         }
         std::vector<std::uint8_t>& t = tables_[cursor_.table];
@@ -210,7 +236,8 @@ bool LowerBound::build(Clock::time_point deadline) {
             const std::uint32_t b = pairs_ ? queue_[cursor_.at] >> 16 : 0;
             const std::uint8_t next = std::uint8_t(t[index(a, b)] + 1);
             for (int turn = 0; turn < turnCount(n_); ++turn) {
-                const std::uint32_t a2 = turnMask(a, n_, turn), b2 = turnMask(b, n_, turn);
+                std::uint32_t a2 = turnMask(a, n_, turn), b2 = turnMask(b, n_, turn);
+                if (pairs_) std::tie(a2, b2) = canonical(a2, b2);
                 const std::size_t j = index(a2, b2);
                 if (t[j] == kUnseen) {
                     t[j] = next;
@@ -238,8 +265,7 @@ int LowerBound::operator()(const Masks& m) const {
             // half the board further down.
             int from = x, to = y, d = y - x;
             if (d > n_ / 2) from = y, to = x, d = n_ - d;
-            const std::uint32_t a = shiftRows(m.of[std::size_t(from)], from);
-            const std::uint32_t b = shiftRows(m.of[std::size_t(to)], from);
+            const auto [a, b] = canonical(shiftRows(m.of[std::size_t(from)], from), shiftRows(m.of[std::size_t(to)], from));
             best = std::max<int>(best, tables_[std::size_t(d - 1)][index(a, b)]);
         }
     return best;
@@ -257,7 +283,7 @@ int LowerBound::guide(const Masks& m) const {
 }
 
 std::size_t LowerBound::bytes() const {
-    std::size_t b = unrank_.size() * 4 + rankOf_.size() * 2 + freePlace_.size() + rankLow_.size() * 4;
+    std::size_t b = unrank_.size() * 4 + rankOf_.size() * 2 + mirror_.size() * 2 + freePlace_.size() + rankLow_.size() * 4;
     for (const auto& r : rankHigh_) b += r.size() * 4;
     for (const auto& t : tables_) b += t.size();
     return b;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "solver/solver.hpp"
@@ -56,6 +57,7 @@ private:
     std::uint32_t rank(std::uint32_t mask) const;
     std::size_t index(std::uint32_t a, std::uint32_t b) const;
     std::uint32_t shiftRows(std::uint32_t mask, int rows) const;
+    std::pair<std::uint32_t, std::uint32_t> canonical(std::uint32_t a, std::uint32_t b) const;
 
     int n_, cells_;
     bool pairs_;
@@ -63,6 +65,8 @@ private:
     std::vector<std::uint32_t> unrank_;  // the masks of n cells, by rank
     std::vector<std::uint16_t> rankOf_;  // a mask's rank, by the mask (sizes whose masks fit 16 bits)
     std::vector<std::uint8_t> freePlace_;
+    std::vector<std::uint16_t> mirror_;          // a mask with its columns mirrored (c to -c)
+    std::array<std::uint32_t, 5> keepLow_{};    // the cells that stay in their row when turned s places
     static constexpr int kLowBits = 13;  // larger masks: their rank from two smaller tables
     std::vector<std::uint32_t> rankLow_;
     std::vector<std::vector<std::uint32_t>> rankHigh_;

@@ -15,6 +15,14 @@ namespace solver {
 
 std::string text(const Move& m) { return (m.row ? "r" : "c") + std::to_string(m.line) + (m.forward ? "+" : "-"); }
 
+std::vector<Move> allMoves(int n) {
+    std::vector<Move> out;
+    for (const bool row : {true, false})
+        for (int line = 1; line <= n; ++line)
+            for (const bool forward : {true, false}) out.push_back({row, line, forward});
+    return out;
+}
+
 std::optional<Move> parseMove(std::string_view s, int size) {
     if (s.size() != 3 || (s[0] != 'r' && s[0] != 'c') || (s[2] != '+' && s[2] != '-')) return std::nullopt;
     const int line = s[1] - '0';
@@ -71,14 +79,6 @@ std::uint64_t key(const Board& b) {
     std::uint64_t k = 0;
     for (int i = 0; i < b.n * b.n; ++i) k = k * std::uint64_t(b.n) + b.colour[std::size_t(i)];
     return k;
-}
-
-std::vector<Move> allMoves(int n) {
-    std::vector<Move> out;
-    for (const bool row : {true, false})
-        for (int line = 1; line <= n; ++line)
-            for (const bool forward : {true, false}) out.push_back({row, line, forward});
-    return out;
 }
 
 Move inverse(Move m) {

@@ -27,6 +27,8 @@ struct Move {
 // "r1+", "c3-": r or c, the line, + (right, down) or - (left, up).
 std::string text(const Move& m);
 std::optional<Move> parseMove(std::string_view s, int size);
+// Every turn of a board of size n.
+std::vector<Move> allMoves(int n);
 
 // The colour of each cell, row by row (cell (r, c) at (r-1)*n + c-1), as
 // indices into board::kColours.

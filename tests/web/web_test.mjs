@@ -667,7 +667,7 @@ async function hints() {
   check("hint 5x5: off the par's way, within 250 ms of the press", ahead.hint && ahead.ms <= 250, JSON.stringify(ahead));
   await turn({ row: false, line: 1, forward: true });
   const atOnce = await askHint();  // pressed straight after a turn: the search runs in slices from the press
-  check("hint 5x5: a move is marked when asked straight after a turn", !!atOnce.hint, JSON.stringify(atOnce));
+  check("hint 5x5: within 250 ms when asked straight after a turn", atOnce.hint && atOnce.ms <= 250, JSON.stringify(atOnce));
   console.log(`hint response in the page: 3x3 ${first.ms.toFixed(0)} ms, 4x4 ${next4.ms.toFixed(0)} ms, ` +
               `5x5 ${fromPar.ms.toFixed(0)} ms from START, ${ahead.ms.toFixed(0)} ms after a pause, ` +
               `${atOnce.ms.toFixed(0)} ms straight after a turn`);
