@@ -5,11 +5,14 @@
 //   quorvane-solve --prove STAGE     searches STAGE's puzzles again and rewrites its rows
 //                                    of the table file (--file FILE; default the source tree's)
 //   --budget BOARDS                  the most boards one search looks at (default 20 million)
+// Searching 5x5 first builds its proof tables: 1.6 GB of memory and some minutes.
 // A line: STAGE LAYOUT PATTERN BEST LOWER SECONDS MOVES..., BEST the
 // moves' count and LOWER the proved lower bound (equal where proved shortest).
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "platform/shared/text.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
+#include "solver/hint.hpp"
 #include "solver/solver.hpp"
 
 namespace {
@@ -81,12 +85,23 @@ int main(int argc, char** argv) {
         return bad ? 1 : 0;
     }
 
+    // The proofs on 5x5 need tables of two colours there: 1.6 GB, built in
+    // some minutes, once for the 36 puzzles.
+    std::unique_ptr<solver::LowerBound> proofs;
+    if (!only || only->stage == core::Stage::Five) {
+        std::cerr << "quorvane-solve: building the 5x5 proof tables (1.6 GB, several minutes)..." << std::endl;
+        const auto began = std::chrono::steady_clock::now();
+        proofs = std::make_unique<solver::LowerBound>(5, solver::LowerBound::Use::Proofs);
+        proofs->build(std::chrono::steady_clock::time_point::max());
+        std::cerr << "quorvane-solve: built in "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s" << std::endl;
+    }
     std::vector<solver::Par> found;
     for (const core::StageDef& d : core::kStages) {
         if (only && &d != only) continue;
         for (int layout = 1; layout <= play::kLayoutCount; ++layout)
             for (int pattern = 1; pattern <= play::kPatternCount; ++pattern) {
-                found.push_back(solver::findPar(d.stage, layout, pattern, budget));
+                found.push_back(solver::findPar(d.stage, layout, pattern, budget, proofs.get()));
                 if (found.back().moves.empty() && found.back().lowerBound > 0) {
                     std::cerr << "quorvane-solve: no solution found for " << d.label << " layout " << layout
                               << " pattern " << pattern << "; the table is left as it was\n";

@@ -304,12 +304,12 @@ void addHint(engine::Catalogue& c) {
 // The win card's panel (its texts are drawn over it), centred on its x,
 // its top at its y; and the undo and restart controls.
 void addPuzzleControls(engine::Catalogue& c) {
-    c.add(engine::SpriteDef{"card_s", 600, 126, 300, 0, 1, [](int) {
-                                std::string body = rect(2, 2, 596, 122, 24, "#0f172a",
+    c.add(engine::SpriteDef{"card_s", 600, 134, 300, 0, 1, [](int) {
+                                std::string body = rect(2, 2, 596, 130, 24, "#0f172a",
                                                         "stroke='#fbbf24' stroke-opacity='0.8' stroke-width='3'");
                                 for (int i = 0; i < 5; ++i)
-                                    body += rect(240 + i * 24, 116, 20, 5, 2.5, board::kColours[i].fill);
-                                return svgDocument(600, 126, body);
+                                    body += rect(240 + i * 24, 124, 20, 5, 2.5, board::kColours[i].fill);
+                                return svgDocument(600, 134, body);
                             }});
     auto control = [](const std::string& glyph) {
         return svgDocument(72, 72, rect(2, 2, 68, 68, 18, "#1e293b",

@@ -95,7 +95,8 @@ void PuzzleView::addTo(Picture& picture, double nowMs) {
                                                  : "no best yet";
         picture.push_back(engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + 48});
         std::string line3 = win->par ? parText({*win->par, win->parProved}) + " \u00b7 " + againstPar(*win) : "";
-        if (r.inPar > 0) line3 += (line3.empty() ? "" : " \u00b7 ") + std::to_string(r.inPar) + " in par";
+        if (r.inPar > 0)
+            line3 += (line3.empty() ? "" : " \u00b7 ") + std::to_string(r.inPar) + (r.inPar == 1 ? " win" : " wins") + " in par";
         if (!line3.empty()) picture.push_back(engine::TextDraw{line3, mid, top + 84});
     }
     if (room == "menu_room") {

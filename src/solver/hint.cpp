@@ -120,8 +120,8 @@ bool solvedMasks(const Masks& m) {
 
 // ---- LowerBound ----
 
-LowerBound::LowerBound(int n)
-    : n_(n), cells_(n * n), pairs_(n <= 4), freeCount_(std::size_t(choose(n * n - n, n))) {
+LowerBound::LowerBound(int n, Use use)
+    : n_(n), cells_(n * n), pairs_(n <= 4 || use == Use::Proofs), freeCount_(std::size_t(choose(n * n - n, n))) {
     // Every mask of n cells in rising order: its place is its rank.
     const std::uint64_t count = choose(cells_, n_);
     unrank_.reserve(count);
@@ -130,14 +130,11 @@ LowerBound::LowerBound(int n)
         const std::uint32_t low = m & (~m + 1), ripple = m + low;  // the next mask with as many bits
         m = (((ripple ^ m) >> 2) / low) | ripple;
     }
-    if (cells_ <= 16) {
-        rankOf_.assign(std::size_t(1) << cells_, 0);
-        for (std::size_t r = 0; r < unrank_.size(); ++r) rankOf_[unrank_[r]] = std::uint16_t(r);
+    if (pairs_) {
         // The columns turned and mirrored, for the tables' families of boards.
-        mirror_.assign(std::size_t(1) << cells_, 0);
-        for (std::uint32_t m = 0; m < mirror_.size(); ++m)
-            for (int p = 0; p < cells_; ++p)
-                if (m >> p & 1) mirror_[m] |= std::uint16_t(1u << (p / n_ * n_ + (n_ - p % n_) % n_));
+        for (std::uint32_t r = 0; r < (1u << n_); ++r)
+            for (int c = 0; c < n_; ++c)
+                if (r >> c & 1) mirrorRow_[r] |= std::uint8_t(1u << (n_ - c) % n_);
         for (int s = 0; s < n_; ++s)
             for (int p = 0; p < cells_; ++p)
                 if (p % n_ < n_ - s) keepLow_[std::size_t(s)] |= 1u << p;
@@ -148,6 +145,10 @@ LowerBound::LowerBound(int n)
                 freePlace_[r * std::size_t(cells_) + std::size_t(p)] = std::uint8_t(free);
                 if (!(unrank_[r] >> p & 1)) ++free;
             }
+    }
+    if (cells_ <= 16) {
+        rankOf_.assign(std::size_t(1) << cells_, 0);
+        for (std::size_t r = 0; r < unrank_.size(); ++r) rankOf_[unrank_[r]] = std::uint16_t(r);
         return;
     }
     rankLow_.assign(std::size_t(1) << kLowBits, 0);
@@ -202,16 +203,22 @@ std::pair<std::uint32_t, std::uint32_t> LowerBound::canonical(std::uint32_t a, s
     // Turning every row the same way, or mirroring the columns, keeps both
     // the turns and the goal rows: such boards are equally far from it, and
     // the tables keep one of each family (the least as a number).
-    std::uint32_t best = ~0u;
+    auto mirrored = [&](std::uint32_t m) {
+        std::uint32_t out = 0;
+        for (int r = 0; r < n_; ++r) out |= std::uint32_t(mirrorRow_[(m >> (r * n_)) & fullRow(n_)]) << (r * n_);
+        return out;
+    };
+    std::uint64_t best = ~std::uint64_t(0);
     for (int mirror = 0; mirror < 2; ++mirror) {
-        const std::uint32_t ma = mirror ? mirror_[a] : a, mb = mirror ? mirror_[b] : b;
+        const std::uint32_t ma = mirror ? mirrored(a) : a, mb = mirror ? mirrored(b) : b;
         for (int s = 0; s < n_; ++s) {
-            const std::uint32_t sa = ((ma & keepLow_[std::size_t(s)]) << s) | ((ma & ~keepLow_[std::size_t(s)]) >> (n_ - s));
-            const std::uint32_t sb = ((mb & keepLow_[std::size_t(s)]) << s) | ((mb & ~keepLow_[std::size_t(s)]) >> (n_ - s));
-            best = std::min(best, sa << 16 | sb);
+            const std::uint32_t keep = keepLow_[std::size_t(s)];
+            const std::uint32_t sa = ((ma & keep) << s) | ((ma & ~keep) >> (n_ - s));
+            const std::uint32_t sb = ((mb & keep) << s) | ((mb & ~keep) >> (n_ - s));
+            best = std::min(best, std::uint64_t(sa) << 32 | sb);
         }
     }
-    return {best >> 16, best & 0xffff};
+    return {std::uint32_t(best >> 32), std::uint32_t(best)};
 }
 
 bool LowerBound::build(Clock::time_point deadline) {
@@ -227,13 +234,12 @@ bool LowerBound::build(Clock::time_point deadline) {
             std::uint32_t a = fullRow(n_), b = pairs_ ? fullRow(n_) << (d * n_) : 0;
             if (pairs_) std::tie(a, b) = canonical(a, b);
             tables_.back()[index(a, b)] = 0;
-            queue_.assign(1, pairs_ ? a | b << 16 : a);
+            queue_.assign(1, std::uint64_t(a) << 32 | b);
             cursor_.at = 0;
         }
         std::vector<std::uint8_t>& t = tables_[cursor_.table];
         while (cursor_.at < queue_.size()) {
-            const std::uint32_t a = pairs_ ? queue_[cursor_.at] & 0xffff : queue_[cursor_.at];
-            const std::uint32_t b = pairs_ ? queue_[cursor_.at] >> 16 : 0;
+            const std::uint32_t a = std::uint32_t(queue_[cursor_.at] >> 32), b = std::uint32_t(queue_[cursor_.at]);
             const std::uint8_t next = std::uint8_t(t[index(a, b)] + 1);
             for (int turn = 0; turn < turnCount(n_); ++turn) {
                 std::uint32_t a2 = turnMask(a, n_, turn), b2 = turnMask(b, n_, turn);
@@ -241,7 +247,7 @@ bool LowerBound::build(Clock::time_point deadline) {
                 const std::size_t j = index(a2, b2);
                 if (t[j] == kUnseen) {
                     t[j] = next;
-                    queue_.push_back(pairs_ ? a2 | b2 << 16 : a2);
+                    queue_.push_back(std::uint64_t(a2) << 32 | b2);
                 }
             }
             if ((++cursor_.at & 1023) == 0 && Clock::now() >= deadline) return false;
@@ -283,7 +289,7 @@ int LowerBound::guide(const Masks& m) const {
 }
 
 std::size_t LowerBound::bytes() const {
-    std::size_t b = unrank_.size() * 4 + rankOf_.size() * 2 + mirror_.size() * 2 + freePlace_.size() + rankLow_.size() * 4;
+    std::size_t b = unrank_.size() * 4 + rankOf_.size() * 2 + freePlace_.size() + rankLow_.size() * 4;
     for (const auto& r : rankHigh_) b += r.size() * 4;
     for (const auto& t : tables_) b += t.size();
     return b;
@@ -298,6 +304,7 @@ void HintSearch::start(const Board& from, const Goal& goal, std::optional<std::v
     known_ = std::move(known);
     result_.clear();
     shortest_ = false;
+    lowerBound_ = 0;
     nodes_ = 0;
     stack_.clear();
     phase_ = Phase::Bound;
@@ -307,6 +314,7 @@ void HintSearch::finish(const std::vector<int>& turns, bool shortest) {
     result_.clear();
     for (int t : turns) result_.push_back(fromGoalFrame(t, from_.n, goal_));
     shortest_ = shortest;
+    if (shortest) lowerBound_ = int(result_.size());
     phase_ = Phase::Done;
 }
 
@@ -387,6 +395,7 @@ bool HintSearch::prove(Clock::time_point deadline) {
         stack_.push_back({child, 0, turn});
         if ((++nodes_ & 127) == 0) {
             if (budgeted && nodes_ > proveBudget) {
+                lowerBound_ = limit_;  // every shorter limit was searched whole
                 stack_.clear();
                 startBeam();
                 return true;

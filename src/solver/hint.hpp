@@ -41,7 +41,10 @@ bool solvedMasks(const Masks& m);
 // it a slice at a time.
 class LowerBound {
 public:
-    explicit LowerBound(int n);
+    // In play 5x5 keeps one colour (small tables, built in a moment); the
+    // proofs of the par table keep two there too (1.6 GB, minutes).
+    enum class Use { Play, Proofs };
+    explicit LowerBound(int n, Use use = Use::Play);
     // Builds until done or `deadline`; true when complete.
     bool build(std::chrono::steady_clock::time_point deadline);
     bool built() const { return cursor_.table == tableCount(); }
@@ -65,13 +68,13 @@ private:
     std::vector<std::uint32_t> unrank_;  // the masks of n cells, by rank
     std::vector<std::uint16_t> rankOf_;  // a mask's rank, by the mask (sizes whose masks fit 16 bits)
     std::vector<std::uint8_t> freePlace_;
-    std::vector<std::uint16_t> mirror_;          // a mask with its columns mirrored (c to -c)
+    std::array<std::uint8_t, 32> mirrorRow_{};  // a row's cells with its columns mirrored (c to -c)
     std::array<std::uint32_t, 5> keepLow_{};    // the cells that stay in their row when turned s places
     static constexpr int kLowBits = 13;  // larger masks: their rank from two smaller tables
     std::vector<std::uint32_t> rankLow_;
     std::vector<std::vector<std::uint32_t>> rankHigh_;
     std::vector<std::vector<std::uint8_t>> tables_;
-    std::vector<std::uint32_t> queue_;  // the table being built: its boards in the order reached
+    std::vector<std::uint64_t> queue_;  // the table being built: its boards (A above B) in the order reached
     struct Cursor {
         std::size_t table = 0;
         std::size_t at = 0;
@@ -94,6 +97,8 @@ public:
     const std::vector<Move>& moves() const { return result_; }
     // True when the solution is a shortest one.
     bool shortest() const { return shortest_; }
+    // No solution is shorter than this (the solution's length where shortest).
+    int lowerBound() const { return lowerBound_; }
     long nodes() const { return nodes_; }
 
     // On 5x5, the proving search gives up after this many boards and the
@@ -117,6 +122,7 @@ private:
     std::optional<std::vector<Move>> known_;
     std::vector<Move> result_;
     bool shortest_ = false;
+    int lowerBound_ = 0;
     long nodes_ = 0;
     // The depth-first search's stack, so a slice can stop anywhere.
     struct Level {

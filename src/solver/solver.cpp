@@ -1,5 +1,7 @@
 #include "solver/solver.hpp"
 
+#include "solver/hint.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -159,64 +161,35 @@ Solution shortest(const Board& from, const Goal& goal, long budget) {
     return out;
 }
 
-namespace {
-// Tiles outside their colour's goal line.
-int misplaced(const Board& b, const Goal& g) {
-    int out = 0;
-    for (int i = 0; i < b.n * b.n; ++i) {
-        const int line = (g.rows ? i / b.n : i % b.n) + 1;
-        out += line != g.lineOf[b.colour[std::size_t(i)]];
-    }
-    return out;
-}
-}  // namespace
-
-std::optional<std::vector<Move>> beamSearch(const Board& from, const Goal& goal, int width, int maxDepth) {
-    struct Node {
-        Board board;
-        std::vector<Move> path;
-    };
-    const std::vector<Move> moves = allMoves(from.n);
-    std::vector<Node> beam{{from, {}}};
-    std::unordered_map<std::uint64_t, int> seenAt;  // a board, and the depth it was first kept at
-    seenAt[key(from)] = 0;
-    for (int depth = 0; depth < maxDepth && !beam.empty(); ++depth) {
-        for (const Node& n : beam)
-            if (solved(n.board, goal)) return n.path;
-        std::vector<std::pair<int, Node>> next;
-        for (const Node& n : beam)
-            for (const Move& m : moves) {
-                Board b = turned(n.board, m);
-                const std::uint64_t k = key(b);
-                if (seenAt.count(k)) continue;
-                seenAt[k] = depth + 1;
-                Node child{b, n.path};
-                child.path.push_back(m);
-                next.push_back({misplaced(b, goal), std::move(child)});
-            }
-        std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (int(next.size()) > width) next.resize(std::size_t(width));
-        beam.clear();
-        for (auto& [score, n] : next) beam.push_back(std::move(n));
-    }
-    for (const Node& n : beam)
-        if (solved(n.board, goal)) return n.path;
-    return std::nullopt;
-}
-
-Par findPar(core::Stage stage, int layout, int pattern, long budget) {
+Par findPar(core::Stage stage, int layout, int pattern, long budget, LowerBound* proofs) {
     const auto start = std::chrono::steady_clock::now();
     Par p{stage, layout, pattern, {}, 0, 0};
     const Board from = layoutBoard(stage, layout);
     const Goal goal = patternGoal(stage, pattern);
-    const Solution s = shortest(from, goal, budget);
-    p.lowerBound = s.lowerBound;
-    if (s.proved) {
+    if (stage != core::Stage::Five) {
+        const Solution s = shortest(from, goal, budget);
+        p.lowerBound = s.lowerBound;
         p.moves = s.moves;
     } else {
-        // Wider beams until one finds a way (a narrow one can lose it).
-        for (int width = 4000; width <= 256000 && p.moves.empty(); width *= 4)
-            if (auto found = beamSearch(from, goal, width)) p.moves = *found;
+        // A good solution first, by the beam search the hints use...
+        LowerBound play(5);
+        play.build(std::chrono::steady_clock::time_point::max());
+        HintSearch beam(play);
+        beam.proveBudget = 0;
+        beam.beamWidth = 5000;
+        beam.start(from, goal);
+        beam.work(std::chrono::steady_clock::time_point::max());
+        p.moves = beam.moves();
+        if (proofs) {
+            // ...then a shorter one, or the proof that there is none.
+            HintSearch prove(*proofs);
+            prove.proveBudget = budget;
+            prove.start(from, goal, p.moves);
+            prove.work(std::chrono::steady_clock::time_point::max());
+            if (prove.moves().size() <= p.moves.size()) p.moves = prove.moves();
+            p.lowerBound = prove.lowerBound();
+        }
+        if (p.lowerBound == 0) p.lowerBound = shortest(from, goal, std::min(budget, 1'500'000L)).lowerBound;
     }
     p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return p;

@@ -64,12 +64,6 @@ struct Solution {
 // bound it proved (and no moves).
 Solution shortest(const Board& from, const Goal& goal, long budget = 20'000'000);
 
-// Some solution, not always a shortest: a beam search that keeps the
-// `width` boards with the fewest tiles out of their goal lines at each
-// depth. None when it finds none within `maxDepth` moves.
-std::optional<std::vector<Move>> beamSearch(const Board& from, const Goal& goal, int width = 4000,
-                                            int maxDepth = 60);
-
 // The par of a puzzle: the shortest solution where it was proved, else the
 // best found with the lower bound the search proved.
 struct Par {
@@ -80,9 +74,13 @@ struct Par {
     double seconds = 0;       // what the search took
     bool proved() const { return int(moves.size()) == lowerBound; }
 };
-// Finds a puzzle's par: a search from both ends within `budget` boards,
-// then, if it ran out, a beam search for a solution.
-Par findPar(core::Stage stage, int layout, int pattern, long budget = 20'000'000);
+class LowerBound;
+// Finds a puzzle's par. On 3x3 and 4x4: a search from both ends within
+// `budget` boards. On 5x5: a solution by a beam search, then, given the
+// proofs' tables (`proofs`, LowerBound::Use::Proofs), an IDA* search
+// within `budget` boards for a shorter one or the proof that there is none;
+// without them the lower bound of a search from both ends.
+Par findPar(core::Stage stage, int layout, int pattern, long budget = 20'000'000, LowerBound* proofs = nullptr);
 
 // One line of the par table: "3x3 1 1 5 5 0.002 r1+ c2- r3+ c1+ r2-"
 // (stage, layout, pattern, best, lower bound, seconds, the moves).
