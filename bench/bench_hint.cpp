@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -23,6 +26,18 @@ constexpr double kAnimationFrameMs = 1000.0 / 60;
 
 core::Stage stageOfSize(int n) { return n == 3 ? core::Stage::Three : n == 4 ? core::Stage::Four : core::Stage::Five; }
 
+// A figure of this process from /proc/self/status, in MB (0 where there is none).
+double statusMB(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, std::strlen(field)) == 0) kb = std::atof(line + std::strlen(field) + 1);
+    std::fclose(f);
+    return kb / 1024;
+}
+
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
@@ -32,6 +47,7 @@ double percentile(std::vector<double> v, double p) {
 // goal's tiles, the goals taken in turn).
 void BM_Hint(benchmark::State& st) {
     const int n = int(st.range(0));
+    const double residentBefore = statusMB("VmRSS");
     solver::LowerBound bound(n);
     bound.build(Clock::time_point::max());
     std::vector<double> searchMs, responseMs, lengths;
@@ -80,6 +96,9 @@ void BM_Hint(benchmark::State& st) {
     st.counters["proved_shortest"] = double(proved) / kBoards;
     st.counters["median_moves"] = percentile(lengths, 0.5);
     st.counters["tables_MB"] = double(bound.bytes()) / (1 << 20);
+    // The process's peak so far against its size before the tables: an
+    // upper bound on what hints add (earlier runs may have raised the peak).
+    st.counters["peak_added_MB"] = statusMB("VmHWM") - residentBefore;
 }
 BENCHMARK(BM_Hint)->DenseRange(3, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
