@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr int kBoards = 1000;
-constexpr auto kSlice = std::chrono::milliseconds(2);
+constexpr auto kSlice = std::chrono::microseconds(1800);  // as the page asks, so each slice ends within 2 ms
 constexpr double kAnimationFrameMs = 1000.0 / 60;
 
 core::Stage stageOfSize(int n) { return n == 3 ? core::Stage::Three : n == 4 ? core::Stage::Four : core::Stage::Five; }
@@ -73,7 +73,7 @@ void BM_Hint(benchmark::State& st) {
                 done = search.work(t + kSlice);
                 const double ms = Ms(Clock::now() - t).count();
                 longestSliceMs = std::max(longestSliceMs, ms);
-                slicesOver += ms > 2.2;
+                slicesOver += ms > 2.0;
                 ++sliceCount;
                 work += ms;
             }
@@ -81,7 +81,7 @@ void BM_Hint(benchmark::State& st) {
             searchMs.push_back(Ms(Clock::now() - began).count());
             // In the page: one slice an animation frame, the mark drawn in
             // the frame of the last.
-            responseMs.push_back((slices - 1) * kAnimationFrameMs + std::min(work, 2.0));
+            responseMs.push_back((slices - 1) * kAnimationFrameMs + std::min(work, 1.8));
             lengths.push_back(double(search.moves().size()));
             proved += search.shortest();
         }
@@ -91,7 +91,7 @@ void BM_Hint(benchmark::State& st) {
     st.counters["page_median_ms"] = percentile(responseMs, 0.5);
     st.counters["page_worst_ms"] = percentile(responseMs, 1.0);
     st.counters["longest_slice_ms"] = longestSliceMs;
-    st.counters["slices_over_2.2ms"] = double(slicesOver);
+    st.counters["slices_over_2ms"] = double(slicesOver);
     st.counters["slices"] = double(sliceCount);
     st.counters["proved_shortest"] = double(proved) / kBoards;
     st.counters["median_moves"] = percentile(lengths, 0.5);

@@ -168,7 +168,10 @@ std::optional<std::vector<solver::Move>> Coach::wayBack(const solver::Board& boa
 
 void Coach::schedule() {
     const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
-    if (!stage) return;
+    if (!stage) return buildAhead();
+    // A stage opened while another's tables are being built: its own first
+    // (a build in slices can stop and go on later).
+    if (job_ == Job::Build && mode_ == Mode::Slices && !bound(stage->size).built()) jobSize_ = stage->size;
     if (wantHint_) {
         const auto board = boardOf(game_);
         const auto goal = goalOf(game_);
@@ -215,10 +218,11 @@ void Coach::schedule() {
     // In slices a 5x5 search takes several frames: the page thinks ahead
     // from each new board, so the hint is ready when asked for.
     const bool ahead = mode_ == Mode::Slices && stage->size == 5;
-    if (!wantHint_ && !ahead) return;
+    if (!wantHint_ && !ahead) return buildAhead();
     const auto board = boardOf(game_);
     const auto goal = goalOf(game_);
-    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal) || planStep(*board)) return;
+    if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal) || planStep(*board))
+        return buildAhead();
     markWhenDone_ = wantHint_;
     askedAtMs_ = nowMs_;
     wantHint_ = false;
@@ -228,6 +232,17 @@ void Coach::schedule() {
     search_->start(asked_, goal_);
     jobSize_ = board->n;
     launch(Job::Search);
+}
+
+void Coach::buildAhead() {
+    // With nothing else to do the page builds the other stages' tables
+    // (a few seconds of slices, once), so no stage waits for them.
+    if (mode_ != Mode::Slices || job_ != Job::None) return;
+    for (const int n : {3, 5, 4})
+        if (!bound(n).built()) {
+            jobSize_ = n;
+            return launch(Job::Build);
+        }
 }
 
 void Coach::launch(Job job) {

@@ -85,6 +85,7 @@ public:
 private:
     enum class Job { None, Build, Search };
     void schedule();
+    void buildAhead();
     // The move of the plan that leaves `board`, when the plan passes it.
     std::optional<std::size_t> planStep(const solver::Board& board) const;
     // A solution from `board` by way of the plan, when it is a turn or two off it.

@@ -250,7 +250,7 @@ bool LowerBound::build(Clock::time_point deadline) {
                     queue_.push_back(std::uint64_t(a2) << 32 | b2);
                 }
             }
-            if ((++cursor_.at & 1023) == 0 && Clock::now() >= deadline) return false;
+            if ((++cursor_.at & 127) == 0 && Clock::now() >= deadline) return false;
         }
         ++cursor_.table;
     }

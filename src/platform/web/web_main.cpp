@@ -30,8 +30,9 @@ namespace {
 using json = nlohmann::ordered_json;  // one kind of JSON value in the page: its code comes once
 
 constexpr const char* kCanvas = "#canvas";
-// The most of an animation frame a hint's search may take.
-constexpr auto kHintSlice = std::chrono::milliseconds(2);
+// A hint's search may take at most 2 ms of an animation frame: it stops
+// at its first check after 1.8 ms, which leaves room for the step under way.
+constexpr auto kHintSlice = std::chrono::microseconds(1800);
 
 struct WebGame {
     explicit WebGame(ads::LocalService::Mode mode) : ads(mode) {}
