@@ -98,7 +98,9 @@ TEST(HintSearch, CutIntoSlicesItEndsAsTheWholeSearchDoes) {
         s.start(b, g);
         int calls = 0;
         while (!s.work(Clock::now())) ++calls;
-        if (n > 3) EXPECT_GT(calls, 0) << n << "x" << n << ": the search did stop on the way";
+        if (n > 3) {
+            EXPECT_GT(calls, 0) << n << "x" << n << ": the search did stop on the way";
+        }
         solver::LowerBound whole(n);
         bool shortest = false;
         EXPECT_EQ(s.moves(), hintSearch(whole, b, g, shortest)) << n << "x" << n;

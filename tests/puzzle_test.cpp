@@ -139,7 +139,9 @@ TEST(Puzzle, AWinInParIsMarkedAndAHintSetsNoRecord) {
         EXPECT_EQ(p.lastWin->par, w.par ? std::optional<int>(w.par->moves) : std::nullopt) << w.what;
         inPar += w.inPar;
         EXPECT_EQ(p.records[0].inPar, inPar) << w.what;
-        if (w.hint) EXPECT_EQ(p.records[0].bestSeconds, seconds + 1) << w.what << ": the time before stands";
+        if (w.hint) {
+            EXPECT_EQ(p.records[0].bestSeconds, seconds + 1) << w.what << ": the time before stands";
+        }
     }
     EXPECT_EQ(p.records[0].solved, 5) << "a win with a hint still counts as solved";
     p.begin(core::Stage::Three);

@@ -17,9 +17,10 @@ std::string screenText(const std::string& room) {
     return {};
 }
 
+const char* wayText(const core::Turn& t) { return t.row ? (t.forward ? "right" : "left") : (t.forward ? "down" : "up"); }
+
 std::string turnText(const core::Turn& t) {
-    const char* way = t.row ? (t.forward ? "right" : "left") : (t.forward ? "down" : "up");
-    return std::string(t.row ? "Row " : "Column ") + std::to_string(t.line) + " turned " + way + ".";
+    return std::string(t.row ? "Row " : "Column ") + std::to_string(t.line) + " turned " + wayText(t) + ".";
 }
 
 }  // namespace
@@ -52,24 +53,31 @@ std::vector<std::string> Announcer::observe() {
     return out;
 }
 
-std::string goalText(const core::Game& game) {
+std::string hintText(const core::Turn& t) {
+    return std::string("Hint: turn ") + (t.row ? "row " : "column ") + std::to_string(t.line) + " " + wayText(t) + ".";
+}
+
+const play::Pattern* shownPattern(const core::Game& game) {
     const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage) return {};
+    if (!stage) return nullptr;
     for (const engine::Instance* i : game.engine.instances()) {
         if (i->objectName() != stage->sample) continue;
-        for (const play::Pattern& pattern : play::kPatterns) {
-            if (pattern.stage != stage->stage || i->sprite.name != pattern.picture) continue;
-            std::map<int, std::string> byLine;
-            for (int c = 0; c < stage->size; ++c)
-                byLine[pattern.lineOf[std::size_t(c)]] = board::kColours[std::size_t(c)].name;
-            std::string s = "Goal:";
-            const char* line = pattern.lines == board::Axis::Row ? " row " : " column ";
-            for (const auto& [n, colour] : byLine)
-                s += (n == byLine.begin()->first ? " " : ", ") + colour + line + std::to_string(n);
-            return s;
-        }
+        for (const play::Pattern& pattern : play::kPatterns)
+            if (pattern.stage == stage->stage && i->sprite.name == pattern.picture) return &pattern;
     }
-    return {};
+    return nullptr;
+}
+
+std::string goalText(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    const play::Pattern* pattern = shownPattern(game);
+    if (!stage || !pattern) return {};
+    std::map<int, std::string> byLine;
+    for (int c = 0; c < stage->size; ++c) byLine[pattern->lineOf[std::size_t(c)]] = board::kColours[std::size_t(c)].name;
+    std::string s = "Goal:";
+    const char* line = pattern->lines == board::Axis::Row ? " row " : " column ";
+    for (const auto& [n, colour] : byLine) s += (n == byLine.begin()->first ? " " : ", ") + colour + line + std::to_string(n);
+    return s;
 }
 
 std::string lineText(const core::Game& game, bool row, int line) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/game.hpp"
+#include "play/patterns.hpp"
 
 namespace present {
 
@@ -21,6 +22,12 @@ private:
     std::string room_;
     long begun_ = 0, turned_ = 0, records_ = 0;
 };
+
+// The target pattern whose picture the stage shown holds; none off a stage
+// or before START has drawn one.
+const play::Pattern* shownPattern(const core::Game& game);
+// What a hint says: "Hint: turn row 2 right."
+std::string hintText(const core::Turn& t);
 
 // The goal of the puzzle on the stage shown ("Goal: green row 1, red row 2,
 // blue row 3"); empty off a stage.

@@ -6,7 +6,9 @@
 #include "board/rotation.hpp"
 #include "board/tiles.hpp"
 #include "core/stages.hpp"
+#include "play/layouts.hpp"
 #include "play/patterns.hpp"
+#include "present/announcer.hpp"
 
 namespace present {
 
@@ -17,23 +19,9 @@ using Clock = std::chrono::steady_clock;
 // A thread's search checks for a cancel this often.
 constexpr auto kThreadSlice = std::chrono::milliseconds(10);
 
-const play::Pattern* shownPattern(const core::Game& game, const core::StageDef& stage) {
-    for (const engine::Instance* i : game.engine.instances()) {
-        if (i->objectName() != stage.sample) continue;
-        for (const play::Pattern& p : play::kPatterns)
-            if (p.stage == stage.stage && i->sprite.name == p.picture) return &p;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const char* nextMoveSprite(const solver::Move& m) { return kNextMoveSprites[(m.row ? 0 : 2) + (m.forward ? 0 : 1)]; }
-
-std::string hintText(const solver::Move& m) {
-    return std::string("Hint: turn ") + (m.row ? "row " : "column ") + std::to_string(m.line) + " " +
-           (m.row ? (m.forward ? "right." : "left.") : (m.forward ? "down." : "up."));
-}
 
 std::optional<solver::Board> boardOf(const core::Game& game) {
     const core::StageDef* stage = core::stageOfRoom(game.engine.room());
@@ -59,20 +47,18 @@ std::optional<solver::Board> boardOf(const core::Game& game) {
 }
 
 std::optional<solver::Goal> goalOf(const core::Game& game) {
-    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage) return std::nullopt;
-    const play::Pattern* p = shownPattern(game, *stage);
+    const play::Pattern* p = shownPattern(game);
     if (!p) return std::nullopt;
-    return solver::patternGoal(stage->stage, p->number);
+    return solver::patternGoal(p->stage, p->number);
 }
 
 std::optional<std::pair<int, int>> puzzleOf(const core::Game& game) {
     const core::StageDef* stage = core::stageOfRoom(game.engine.room());
     const auto board = boardOf(game);
     if (!stage || !board) return std::nullopt;
-    const play::Pattern* p = shownPattern(game, *stage);
+    const play::Pattern* p = shownPattern(game);
     if (!p) return std::nullopt;
-    for (int layout = 1; layout <= 9; ++layout)
+    for (int layout = 1; layout <= play::kLayoutCount; ++layout)
         if (solver::layoutBoard(stage->stage, layout) == *board) return std::pair{layout, p->number};
     return std::nullopt;
 }
@@ -93,15 +79,13 @@ solver::LowerBound& Coach::bound(int n) {
 bool Coach::busy() const { return job_ != Job::None || wantHint_; }
 
 void Coach::mark(const solver::Move& m) {
-    hint_ = m;
     game_.puzzle.hint = core::Turn{m.row, m.line, m.forward};
     markedAtMs_ = nowMs_;
     ++revision_;
 }
 
 void Coach::unmark() {
-    if (hint_) ++revision_;
-    hint_.reset();
+    if (game_.puzzle.hint) ++revision_;
     game_.puzzle.hint.reset();
 }
 
@@ -133,7 +117,7 @@ void Coach::observe(double nowMs) {
         seenHints_ = p.hintsAsked;
         wantHint_ = true;
     }
-    if (!p.running() && (hint_ || wantHint_)) {
+    if (!p.running() && (p.hint || wantHint_)) {
         unmark();
         wantHint_ = false;
     }
@@ -217,8 +201,12 @@ void Coach::schedule() {
     }
     // In slices a 5x5 search takes several frames: the page thinks ahead
     // from each new board, so the hint is ready when asked for.
-    const bool ahead = mode_ == Mode::Slices && stage->size == 5;
+    // Once for each board: a board the search has seen, or that is on the
+    // plan, needs no more thought.
+    const std::pair<long, long> boardSeen{game_.puzzle.begun, game_.puzzle.linesTurned};
+    const bool ahead = mode_ == Mode::Slices && stage->size == 5 && boardSeen != thoughtOf_;
     if (!wantHint_ && !ahead) return buildAhead();
+    thoughtOf_ = boardSeen;
     const auto board = boardOf(game_);
     const auto goal = goalOf(game_);
     if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal) || planStep(*board))
@@ -287,19 +275,19 @@ void Coach::finishJob() {
     if (mode_ != Mode::Thread) schedule();
 }
 
-bool Coach::moving(double nowMs) const { return hint_ && !reduced_ && nowMs - markedAtMs_ < kNextMoveMs; }
+bool Coach::moving(double nowMs) const {
+    return game_.puzzle.hint && !reduced_ && nowMs - markedAtMs_ < kNextMoveMs + kNextMoveSettleMs;
+}
 
 void Coach::addTo(Picture& picture, double nowMs) const {
     const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
     if (!stage || stage->stage != game_.puzzle.stage()) return;
-    if (!hint_ || !game_.puzzle.running()) return;
-    const solver::Move& m = *hint_;
+    if (!game_.puzzle.hint || !game_.puzzle.running()) return;
+    const solver::Move m{game_.puzzle.hint->row, game_.puzzle.hint->line, game_.puzzle.hint->forward};
     const board::Cell first = m.row ? board::cell(stage->stage, m.line, 1) : board::cell(stage->stage, 1, m.line);
     const double pitch = core::kCellPitch, length = stage->size * pitch;
-    const double w = m.row ? length : pitch, h = m.row ? pitch : length;
-    constexpr double kMargin = 6;
-    picture.push_back(Frame{{first.x - kMargin, first.y - kMargin, first.x + w + kMargin, first.y + h + kMargin},
-                            kHintFrame});
+    constexpr double kMargin = 6;  // as the keyboard's cursor
+    picture.push_back(Frame{lineBox(*stage, m.row, m.line, kMargin), kHintFrame});
     // The arrow runs from the line's first cell to its last the way it
     // turns, eased, then rests in the middle.
     const double t = nowMs - markedAtMs_;

@@ -25,15 +25,14 @@ inline constexpr const char* kHintButtonSprite = "ask_hint_s";
 inline constexpr double kNextMovePassMs = 650;
 inline constexpr int kNextMovePasses = 3;
 inline constexpr double kNextMoveMs = kNextMovePassMs * kNextMovePasses;
+// The picture is drawn a little longer, to leave the arrow at rest.
+inline constexpr double kNextMoveSettleMs = 50;
 // How long a hint waits on a search in slices before the known way (back
 // onto the plan) stands in for it.
 inline constexpr double kHintPatienceMs = 150;
 // The arrow's pictures by the way the line turns.
 inline constexpr const char* kNextMoveSprites[4] = {"next_right_s", "next_left_s", "next_down_s", "next_up_s"};
 const char* nextMoveSprite(const solver::Move& m);
-
-// The mark said aloud: "Hint: turn row 2 right."
-std::string hintText(const solver::Move& m);
 
 // The board and goal the game shows, as the solver sees them; none outside
 // a stage or before START has laid a puzzle.
@@ -73,14 +72,12 @@ public:
     bool busy() const;
 
     void addTo(Picture& picture, double nowMs) const;
-    // True while the mark's arrow runs (the picture must be drawn again).
+    // True while the mark's arrow runs, and just after (the picture must be drawn again).
     bool moving(double nowMs) const;
     // Changes whenever what this coach adds changes (without motion).
     long revision() const { return revision_; }
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
 
-    // The marked move, while it shows.
-    std::optional<solver::Move> hint() const { return hint_; }
 
 private:
     enum class Job { None, Build, Search };
@@ -109,12 +106,12 @@ private:
     long seenBegun_ = 0, seenHints_ = 0, seenTurns_ = 0;
     bool wantHint_ = false;
     bool markWhenDone_ = false;  // the running search answers a hint (else it thinks ahead)
+    std::pair<long, long> thoughtOf_{-1, -1};  // the board thought ahead from: (puzzle, lines turned)
     solver::Board asked_;  // the board the running search started from
     solver::Goal goal_;
     // A solution from `planFrom_`: a board on it needs no search.
     std::vector<solver::Move> plan_;
     solver::Board planFrom_;
-    std::optional<solver::Move> hint_;
     double nowMs_ = 0, markedAtMs_ = 0, askedAtMs_ = 0;
     long revision_ = 0;
     bool reduced_ = false;

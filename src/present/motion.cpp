@@ -9,6 +9,13 @@
 
 namespace present {
 
+Clip lineBox(const core::StageDef& stage, bool row, int line, double margin) {
+    const board::Cell first = row ? board::cell(stage.stage, line, 1) : board::cell(stage.stage, 1, line);
+    const double length = stage.size * core::kCellPitch;
+    const double w = row ? length : core::kCellPitch, h = row ? core::kCellPitch : length;
+    return {first.x - margin, first.y - margin, first.x + w + margin, first.y + h + margin};
+}
+
 namespace {
 
 bool isTileSprite(const std::string& name) {

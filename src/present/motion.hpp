@@ -59,6 +59,10 @@ struct Frame {
 using Item = std::variant<Sprite, engine::TextDraw, Frame>;
 using Picture = std::vector<Item>;
 
+// The box round one line of a stage's board (a row, else a column; its
+// number from 1), `margin` room pixels out from its cells.
+Clip lineBox(const core::StageDef& stage, bool row, int line, double margin);
+
 // 0 at the start, 1 at the end; fast at first, settling gently.
 double easeOut(double t);
 

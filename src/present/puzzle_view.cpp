@@ -18,7 +18,8 @@ std::string againstPar(const core::WinSummary& w) {
     if (!w.par) return {};
     const long over = w.moves - *w.par;
     if (w.assisted) return "with a hint";
-    if (over <= 0) return w.parProved ? "in par" : over < 0 ? "under the best known" : "in par";
+    if (over < 0 && !w.parProved) return "under the best known";
+    if (over <= 0) return "in par";
     return std::to_string(over) + " over par";
 }
 

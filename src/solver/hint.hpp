@@ -99,7 +99,6 @@ public:
     bool shortest() const { return shortest_; }
     // No solution is shorter than this (the solution's length where shortest).
     int lowerBound() const { return lowerBound_; }
-    long nodes() const { return nodes_; }
 
     // On 5x5, the proving search gives up after this many boards and the
     // best solution found stands.

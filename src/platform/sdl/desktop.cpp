@@ -205,7 +205,7 @@ bool Desktop::tick() {
     // rules still run at 30.
     const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving() ||
                            pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs()) ||
-                           coach_.moving(clockMs() - kMotionFrameMs * 2) || !scene_->complete();
+                           coach_.moving(clockMs()) || !scene_->complete();
     double waitMs = pump_->untilNextMs(clockMs());
     // A hint's search runs on its thread; its answer is looked for often.
     if (coach_.busy()) waitMs = std::min(waitMs, kHintPollMs);
@@ -240,7 +240,7 @@ bool Desktop::tick() {
     if (!scene_->complete()) {  // pictures still to make at a new scale
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(true);
     } else if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs()) ||
-               coach_.moving(clockMs() - kMotionFrameMs * 2)) {  // and a little after, to leave the arrow at rest
+               coach_.moving(clockMs())) {
         if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
     } else if (mustRedraw_ || adsChanged || changed) {
         present(mustRedraw_ || adsChanged);

@@ -100,11 +100,7 @@ void KeyFocus::decorate(present::Picture& picture, const core::Game& game,
     if (!stage) return;
     const bool row = stage == stage_ ? axis_ == board::Axis::Row : true;
     const int line = stage == stage_ ? (row ? row_ : column_) : 1;
-    const board::Cell first = row ? board::cell(stage->stage, line, 1) : board::cell(stage->stage, 1, line);
-    const double length = stage->size * core::kCellPitch;
-    const double w = row ? length : core::kCellPitch, h = row ? core::kCellPitch : length;
-    picture.push_back(present::Frame{{first.x - kMargin, first.y - kMargin, first.x + w + kMargin, first.y + h + kMargin},
-                                     present::kCursorFrame});
+    picture.push_back(present::Frame{present::lineBox(*stage, row, line, kMargin), present::kCursorFrame});
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "solver/solver.hpp"
+
 namespace platform {
 
 using json = nlohmann::ordered_json;
@@ -10,11 +12,6 @@ json jsonNumber(double v) {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return json(static_cast<long long>(v));
     return json(v);
 }
-
-namespace {
-// A turn as the solver writes it: "r2+", "c1-".
-std::string turnText(const core::Turn& t) { return (t.row ? "r" : "c") + std::to_string(t.line) + (t.forward ? "+" : "-"); }
-}  // namespace
 
 json stateJson(const core::Game& game, const ads::RecordingService& ads) {
     BannerBox box;
@@ -77,7 +74,7 @@ json stateJson(const core::Game& game, const BannerBox& banner) {
     const core::Puzzle& p = game.puzzle;
     const std::optional<core::Par> par = p.par();
     out["puzzle"] = {{"running", p.running()}, {"moves", p.moves()}, {"par", par ? json(par->moves) : json(nullptr)},
-                     {"assisted", p.assisted()}, {"hint", p.hint ? json(turnText(*p.hint)) : json(nullptr)}};
+                     {"assisted", p.assisted()}, {"hint", p.hint ? json(solver::text({p.hint->row, p.hint->line, p.hint->forward})) : json(nullptr)}};
     json records = json::object();
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const core::Record& r = p.records[i];

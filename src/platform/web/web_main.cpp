@@ -302,7 +302,7 @@ void tick() {
     for (const std::string& said : w.announcer.observe()) js_announce(said.c_str());
     if (w.coach.revision() != w.coachSaid) {
         w.coachSaid = w.coach.revision();
-        if (const auto m = w.coach.hint()) js_announce(present::hintText(*m).c_str());
+        if (const auto& t = w.game.puzzle.hint) js_announce(present::hintText(*t).c_str());
     }
     // A turned line is felt as well as seen, where the phone can, unless the
     // player turned the sound off.
@@ -321,7 +321,7 @@ void tick() {
     w.interstitialShown = interstitial;
     const long looks = platform::pictureLooks(w.pointer, w.puzzleView, w.coach, now);
     const bool changed = !w.drawnOnce || list != w.shown || looks != w.shownLooks || w.puzzleView.moving(now) ||
-                         w.coach.moving(now) || w.coach.moving(now - 100);  // and once after the arrow rests
+                         w.coach.moving(now);
     if (changed || moving || w.wasMoving) {
         const std::optional<present::Clip> area =
             changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
@@ -421,7 +421,7 @@ EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
 EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
     static std::string out;
     json j = {{"hint", nullptr}, {"distance", nullptr}};
-    if (const auto m = web->coach.hint()) j["hint"] = solver::text(*m);
+    if (const auto& t = web->game.puzzle.hint) j["hint"] = solver::text({t->row, t->line, t->forward});
     const auto board = present::boardOf(web->game);
     const auto goal = present::goalOf(web->game);
     if (board && goal) {
