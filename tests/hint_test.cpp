@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include "ads/recording_service.hpp"
+#include "game/quorvane.hpp"
 #include "solver/hint.hpp"
 #include "solver/solver.hpp"
 #include "solver.hpp"
@@ -215,6 +218,38 @@ TEST(Coach, AWinInParWithoutHintsIsMarkedInTheRecords) {
     const auto& rec = r.states.back()["records"]["3x3"];
     EXPECT_EQ(rec["in_par"], 1);
     EXPECT_FALSE(rec["best_seconds"].is_null());
+}
+
+// The par is a fact of the puzzle: the same win counts in par when the game
+// is driven through its engine alone, with no presentation or coach at all.
+TEST(Par, AWinCountsInParTheSameWithoutAnyPresentation) {
+    const solver::Par* par = solver::par(core::Stage::Three, 3, 2);
+    ASSERT_TRUE(par && par->proved());
+    const std::string script = playScript(core::Stage::Three, 3, 2, par->moves) + "frames 3\n";
+    ads::RecordingService ads;
+    game::Quorvane game(ads);
+    game.engine.random().seed(1);
+    game.start(stageRoom(core::Stage::Three));
+    std::istringstream in(script);
+    for (std::string cmd; in >> cmd;) {
+        if (cmd == "frames") {
+            long n = 0;
+            in >> n;
+            while (n-- > 0) game.engine.step();
+        } else if (cmd == "random") {
+            int v = 0;
+            in >> v;
+            game.engine.random().force(v, 0);
+        } else {
+            engine::Point p;
+            in >> p.x >> p.y;
+            game.engine.pointer(cmd == "press" ? engine::PointerKind::Press : engine::PointerKind::Release, p);
+        }
+    }
+    const auto withCoach = run(core::Stage::Three, script + "state\n");
+    ASSERT_EQ(withCoach.status, 0) << withCoach.err;
+    EXPECT_EQ(game.puzzle.records[0].inPar, 1);
+    EXPECT_EQ(withCoach.states.back()["records"]["3x3"]["in_par"], game.puzzle.records[0].inPar);
 }
 
 TEST(Coach, AHintAskedWithNoPuzzleRunningDoesNothing) {

@@ -127,8 +127,7 @@ TEST(Puzzle, AWinInParIsMarkedAndAHintSetsNoRecord) {
     core::Puzzle p;
     long seconds = 100, inPar = 0;
     for (const Win& w : wins) {
-        p.begin(core::Stage::Three);
-        p.setPar(w.par);
+        p.begin(core::Stage::Three, 1, 1, w.par);
         if (w.hint) p.askHint();
         for (long i = 0; i < w.moves; ++i) p.turned({true, 1, true});
         p.won(--seconds);  // every win is a better time

@@ -2,11 +2,13 @@
 
 namespace core {
 
-void Puzzle::begin(Stage stage) {
+void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par) {
     clear();
     ++begun;
     running_ = true;
     stage_ = stage;
+    layout_ = layout, pattern_ = pattern;
+    par_ = par;
 }
 
 void Puzzle::clear() {
@@ -42,7 +44,7 @@ std::optional<Turn> Puzzle::undo() {
     const Turn t = done_.back();
     done_.pop_back();
     undone_.push_back(t);
-    moved({t.row, t.line, !t.forward});  // taken back: the other way
+    moved(reversed(t));  // taken back: the other way
     return t;
 }
 

@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "core/stages.hpp"
+#include "core/turn.hpp"
 
 namespace core {
-
-// One turn of a line, as undo needs it: which line, and which way.
-struct Turn {
-    bool row = true;  // a row (else a column)
-    int line = 1;     // from 1
-    bool forward = true;
-    bool operator==(const Turn&) const = default;
-};
 
 // A stage's records on this device.
 struct Record {
@@ -52,8 +45,9 @@ struct Par {
 // listens to START, to the turns of the swipes and to the win.
 class Puzzle {
 public:
-    // START laid a board on `stage`: a new puzzle with no moves.
-    void begin(Stage stage);
+    // START laid layout `layout` on `stage` against pattern `pattern`: a new
+    // puzzle with no moves, played against `par` (none: not in the table).
+    void begin(Stage stage, int layout = 0, int pattern = 0, std::optional<Par> par = std::nullopt);
     // No puzzle runs (a START pressed, a stage room entered).
     void clear();
     // A swipe turned a line.
@@ -61,9 +55,11 @@ public:
     // The puzzle is solved after `seconds`: it stops and the records learn it.
     // A puzzle solved with a hint counts as solved and sets no record.
     void won(long seconds);
-    // The running puzzle's par, from the solver's table (set just after begin).
-    void setPar(std::optional<Par> par) { par_ = par; }
+    // The running puzzle's par, from the game's par table.
     std::optional<Par> par() const { return running_ ? par_ : std::nullopt; }
+    // The running puzzle's layout and pattern numbers (0 before any).
+    int layout() const { return layout_; }
+    int pattern() const { return pattern_; }
     // The player asks for a hint: the puzzle is assisted from now on.
     void askHint();
     bool assisted() const { return assisted_; }
@@ -93,6 +89,7 @@ private:
     bool running_ = false;
     bool assisted_ = false;
     std::optional<Par> par_;
+    int layout_ = 0, pattern_ = 0;
     Stage stage_ = Stage::Three;
     std::vector<Turn> done_, undone_;
 };

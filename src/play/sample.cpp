@@ -46,6 +46,8 @@ public:
         }
     }
 
+    int drawn() const { return drawn_; }
+
 private:
     const core::StageDef& stage_;
     int num_ = 0;             // the pattern number; 0 once matched
@@ -54,6 +56,13 @@ private:
 };
 
 }  // namespace
+
+int samplePattern(const core::Game& game, const char* sampleType) {
+    for (const engine::Instance* i : game.engine.instances())
+        if (i->objectName() == sampleType)
+            if (const auto* s = dynamic_cast<const Sample*>(i)) return s->drawn();
+    return 0;
+}
 
 void defineSamples(core::Game& game) {
     for (const core::StageDef& s : core::kStages) core::defineObject<Sample>(game, s.sample, {}, &s);

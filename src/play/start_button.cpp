@@ -3,6 +3,7 @@
 #include "core/stages.hpp"
 #include "play/layouts.hpp"
 #include "play/objects.hpp"
+#include "play/par.hpp"
 #include "play/play.hpp"
 
 namespace play {
@@ -38,7 +39,9 @@ public:
             setAlarm(1, 1);
         } else {
             layOut(engine(), stage_.stage, state().num);
-            game.puzzle.begin(stage_.stage);
+            // The puzzle is this layout against this pattern: its par is a fact of it.
+            const int pattern = samplePattern(game, stage_.sample);
+            game.puzzle.begin(stage_.stage, state().num, pattern, parOf(stage_.stage, state().num, pattern));
         }
     }
 

@@ -79,7 +79,7 @@ solver::LowerBound& Coach::bound(int n) {
 bool Coach::busy() const { return job_ != Job::None || wantHint_; }
 
 void Coach::mark(const solver::Move& m) {
-    game_.puzzle.hint = core::Turn{m.row, m.line, m.forward};
+    game_.puzzle.hint = m;
     markedAtMs_ = nowMs_;
     ++revision_;
 }
@@ -93,14 +93,12 @@ void Coach::observe(double nowMs) {
     nowMs_ = nowMs;
     if (job_ != Job::None && mode_ == Mode::Thread && jobDone_) finishJob();
     core::Puzzle& p = game_.puzzle;
-    if (p.begun != seenBegun_) {  // a new puzzle: its par, and its solution as the plan
+    if (p.begun != seenBegun_) {  // a new puzzle: its par's solution is the plan
         seenBegun_ = p.begun;
         seenTurns_ = p.linesTurned;
-        const auto which = puzzleOf(game_);
-        const solver::Par* par = which ? solver::par(p.stage(), which->first, which->second) : nullptr;
-        p.setPar(par ? std::optional<core::Par>(core::Par{int(par->moves.size()), par->proved()}) : std::nullopt);
+        const solver::Par* par = solver::par(p.stage(), p.layout(), p.pattern());
         plan_ = par ? par->moves : std::vector<solver::Move>{};
-        if (par) planFrom_ = solver::layoutBoard(p.stage(), which->first);
+        if (par) planFrom_ = solver::layoutBoard(p.stage(), p.layout());
         unmark();
         wantHint_ = false;
         ++revision_;
@@ -283,7 +281,7 @@ void Coach::addTo(Picture& picture, double nowMs) const {
     const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
     if (!stage || stage->stage != game_.puzzle.stage()) return;
     if (!game_.puzzle.hint || !game_.puzzle.running()) return;
-    const solver::Move m{game_.puzzle.hint->row, game_.puzzle.hint->line, game_.puzzle.hint->forward};
+    const solver::Move m = *game_.puzzle.hint;
     const board::Cell first = m.row ? board::cell(stage->stage, m.line, 1) : board::cell(stage->stage, 1, m.line);
     const double pitch = core::kCellPitch, length = stage->size * pitch;
     constexpr double kMargin = 6;  // as the keyboard's cursor

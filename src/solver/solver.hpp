@@ -13,20 +13,15 @@
 #include <vector>
 
 #include "core/stages.hpp"
+#include "core/turn.hpp"
+#include "play/par.hpp"
 
 namespace solver {
 
-// One turn: a row (else a column), its number from 1, and the way it goes:
-// forward is right for a row, down for a column.
-struct Move {
-    bool row = true;
-    int line = 1;
-    bool forward = true;
-    bool operator==(const Move&) const = default;
-};
-// "r1+", "c3-": r or c, the line, + (right, down) or - (left, up).
-std::string text(const Move& m);
-std::optional<Move> parseMove(std::string_view s, int size);
+// A move is the game's own turn of a line.
+using Move = core::Turn;
+using core::text;
+inline std::optional<Move> parseMove(std::string_view s, int size) { return core::parseTurn(s, size); }
 // Every turn of a board of size n.
 std::vector<Move> allMoves(int n);
 
@@ -64,16 +59,13 @@ struct Solution {
 // bound it proved (and no moves).
 Solution shortest(const Board& from, const Goal& goal, long budget = 20'000'000);
 
-// The par of a puzzle: the shortest solution where it was proved, else the
-// best found with the lower bound the search proved.
-struct Par {
-    core::Stage stage = core::Stage::Three;
-    int layout = 1, pattern = 1;
-    std::vector<Move> moves;  // a solution: its length is the best known
-    int lowerBound = 0;       // equal to the moves' count where proved shortest
-    double seconds = 0;       // what the search took
-    bool proved() const { return int(moves.size()) == lowerBound; }
-};
+// The par of a puzzle: the game's own par table's entry.
+using Par = play::ParEntry;
+using play::parLine;
+using play::parseParLine;
+using play::parseParTable;
+using play::parTable;
+inline const Par* par(core::Stage stage, int layout, int pattern) { return play::parEntry(stage, layout, pattern); }
 class LowerBound;
 // Finds a puzzle's par. On 3x3 and 4x4: a search from both ends within
 // `budget` boards. On 5x5: a solution by a beam search, then, given the
@@ -82,20 +74,7 @@ class LowerBound;
 // without them the lower bound of a search from both ends.
 Par findPar(core::Stage stage, int layout, int pattern, long budget = 20'000'000, LowerBound* proofs = nullptr);
 
-// One line of the par table: "3x3 1 1 5 5 0.002 r1+ c2- r3+ c1+ r2-"
-// (stage, layout, pattern, best, lower bound, seconds, the moves).
-std::string parLine(const Par& p);
-// Reads a line; none (and `error` says why) when it is not one.
-std::optional<Par> parseParLine(const std::string& line, std::string& error);
-// Reads a whole table (a line each, `#` comments); none and `error` (with
-// the line's number) at the first bad line.
-std::optional<std::vector<Par>> parseParTable(const std::string& text, std::string& error);
 // True when `p`'s moves take its puzzle's board to its goal.
 bool replays(const Par& p);
-
-// The table built into the game.
-const std::vector<Par>& parTable();
-// One puzzle's par from it; none when the table lacks it.
-const Par* par(core::Stage stage, int layout, int pattern);
 
 }  // namespace solver

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "solver/solver.hpp"
+#include "core/turn.hpp"
 
 namespace platform {
 
@@ -74,7 +74,7 @@ json stateJson(const core::Game& game, const BannerBox& banner) {
     const core::Puzzle& p = game.puzzle;
     const std::optional<core::Par> par = p.par();
     out["puzzle"] = {{"running", p.running()}, {"moves", p.moves()}, {"par", par ? json(par->moves) : json(nullptr)},
-                     {"assisted", p.assisted()}, {"hint", p.hint ? json(solver::text({p.hint->row, p.hint->line, p.hint->forward})) : json(nullptr)}};
+                     {"assisted", p.assisted()}, {"hint", p.hint ? json(core::text(*p.hint)) : json(nullptr)}};
     json records = json::object();
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const core::Record& r = p.records[i];

@@ -421,7 +421,7 @@ EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
 EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
     static std::string out;
     json j = {{"hint", nullptr}, {"distance", nullptr}};
-    if (const auto& t = web->game.puzzle.hint) j["hint"] = solver::text({t->row, t->line, t->forward});
+    if (const auto& t = web->game.puzzle.hint) j["hint"] = core::text(*t);
     const auto board = present::boardOf(web->game);
     const auto goal = present::goalOf(web->game);
     if (board && goal) {
