@@ -16,7 +16,7 @@
 #include <SDL.h>
 
 #include "canvas.hpp"
-#include "platform/sdl/scene_renderer.hpp"
+#include "platform/render/scene_renderer.hpp"
 #include "present/ad_standin.hpp"
 #include "present/view.hpp"
 #include "solver.hpp"

@@ -21,8 +21,9 @@ testsupport::ScriptResult inRoom(const core::StageDef& stage, const std::string&
 }
 
 // Every line of every stage, both ways: the state after the key turn, frame
-// by frame, is the state after a swipe from the middle of the line one cell
-// along it, and the line has turned.
+// by frame, is the state after a swipe along the line from its handle's
+// margin off the board at one end to the margin at the other, the line has
+// turned, and no line is left armed.
 TEST(Keyboard, AKeyTurnIsTheSwipeOfItsLineOnEveryLineOfEveryStage) {
     for (const core::StageDef& stage : core::kStages) {
         const int n = stage.size;
@@ -36,13 +37,14 @@ TEST(Keyboard, AKeyTurnIsTheSwipeOfItsLineOnEveryLineOfEveryStage) {
                     keys += std::string("key shift+") + (row ? (forward ? "right" : "left") : (forward ? "down" : "up")) +
                             "\n";
                     // The swipe, from the table's own geometry.
-                    const int length = n * core::kCellPitch;
-                    const int x = row ? stage.columnX[0] + length / 2 : stage.columnX[line - 1] + core::kCellPitch / 2;
-                    const int y = row ? stage.rowY[line - 1] + core::kCellPitch / 2 : stage.rowY[0] + length / 2;
-                    const int along = forward ? core::kCellPitch : -core::kCellPitch;
+                    const int length = n * core::kCellPitch, margin = 30;  // half the handles' 60
+                    const int alongFrom = forward ? -margin : length + margin - 1;
+                    const int alongTo = forward ? length + margin - 1 : -margin;
+                    const int x = row ? stage.columnX[0] + alongFrom : stage.columnX[line - 1] + core::kCellPitch / 2;
+                    const int y = row ? stage.rowY[line - 1] + core::kCellPitch / 2 : stage.rowY[0] + alongFrom;
+                    const int x2 = row ? stage.columnX[0] + alongTo : x, y2 = row ? y : stage.rowY[0] + alongTo;
                     const std::string swipe = "press " + std::to_string(x) + " " + std::to_string(y) + "\nrelease " +
-                                              std::to_string(row ? x + along : x) + " " +
-                                              std::to_string(row ? y : y + along) + "\n";
+                                              std::to_string(x2) + " " + std::to_string(y2) + "\n";
                     const std::string after = "state\nframes 1\nstate\nframes 10\nstate\n";
                     const auto byKey = inRoom(stage, "state\n" + keys + after);
                     const auto bySwipe = inRoom(stage, "state\n" + swipe + after);
@@ -51,6 +53,8 @@ TEST(Keyboard, AKeyTurnIsTheSwipeOfItsLineOnEveryLineOfEveryStage) {
                     EXPECT_EQ(byKey.out, bySwipe.out);
                     EXPECT_NE(byKey.states[0]["instances"], byKey.states[2]["instances"]) << "nothing turned";
                     EXPECT_EQ(byKey.states[3]["puzzle"]["moves"], 1);
+                    EXPECT_EQ(byKey.states[3]["global"]["horz"], 0);
+                    EXPECT_EQ(byKey.states[3]["global"]["vert"], 0);
                 }
     }
 }
@@ -60,10 +64,10 @@ TEST(Keyboard, AKeyTurnIsTheSwipeOfItsLineOnEveryLineOfEveryStage) {
 TEST(Keyboard, TheCursorStopsAtTheBoardsEdges) {
     const core::StageDef& stage = core::kStages[0];
     const auto up = inRoom(stage, "key up\nkey up\nkey up\nkey shift+right\nframes 1\nstate\n");
-    const auto first = inRoom(stage, "press 350 450\nrelease 450 450\nframes 1\nstate\n");
+    const auto first = inRoom(stage, "press 170 450\nrelease 529 450\nframes 1\nstate\n");
     EXPECT_EQ(up.states.back()["instances"], first.states.back()["instances"]);
     const auto down = inRoom(stage, "key down\nkey down\nkey down\nkey down\nkey down\nkey shift+left\nframes 1\nstate\n");
-    const auto last = inRoom(stage, "press 350 650\nrelease 250 650\nframes 1\nstate\n");
+    const auto last = inRoom(stage, "press 529 650\nrelease 170 650\nframes 1\nstate\n");
     EXPECT_EQ(down.states.back()["instances"], last.states.back()["instances"]);
 }
 

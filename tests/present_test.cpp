@@ -41,7 +41,7 @@ std::vector<Sprite> copiesOf(const present::Motion& m, int id, double now) {
 
 TEST(Motion, NothingMovesUntilACellChanges) {
     present::Motion m;
-    m.skipHint();
+    m.skipTutorial();
     const auto list = board3(cells3());
     m.update(list, "st3b_room", 0);
     EXPECT_FALSE(m.moving(0));
@@ -54,7 +54,7 @@ TEST(Motion, NothingMovesUntilACellChanges) {
 
 TEST(Motion, ATurnedTileSlidesFromItsOldCellEasingOut) {
     present::Motion m;
-    m.skipHint();
+    m.skipTutorial();
     auto c = cells3();
     m.update(board3(c), "st3b_room", 1000);
     // Row 1 turns right: (200,400)->(300,400), (300,400)->(400,400), (400,400)->(200,400).
@@ -87,7 +87,7 @@ TEST(Motion, TheWrappingTileLeavesAtOneEndAndEntersAtTheOther) {
     const Case cases[] = {{Axis::Row, true, 3}, {Axis::Row, false, 1}, {Axis::Column, true, 7}, {Axis::Column, false, 1}};
     for (const Case& k : cases) {
         present::Motion m;
-        m.skipHint();
+        m.skipTutorial();
         auto c = cells3();
         m.update(board3(c), "st3b_room", 0);
         // Turn row 1 or column 1 by one cell.
@@ -124,7 +124,7 @@ TEST(Motion, ADraggedLineFollowsAsARingUpToOneCellThenResists) {
     EXPECT_DOUBLE_EQ(present::followOffset(-150), -present::followOffset(150));
 
     present::Motion m;
-    m.skipHint();
+    m.skipTutorial();
     const auto list = board3(cells3());
     m.update(list, "st3b_room", 0);
     m.drag(present::LineDrag{Axis::Row, 2, 40}, 0);
@@ -136,16 +136,18 @@ TEST(Motion, ADraggedLineFollowsAsARingUpToOneCellThenResists) {
     EXPECT_EQ(wrapped[0].x, 440);
     EXPECT_EQ(wrapped[1].x, 140);
 
-    // Let go short of a turn: the logic leaves the cells, the line springs back.
+    // Let go short of a turn: the line holds where it was let go until the
+    // next frame, where the logic leaves the cells; then it springs back.
     m.drag(std::nullopt, 0);
+    EXPECT_EQ(copiesOf(m, 4, 20)[0].x, 240) << "held until the rules decide";
     m.update(list, "st3b_room", 30);
-    EXPECT_NEAR(copiesOf(m, 4, 60)[0].x, 200 + 40 * (1 - present::easeOut(0.5)), 1e-6);
-    EXPECT_EQ(copiesOf(m, 4, 120)[0].x, 200);
+    EXPECT_NEAR(copiesOf(m, 4, 60)[0].x, 200 + 40 * (1 - present::easeOut(0.25)), 1e-6);
+    EXPECT_EQ(copiesOf(m, 4, 150)[0].x, 200);
 }
 
 TEST(Motion, ReleasedPastTheThresholdTheLineSettlesFromWhereItIsDrawn) {
     present::Motion m;
-    m.skipHint();
+    m.skipTutorial();
     auto c = cells3();
     m.update(board3(c), "st3b_room", 0);
     m.drag(present::LineDrag{Axis::Row, 1, 60}, 0);
@@ -159,70 +161,75 @@ TEST(Motion, ReleasedPastTheThresholdTheLineSettlesFromWhereItIsDrawn) {
 
 TEST(Motion, OnlyTheLinesThatMoveAreRedrawn) {
     present::Motion m;
-    m.skipHint();
+    m.skipTutorial();
     auto c = cells3();
     m.update(board3(c), "st3b_room", 0);
     EXPECT_EQ(m.movingArea(0), std::nullopt);
     m.drag(present::LineDrag{Axis::Row, 2, 30}, 0);
     EXPECT_EQ(m.movingArea(0), (present::Clip{200, 500, 500, 600})) << "the dragged row, across the board";
     m.drag(std::nullopt, 0);
+    EXPECT_EQ(m.movingArea(5), (present::Clip{200, 500, 500, 600})) << "held where it was let go";
+    m.update(board3(c), "st3b_room", 10);  // not turned: row 2 springs back
     // Column 3 turns down while row 2 springs back: both, as one rectangle.
     c[2].second = 500, c[5].second = 600, c[8].second = 400;
-    m.update(board3(c), "st3b_room", 10);
-    EXPECT_EQ(m.movingArea(20), (present::Clip{200, 400, 500, 700}));
-    EXPECT_EQ(m.movingArea(125), (present::Clip{400, 400, 500, 700})) << "row 2 has settled";
-    EXPECT_EQ(m.movingArea(130), std::nullopt);
-    m.update(board3(c), "menu_room", 130);
-    EXPECT_EQ(m.movingArea(130), std::nullopt) << "no board outside a stage";
+    m.update(board3(c), "st3b_room", 40);
+    EXPECT_EQ(m.movingArea(50), (present::Clip{200, 400, 500, 700}));
+    EXPECT_EQ(m.movingArea(135), (present::Clip{400, 400, 500, 700})) << "row 2 has settled";
+    EXPECT_EQ(m.movingArea(160), std::nullopt);
+    m.update(board3(c), "menu_room", 160);
+    EXPECT_EQ(m.movingArea(160), std::nullopt) << "no board outside a stage";
 }
 
-TEST(Motion, TheHintGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
+TEST(Motion, TheTutorialGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
     present::Motion m;
     m.update(board3({}), "st3b_room", 0);
-    EXPECT_FALSE(m.hinting()) << "no board laid yet";
+    EXPECT_FALSE(m.tutorial()) << "no board laid yet";
     auto c = cells3();
     m.update(board3(c), "st3b_room", 1000);
-    ASSERT_TRUE(m.hinting());
+    ASSERT_TRUE(m.tutorial());
     auto arrowX = [&](double now) {
         for (const present::Item& i : m.picture(now))
-            if (const auto* s = std::get_if<Sprite>(&i); s && s->sprite == present::kHintSprite) return s->x;
+            if (const auto* s = std::get_if<Sprite>(&i); s && s->sprite == present::kTutorialSprite) return s->x;
         return -1.0;
     };
-    EXPECT_LT(arrowX(1000), arrowX(1000 + present::kHintCycleMs / 2)) << "it glides";
+    EXPECT_LT(arrowX(1000), arrowX(1000 + present::kTutorialCycleMs / 2)) << "it glides";
     EXPECT_TRUE(m.moving(1000 + 4000));
-    const double rest = 1000 + present::kHintCycles * present::kHintCycleMs + 1;
+    const double rest = 1000 + present::kTutorialCycles * present::kTutorialCycleMs + 1;
     EXPECT_FALSE(m.moving(rest)) << "then rests, drawing nothing more";
     EXPECT_EQ(arrowX(rest), arrowX(rest + 700));
     c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns
     m.update(board3(c), "st3b_room", rest + 800);
-    EXPECT_FALSE(m.hinting());
+    EXPECT_FALSE(m.tutorial());
     m.update(board3({}), "menu_room", rest + 900);
     m.update(board3(cells3()), "st3b_room", rest + 1000);
-    EXPECT_FALSE(m.hinting()) << "not again in this run";
+    EXPECT_FALSE(m.tutorial()) << "not again in this run";
 }
 
 // With less motion asked for, a turn, a release and the hint show no
 // motion at all, and the hint still goes at the first turn.
-TEST(Motion, WithReducedMotionNothingSlidesAndTheHintRests) {
+TEST(Motion, WithReducedMotionNothingSlidesAndTheTutorialRests) {
     present::Motion m;
     m.setReducedMotion(true);
     auto c = cells3();
     m.update(board3(c), "st3b_room", 1000);
-    ASSERT_TRUE(m.hinting());
+    ASSERT_TRUE(m.tutorial());
     EXPECT_FALSE(m.moving(1000)) << "the hint's arrow rests";
     c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns right
     m.update(board3(c), "st3b_room", 2000);
     EXPECT_FALSE(m.moving(2000));
     EXPECT_EQ(copiesOf(m, 1, 2000)[0].x, 300) << "in its new cell at once";
     EXPECT_EQ(copiesOf(m, 3, 2000).size(), 1u) << "no copy wrapping round";
-    EXPECT_FALSE(m.hinting());
+    EXPECT_FALSE(m.tutorial());
     EXPECT_FALSE(m.movingArea(2000));
-    // A drag still follows the pointer; the release puts the line back at once.
+    // A drag still follows the pointer; let go, the line holds until the
+    // next frame and then stands back in its cells at once.
     m.drag(present::LineDrag{Axis::Row, 2, 40}, 3000);
     EXPECT_NEAR(copiesOf(m, 4, 3000)[0].x, 240, 1e-6);
     m.drag(std::nullopt, 3000);
-    EXPECT_FALSE(m.moving(3000));
-    EXPECT_EQ(copiesOf(m, 4, 3000)[0].x, 200);
+    EXPECT_NEAR(copiesOf(m, 4, 3010)[0].x, 240, 1e-6);
+    m.update(board3(c), "st3b_room", 3033);
+    EXPECT_FALSE(m.moving(3033));
+    EXPECT_EQ(copiesOf(m, 4, 3033)[0].x, 200);
 }
 
 TEST(View, TheViewStandsAtTheCentreTheBannerIsClearedAndHugeOutputsAreCapped) {

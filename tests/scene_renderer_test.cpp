@@ -13,7 +13,7 @@
 
 #include "canvas.hpp"
 #include "platform/headless/runner.hpp"
-#include "platform/sdl/scene_renderer.hpp"
+#include "platform/render/scene_renderer.hpp"
 #include "present/motion.hpp"
 #include "present/view.hpp"
 #include "test_support.hpp"

@@ -12,7 +12,7 @@
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
-#include "platform/sdl/audio.hpp"
+#include "platform/desktop/audio.hpp"
 
 int main(int argc, char** argv) {
     const bool again = argc == 3 && std::string(argv[1]) == "--again";

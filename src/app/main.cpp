@@ -15,7 +15,7 @@
 #include "app/options.hpp"
 #include "game/quorvane.hpp"
 #include "platform/headless/runner.hpp"
-#include "platform/sdl/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 #ifndef QUORVANE_VERSION
 #define QUORVANE_VERSION "0.0.0"

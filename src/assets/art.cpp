@@ -293,7 +293,7 @@ void addBackgrounds(engine::Catalogue& c) {
 
 // The first-steps hint's arrow: a soft white chevron pointing along a row.
 void addHint(engine::Catalogue& c) {
-    c.add(engine::SpriteDef{"hint_s", 80, 36, 40, 18, 1, [](int) {
+    c.add(engine::SpriteDef{"tutorial_s", 80, 36, 40, 18, 1, [](int) {
                                 return svgDocument(80, 36,
                                                    "<path d='M6 18 H66 M52 5 L70 18 L52 31' fill='none' stroke='#ffffff' "
                                                    "stroke-opacity='0.7' stroke-width='6' stroke-linecap='round' "

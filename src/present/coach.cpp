@@ -16,8 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A thread's search checks for a cancel this often.
-constexpr auto kThreadSlice = std::chrono::milliseconds(10);
+constexpr auto kThreadSlice = std::chrono::microseconds(long(kThreadSliceMs * 1000));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "core/game.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
+#include "present/timeline.hpp"
 #include "solver/hint.hpp"
 #include "solver/solver.hpp"
 
@@ -21,15 +22,8 @@ namespace present {
 inline constexpr engine::Rect kHintControl{168, 1200, 240, 1272};
 inline constexpr const char* kHintButtonSprite = "ask_hint_s";
 // The next move's mark: the line outlined and an arrow that runs along it
-// the way it turns, a few times, then rests in the line's middle.
-inline constexpr double kNextMovePassMs = 650;
-inline constexpr int kNextMovePasses = 3;
-inline constexpr double kNextMoveMs = kNextMovePassMs * kNextMovePasses;
-// The picture is drawn a little longer, to leave the arrow at rest.
-inline constexpr double kNextMoveSettleMs = 50;
-// How long a hint waits on a search in slices before the known way (back
-// onto the plan) stands in for it.
-inline constexpr double kHintPatienceMs = 150;
+// the way it turns, a few times, then rests in the line's middle (its
+// timing: see the timeline).
 // The arrow's pictures by the way the line turns.
 inline constexpr const char* kNextMoveSprites[4] = {"next_right_s", "next_left_s", "next_down_s", "next_up_s"};
 const char* nextMoveSprite(const solver::Move& m);

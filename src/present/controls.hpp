@@ -11,11 +11,9 @@
 #include "engine/catalogue.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
+#include "present/timeline.hpp"
 
 namespace present {
-
-// How long a pressed button looks pressed after the press.
-inline constexpr double kPressedMs = 100;
 
 // Tints a picture gives a button under the pointer.
 enum Tint { kNoTint = 0, kHover = 1, kPressed = 2 };
@@ -49,6 +47,12 @@ inline engine::Rect touchTarget(const engine::Rect& box, double minSide) {
 
 // Adds the sound toggle to a picture.
 void addSoundToggle(Picture& picture, bool muted);
+
+// True for the game's own buttons (the stage cards, START, Go Back), which
+// a press reaches through the rules; the others are the session's.
+inline bool isGameControl(const Control& c) {
+    return c.id != "sound" && c.id != "undo" && c.id != "restart" && c.id != "hint";
+}
 
 // True for the pictures of the game's buttons (START, Go Back, the stage
 // cards) and the sound toggle.

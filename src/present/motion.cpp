@@ -57,6 +57,7 @@ double followOffset(double d, double pitch) {
 }
 
 double Motion::offsetNow(const Track& t, double nowMs) const {
+    if (t.start == kHeld) return t.offset;
     const double u = (nowMs - t.start) / kSlideMs;
     if (u >= 1) return 0;
     return t.offset * (1 - easeOut(u));
@@ -75,6 +76,7 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
     const core::StageDef* stage = core::stageOfRoom(room);
     if (stage != stage_) tracks_.clear();
     stage_ = stage;
+    if (list != list_) ++listRevision_;
     list_ = list;
     if (!stage_) {
         tilesLaid_ = false;
@@ -107,26 +109,32 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
             }
         } else if (old != tracks_.end()) {
             t = old->second;
+            // A released line the rules did not turn: back to its cells from here.
+            if (t.start == kHeld) {
+                t.start = nowMs;
+                if (reduced_) t.offset = 0;
+            }
         }
         next[s->instance] = t;
     }
     tracks_ = std::move(next);
-    if (!tilesLaid_ && !tracks_.empty()) hintSince_ = nowMs;
+    if (!tilesLaid_ && !tracks_.empty()) tutorialSince_ = nowMs;
     tilesLaid_ = !tracks_.empty();
 }
 
-bool Motion::hinting() const { return stage_ && tilesLaid_ && !turned_; }
+bool Motion::tutorial() const { return stage_ && tilesLaid_ && !turned_; }
 
 void Motion::drag(std::optional<LineDrag> d, double nowMs) {
     if (!d && drag_) {
-        // Let go: each tile of the line starts from where it is drawn.
+        // Let go: each tile of the line holds where it is drawn until the
+        // rules have decided, at the next frame's draw list.
         for (auto& [id, t] : tracks_) {
             int line = 0;
             if (!lineOf(t, drag_->axis, line) || line != drag_->line) continue;
             const double slide = t.axis == drag_->axis ? offsetNow(t, nowMs) : 0;
             t.axis = drag_->axis;
-            t.offset = reduced_ ? 0 : slide + followOffset(drag_->along);
-            t.start = nowMs;
+            t.offset = slide + followOffset(drag_->along);
+            t.start = kHeld;
         }
     }
     drag_ = d;
@@ -177,21 +185,23 @@ Picture Motion::picture(double nowMs) const {
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j) out.push_back(Sprite{s.sprite, s.image, xs[i], ys[j], board, s.instance});
     }
-    if (hinting() && board) {
-        // Under the board: the arrow glides right and back, easing, with the text below it.
-        const double since = nowMs - hintSince_;
+    if (tutorial() && board) {
+        // Under the board: the tutorial's arrow glides right and back, easing, with the text below it.
+        const double since = nowMs - tutorialSince_;
         const double phase =
-            since < kHintCycles * kHintCycleMs && !reduced_ ? std::fmod(since, kHintCycleMs) / kHintCycleMs : 0;
-        const double glide = kHintGlide * easeOut(phase < 0.5 ? phase * 2 : 2 - phase * 2);
+            since < kTutorialCycles * kTutorialCycleMs && !reduced_ ? std::fmod(since, kTutorialCycleMs) / kTutorialCycleMs : 0;
+        const double glide = kTutorialGlide * easeOut(phase < 0.5 ? phase * 2 : 2 - phase * 2);
         const double mid = (board->left + board->right) / 2;
-        out.push_back(Sprite{kHintSprite, 0, mid - kHintGlide / 2 + glide, board->bottom + 44, std::nullopt, 0});
-        out.push_back(engine::TextDraw{kHintText, int(mid), int(board->bottom) + 76});
+        out.push_back(Sprite{kTutorialSprite, 0, mid - kTutorialGlide / 2 + glide, board->bottom + 44, std::nullopt, 0});
+        out.push_back(engine::TextDraw{kTutorialText, int(mid), int(board->bottom) + 76});
     }
     return out;
 }
 
 bool Motion::moving(double nowMs) const {
-    if (drag_ || (hinting() && !reduced_ && nowMs - hintSince_ < kHintCycles * kHintCycleMs)) return true;
+    for (const auto& [id, t] : tracks_)
+        if (t.start == kHeld) return true;
+    if (drag_ || (tutorial() && !reduced_ && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs)) return true;
     for (const auto& [id, t] : tracks_)
         if (nowMs - t.start < kSlideMs && t.offset != 0) return true;
     return false;
@@ -201,7 +211,7 @@ std::optional<Clip> Motion::movingArea(double nowMs) const {
     const std::optional<Clip> board = boardArea();
     if (!board) return std::nullopt;
     std::optional<Clip> out;
-    if (hinting() && !reduced_ && nowMs - hintSince_ < kHintCycles * kHintCycleMs) out = Clip{board->left - 60, board->bottom + 20, board->right + 60, board->bottom + 70};
+    if (tutorial() && !reduced_ && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs) out = Clip{board->left - 60, board->bottom + 20, board->right + 60, board->bottom + 70};
     auto add = [&](board::Axis axis, double cell) {
         const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}
                                                    : Clip{cell, board->top, cell + core::kCellPitch, board->bottom};
@@ -212,7 +222,8 @@ std::optional<Clip> Motion::movingArea(double nowMs) const {
         if (drag_->line >= 1 && drag_->line <= stage_->size) add(drag_->axis, cells[drag_->line - 1]);
     }
     for (const auto& [id, t] : tracks_)
-        if (nowMs - t.start < kSlideMs && t.offset != 0) add(t.axis, t.axis == board::Axis::Row ? t.y : t.x);
+        if ((t.start == kHeld || nowMs - t.start < kSlideMs) && t.offset != 0)
+            add(t.axis, t.axis == board::Axis::Row ? t.y : t.x);
     return out;
 }
 

@@ -9,21 +9,17 @@
 #include "board/rotation.hpp"
 #include "core/stages.hpp"
 #include "engine/draw_list.hpp"
+#include "present/timeline.hpp"
 
 namespace present {
 
-// How long a tile takes to slide into its new cell, easing out.
-inline constexpr double kSlideMs = 120;
 // Past one cell a dragged line gives only this share of the extra drag.
 inline constexpr double kRubberBand = 0.3;
-// The first-steps hint: an arrow gliding under the board, once every
-// kHintCycleMs for kHintCycles glides and then at rest, and one line of
-// text, until the first turn of the run.
-inline constexpr double kHintCycleMs = 1600;
-inline constexpr int kHintCycles = 3;
-inline constexpr double kHintGlide = 90;  // room pixels the arrow travels
-inline constexpr const char* kHintText = "Swipe a row or column to turn it";
-inline constexpr const char* kHintSprite = "hint_s";
+// The tutorial: an arrow gliding under the board (see the timeline) and
+// one line of text, until the first turn of the run.
+inline constexpr double kTutorialGlide = 90;  // room pixels the arrow travels
+inline constexpr const char* kTutorialText = "Swipe a row or column to turn it";
+inline constexpr const char* kTutorialSprite = "tutorial_s";
 
 // A clip rectangle in room pixels, [left, right) by [top, bottom).
 struct Clip {
@@ -90,20 +86,24 @@ public:
     // sliding from where it was drawn at `nowMs`.
     void update(const engine::DrawList& list, const std::string& room, double nowMs);
     // The pointer drags a line (none: no line follows the pointer). Ending
-    // a drag lets the line go from where it is drawn to its cells.
+    // a drag holds the line where it is drawn until the next frame's draw
+    // list: then it slides on from there to its new cells, or springs back
+    // to its old ones. It never starts back toward its old cells first.
     void drag(std::optional<LineDrag> d, double nowMs);
     // The picture at `nowMs`: the backdrop, then the draw list with every
     // tile where it is on its way.
     Picture picture(double nowMs) const;
+    // Rises whenever a frame's draw list differs from the one before.
+    long listRevision() const { return listRevision_; }
     // True while anything is still on its way.
     bool moving(double nowMs) const;
-    // True while the first-steps hint shows: a board is laid on a stage and
-    // no line has turned yet in this run.
-    bool hinting() const;
-    // No hint in this run (a player who has turned a line already).
-    void skipHint() { turned_ = true; }
+    // True while the tutorial shows: a board is laid on a stage and no
+    // line has turned yet in this run.
+    bool tutorial() const;
+    // No tutorial in this run (a player who has turned a line already).
+    void skipTutorial() { turned_ = true; }
     // Less motion, as the player's system asks: a turned line stands in its
-    // new cells at once and the hint's arrow rests; a dragged line still
+    // new cells at once and the tutorial's arrow rests; a dragged line still
     // follows the pointer. The game's timing does not change.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
     bool reducedMotion() const { return reduced_; }
@@ -119,8 +119,9 @@ private:
         double x = 0, y = 0;   // its cell
         double offset = 0;     // along its slide's axis, at the slide's start
         board::Axis axis = board::Axis::Row;
-        double start = -1e18;  // when the slide began
+        double start = -1e18;  // when the slide began; kHeld: held where it was let go
     };
+    static constexpr double kHeld = 1e300;
     // Where a tile is drawn at `nowMs`: its offset along its axis from its cell.
     double offsetNow(const Track& t, double nowMs) const;
     // The axis and line of a tile's cell, if it lies on the board.
@@ -133,7 +134,8 @@ private:
     bool turned_ = false;  // a line has turned in this run
     bool reduced_ = false;
     bool tilesLaid_ = false;
-    double hintSince_ = 0;  // when the board the hint points at was laid
+    long listRevision_ = 0;
+    double tutorialSince_ = 0;  // when the board the tutorial points at was laid
 };
 
 }  // namespace present

@@ -39,9 +39,10 @@ bool puzzleControlsShown(const core::Game& game) {
     return here && game.puzzle.running() && here->stage == game.puzzle.stage();
 }
 
-long PuzzleView::revision() const {
-    return (game_.puzzle.moves() * 4 + (puzzleControlsShown(game_) ? 1 : 0) + (game_.puzzle.lastWin ? 2 : 0)) * 2 +
-           (dismissed_ ? 1 : 0) + game_.puzzle.recordsRevision * 1000003L;
+bool PuzzleView::cardShown(double nowMs) const {
+    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
+    const auto& win = game_.puzzle.lastWin;
+    return here && win && win->stage == here->stage && !dismissed_ && nowMs - wonAtMs_ >= kCardDelayMs;
 }
 
 bool PuzzleView::moving(double nowMs) const {
@@ -56,8 +57,7 @@ void PuzzleView::observe(double nowMs) {
     }
 }
 
-void PuzzleView::addTo(Picture& picture, double nowMs) {
-    observe(nowMs);
+void PuzzleView::addTo(Picture& picture, double nowMs) const {
     const core::Puzzle& p = game_.puzzle;
     const std::string& room = game_.engine.room();
     const core::StageDef* here = core::stageOfRoom(room);
@@ -78,7 +78,7 @@ void PuzzleView::addTo(Picture& picture, double nowMs) {
         picture.push_back(
             Sprite{kHintButtonSprite, 0, double(kHintControl.left), double(kHintControl.top), std::nullopt, 0});
     }
-    if (here && win && win->stage == here->stage && !dismissed_ && nowMs - wonAtMs_ >= kCardDelayMs) {
+    if (cardShown(nowMs)) {
         const double t = std::min(1.0, (nowMs - wonAtMs_ - kCardDelayMs) / kCardRiseMs);
         const double rise = reduced_ ? 0 : kCardRise * (1 - easeOut(t));
         const int mid = here->columnX[0] + here->size * core::kCellPitch / 2;

@@ -7,12 +7,11 @@
 #include "play/objects.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
+#include "present/timeline.hpp"
 
 namespace present {
 
-// The win card waits for the white flash, then rises into place.
-inline constexpr double kCardDelayMs = play::kFlashFrames * 1000.0 / engine::kFramesPerSecond;
-inline constexpr double kCardRiseMs = 260;
+// The win card (its timing: see the timeline).
 inline constexpr double kCardRise = 60;  // room pixels it rises
 inline constexpr const char* kCardSprite = "card_s";
 
@@ -36,17 +35,19 @@ class PuzzleView {
 public:
     explicit PuzzleView(const core::Game& game) : game_(game) {}
 
-    // Learns of a new win at `nowMs`, so its card can wait for the flash.
+    // Learns of a new win at `nowMs`, so its card can wait for the flash
+    // (after every frame).
     void observe(double nowMs);
-    void addTo(Picture& picture, double nowMs);
+    void addTo(Picture& picture, double nowMs) const;
+    // True while the win card shows at `nowMs`.
+    bool cardShown(double nowMs) const;
     // True while the card rises (the picture must be drawn again).
     bool moving(double nowMs) const;
     // The card goes (an interstitial closed over it).
     void dismiss() { dismissed_ = true; }
+    bool dismissed() const { return dismissed_; }
     // Less motion: the card appears in place, without rising.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
-    // Changes whenever what this view adds changes (without motion).
-    long revision() const;
 
 private:
     const core::Game& game_;

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "platform/headless/screenshot.hpp"
-#include "play/undo.hpp"
 #include "platform/shared/state_json.hpp"
-#include "present/controls.hpp"
 
 namespace platform {
 
@@ -68,16 +66,16 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     };
     ads_.keepCalls = false;  // the events report them; nothing more is kept
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
+    game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
+    session_ = std::make_unique<session::Session>(*game_, session::Session::Options{}, 0);
     if (!options_.recordsFile.empty()) {
         records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_);
-        saved_ = records_->load();
-        game_->puzzle.records = saved_.records;
+        session_->load(records_->load());
     }
-    game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
-    motion_.update(eng.drawList(), eng.room(), 0);
-    puzzleView_ = std::make_unique<present::PuzzleView>(*game_);
-    coach_ = std::make_unique<present::Coach>(*game_, present::Coach::Mode::AtOnce);
-    keys_ = std::make_unique<PointerInput>(*game_, motion_);
+    session_->afterFrame = [this] {
+        if (records_)
+            if (const auto keep = session_->takeSave()) records_->save(*keep);
+    };
 }
 
 // The runner's clock for the presentation layer: game time, so a screenshot
@@ -183,28 +181,28 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         // As the window's keys: at once, between frames; nothing when there
         // is nothing to take back or make again.
         if (w.size() != 1) return cmd + " takes nothing";
-        if (cmd == "undo") play::undoTurn(*game_);
-        else if (cmd == "redo") play::redoTurn(*game_);
-        else play::restartPuzzle(*game_);
+        if (cmd == "undo") session_->undo();
+        else if (cmd == "redo") session_->redo();
+        else session_->restart();
         return std::nullopt;
     }
     if (cmd == "key") {
-        // As the window's keys, through the same input: at once, between frames.
-        using Key = PointerInput::Key;
-        static const std::pair<const char*, Key> kKeys[] = {
-            {"left", Key::Left},           {"right", Key::Right},         {"up", Key::Up},
-            {"down", Key::Down},           {"shift+left", Key::TurnLeft}, {"shift+right", Key::TurnRight},
-            {"shift+up", Key::TurnUp},     {"shift+down", Key::TurnDown}, {"tab", Key::Tab},
-            {"shift+tab", Key::BackTab},   {"enter", Key::Enter},         {"space", Key::Start},
-            {"escape", Key::Back},         {"h", Key::Hint}};
+        // As the window's keys, through the same session: at once, between
+        // frames. A name, after "shift+" and "ctrl+" when they are held.
         if (w.size() != 2) return "key takes one key name";
-        for (const auto& [name, k] : kKeys)
-            if (w[1] == name) {
-                keys_->key(k, clockMs());
-                return std::nullopt;
-            }
+        std::string_view name = w[1];
+        bool shift = false, ctrl = false;
+        for (bool more = true; more;) {
+            more = false;
+            if (name.rfind("shift+", 0) == 0) name.remove_prefix(6), shift = more = true;
+            if (name.rfind("ctrl+", 0) == 0) name.remove_prefix(5), ctrl = more = true;
+        }
+        if (const auto k = session::keyNamed(name, shift, ctrl)) {
+            session_->key(*k, clockMs());
+            return std::nullopt;
+        }
         return "key: unknown key " + quoted(w[1]) +
-               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape, h)";
+               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape, h, u, r, m, b, ctrl+z)";
     }
     if (cmd == "state") {
         if (w.size() != 1) return "state takes nothing";
@@ -230,15 +228,7 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
 std::optional<std::string> Runner::runFrames(long n) {
     engine::Random& rnd = game_->engine.random();
     for (long i = 0; i < n; ++i) {
-        game_->engine.step();
-        motion_.update(game_->engine.drawList(), game_->engine.room(), clockMs());
-        puzzleView_->observe(clockMs());  // a win's card times from the frame it happens
-        coach_->observe(clockMs());
-        if (records_ && game_->puzzle.recordsRevision != savedRevision_) {
-            saved_.records = game_->puzzle.records;
-            records_->save(saved_);
-            savedRevision_ = game_->puzzle.recordsRevision;
-        }
+        session_->step(double(game_->engine.frame() + 1) * present::kFrameMs);
         if (const auto& m = rnd.misfit()) {
             std::string msg = "random value " + std::to_string(m->value) + " (script line " + std::to_string(m->tag) +
                               ") is outside the range " + std::to_string(m->lo) + " to " + std::to_string(m->hi) +
@@ -252,11 +242,7 @@ std::optional<std::string> Runner::runFrames(long n) {
 
 present::Picture Runner::picture() {
     // As a window shows it, the sound toggle too (the runner plays no sound).
-    present::Picture picture = motion_.picture(clockMs());
-    puzzleView_->addTo(picture, clockMs());
-    coach_->addTo(picture, clockMs());
-    keys_->decorate(picture, clockMs());  // the sound toggle, and the keyboard's cursor once a key was used
-    return picture;
+    return session_->peek(clockMs());
 }
 
 std::optional<std::string> Runner::screenshot(const std::string& file) {

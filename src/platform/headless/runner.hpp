@@ -10,12 +10,9 @@
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
-#include "platform/shared/pointer_input.hpp"
 #include "platform/shared/records_file.hpp"
 #include "platform/shared/text.hpp"
-#include "present/coach.hpp"
-#include "present/motion.hpp"
-#include "present/puzzle_view.hpp"
+#include "session/session.hpp"
 
 namespace platform {
 
@@ -70,13 +67,10 @@ private:
     std::ostream& err_;
     ads::RecordingService ads_;
     std::unique_ptr<game::Quorvane> game_;
-    present::Motion motion_;  // what a screenshot shows: the picture, slides and all
-    std::unique_ptr<present::PuzzleView> puzzleView_;  // moves, the win card, records
-    std::unique_ptr<present::Coach> coach_;            // par and hints
-    std::unique_ptr<PointerInput> keys_;  // the window's keys, for `key` lines
+    // The same session as the window's, on game time: `key` lines, and what
+    // a screenshot shows (slides, the win card, hints and all).
+    std::unique_ptr<session::Session> session_;
     std::unique_ptr<RecordsFile> records_;
-    Saved saved_;             // as loaded, the sound setting kept as it was
-    long savedRevision_ = 0;
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
     long droppedEvents_ = 0;
     std::string systemError_;  // a write the system refused: the run stops with status 1

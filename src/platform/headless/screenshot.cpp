@@ -8,7 +8,7 @@
 #include <SDL_image.h>
 
 #include "engine/engine.hpp"
-#include "platform/sdl/scene_renderer.hpp"
+#include "platform/render/scene_renderer.hpp"
 #include "present/view.hpp"
 
 namespace platform {

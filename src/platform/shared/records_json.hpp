@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/puzzle.hpp"
+#include "session/saved.hpp"
 
 namespace platform {
 
@@ -17,11 +18,7 @@ inline constexpr int kOldestRecordsVersion = 1;
 // Larger files are not records (nothing the game writes comes near).
 inline constexpr std::size_t kMaxRecordsBytes = 64 * 1024;
 
-struct Saved {
-    core::Records records;
-    bool muted = false;
-    bool operator==(const Saved&) const = default;
-};
+using Saved = session::Saved;
 
 struct ParsedRecords {
     enum Status { Ok, Corrupt, Newer } status = Corrupt;

@@ -1,12 +1,13 @@
-// The browser game: the shared loop driven from each animation frame, the
-// presentation layer's picture and the sounds handed to the page's script
-// (web/game.js), touch and mouse taken from emscripten's html5 events.
+// The browser game: the game's session driven from each animation frame,
+// its picture, sounds and words handed to the page's script (web/game.js),
+// touch, mouse and keys taken from emscripten's html5 events.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,50 +15,26 @@
 #include "ads/local_service.hpp"
 #include "engine/geometry.hpp"
 #include "game/quorvane.hpp"
-#include "platform/shared/frame_pump.hpp"
-#include "platform/shared/pointer_input.hpp"
 #include "platform/shared/records_json.hpp"
 #include "platform/shared/state_json.hpp"
 #include "present/ad_standin.hpp"
-#include "present/announcer.hpp"
-#include "present/coach.hpp"
-#include "present/motion.hpp"
-#include "present/puzzle_view.hpp"
-#include "present/view.hpp"
+#include "session/session.hpp"
+#include "solver/hint.hpp"
+#include "solver/solver.hpp"
 
 namespace {
 
 using json = nlohmann::ordered_json;  // one kind of JSON value in the page: its code comes once
 
 constexpr const char* kCanvas = "#canvas";
-// A hint's search may take at most 2 ms of an animation frame: it stops
-// at its first check after 1.8 ms, which leaves room for the step under way.
-constexpr auto kHintSlice = std::chrono::microseconds(1800);
 
 struct WebGame {
     explicit WebGame(ads::LocalService::Mode mode) : ads(mode) {}
     ads::LocalService ads;
     game::Quorvane game{ads};
-    present::Motion motion;
-    present::PuzzleView puzzleView{game};
-    present::Coach coach{game, present::Coach::Mode::Slices};  // par and hints, searched in slices
-    long coachSaid = 0;  // the coach's revision whose hint was read out
-    bool interstitialShown = false;
-    platform::PointerInput pointer{game, motion};
-    std::unique_ptr<platform::FramePump> pump;  // from the start on
-    engine::DrawList shown;
-    int adsShown = -1;
+    std::unique_ptr<session::Session> session;  // from the start on
+    bool keepRecords = true;  // false for records of a newer version
     bool drawnOnce = false;
-    bool wasMoving = false;
-    long shownLooks = 0;        // the buttons' looks in the shown picture
-    bool soundUnlocked = false;  // browsers start sound only at a touch or a click
-    bool savedMuted = false;     // the player's sound setting, as kept
-    bool keepRecords = true;     // false for records of a newer version
-    long savedRevision = 0;
-    long linesFelt = 0;  // the turned lines that vibrated
-    present::Announcer announcer{game};  // for the page's live region
-    std::optional<present::Clip> lastArea;  // what moved in the last picture
-    long touch = -1;  // the touch that acts as the pointer
 };
 std::unique_ptr<WebGame> web;
 
@@ -127,164 +104,119 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
     // The controls, for the page's own buttons over them (keyboard and
     // screen reader), in CSS pixels; each covers the control's touch target.
     json controls = json::array();
-    for (const present::Control& c : area ? std::vector<present::Control>{} : web->pointer.controls()) {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    for (const present::Control& c : area ? std::vector<present::Control>{} : web->session->controls()) {
+        if (web->session->overlay()) {  // the overlay's close control, where the stand-in draws it
+            const present::Panel p = present::adCloseButton(w);
+            controls.push_back({{"id", c.id}, {"label", c.label}, {"r", {p.x, p.y, p.w, p.h}}});
+            continue;
+        }
         const engine::Rect t = present::touchTarget(c.box, vp.scale > 0 ? present::kMinTargetPoints / vp.scale : 0);
         controls.push_back({{"id", c.id}, {"label", c.label},
                             {"r", {vp.offsetX + t.left * vp.scale, vp.offsetY + t.top * vp.scale,
                                    (t.right - t.left) * vp.scale, (t.bottom - t.top) * vp.scale}}});
     }
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(kCanvas, &w, &h);
     json out = {{"items", std::move(items)},
                 {"view", {vp.scale, vp.offsetX, vp.offsetY}},
                 {"area", nullptr},
                 {"ads", adsJson(web->ads, w, h)}};
     if (area) out["area"] = clip(*area);
     // Controls change only with a whole picture (a new draw list or new looks).
-    else out["controls"] = std::move(controls), out["stage"] = core::stageOfRoom(web->game.engine.room()) != nullptr;
+    else out["controls"] = std::move(controls),
+         out["stage"] = core::stageOfRoom(web->game.engine.room()) != nullptr && !web->session->overlay();
     return out.dump();
 }
 
 // --- input ---------------------------------------------------------------------
 
-// Where the room stands on the page, in CSS pixels (the canvas fills the
-// page): inside the phone's safe area, below the banner. The backdrop
-// still reaches every edge.
-engine::Viewport view() {
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(kCanvas, &w, &h);
+// The page as the session's screen: the canvas fills it, and the phone's
+// safe area is kept clear (the backdrop still reaches every edge).
+void updateScreen() {
+    session::Screen screen;
+    emscripten_get_element_css_size(kCanvas, &screen.width, &screen.height);
     const Insets safe = safeInsets();
-    double top = safe.top;
-    if (const auto& b = web->ads.banner(); b && b->loaded) top += b->y + b->height;
-    engine::Viewport vp =
-        present::roomViewport(w - safe.left - safe.right, h - safe.bottom, web->game.engine.view(), top);
-    vp.offsetX += safe.left;
-    return vp;
-}
-
-// The page's size is the display the ad service works in.
-void updateDisplaySize() {
-    double w = 0, h = 0;
-    emscripten_get_element_css_size("body", &w, &h);
-    web->game.engine.setDisplaySize(int(std::lround(w)), int(std::lround(h)));
+    screen.insetTop = safe.top, screen.insetRight = safe.right;
+    screen.insetBottom = safe.bottom, screen.insetLeft = safe.left;
+    web->session->setScreen(screen);
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
-    updateDisplaySize();
+    updateScreen();
     web->drawnOnce = false;  // draw the whole page again
     return EM_FALSE;
-}
-
-// Browsers start sound only at a player's gesture: from the first one on,
-// the sound is as the player last set it.
-void unlockSound() {
-    if (web->soundUnlocked) return;
-    web->soundUnlocked = true;
-    web->pointer.setMuted(web->savedMuted);
-}
-
-enum class Act { Press, Move, Release, Cancel };
-
-void pointer(Act act, double x, double y) {
-    WebGame& w = *web;
-    const double now = emscripten_get_now();
-    if (w.ads.showingInterstitial()) {  // the interstitial has the pointer; its close control acts
-        double cw = 0, ch = 0;
-        emscripten_get_element_css_size(kCanvas, &cw, &ch);
-        if (act == Act::Press && present::insideAdClose(cw, x, y)) w.ads.closeInterstitial();
-        w.pointer.forget(now);
-        return;
-    }
-    if (act == Act::Press) unlockSound();  // the press on the toggle itself flips it after
-    switch (act) {
-        case Act::Press: w.pointer.press(x, y, view(), now); break;
-        case Act::Move: w.pointer.move(x, y, view(), now); break;
-        case Act::Release: w.pointer.release(x, y, view(), now); break;
-        case Act::Cancel: w.pointer.cancel(now); break;
-    }
 }
 
 // The press is taken on the canvas; moves and the release on the window,
 // so a drag that leaves the page is still followed and released.
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    session::Session& s = *web->session;
+    const double now = emscripten_get_now();
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        if (!web->pointer.down()) {
-            web->pointer.hover(e->clientX, e->clientY, view());
-            return EM_FALSE;
-        }
-        pointer(Act::Move, e->clientX, e->clientY);
-        return EM_TRUE;
+        const bool held = e->buttons & 1;
+        s.move(e->clientX, e->clientY, held, now);
+        return held ? EM_TRUE : EM_FALSE;
     }
     if (e->button != 0) return EM_FALSE;
-    pointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Act::Press : Act::Release, e->clientX, e->clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) s.press(e->clientX, e->clientY, now);
+    else s.release(e->clientX, e->clientY, now);
     return EM_TRUE;
 }
 
 // One finger is the pointer; returning true keeps the browser from making
 // mouse events of the touch and from scrolling.
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    session::Session& s = *web->session;
+    const double now = emscripten_get_now();
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+        s.lost(now);
+        return EM_TRUE;
+    }
+    // The touches on the screen now: a finger the session follows that is
+    // not among them ended without a touchend.
+    bool trackedGone = s.finger().has_value();
+    for (int i = 0; i < e->numTouches; ++i)
+        if (s.finger() == e->touches[i].identifier) trackedGone = false;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (web->touch >= 0) continue;  // further fingers are not the pointer
-            web->touch = t.identifier;
-            pointer(Act::Press, t.clientX, t.clientY);
-            continue;
-        }
-        if (t.identifier != web->touch) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            pointer(Act::Move, t.clientX, t.clientY);
-            continue;
-        }
-        web->touch = -1;
-        pointer(type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? Act::Cancel : Act::Release, t.clientX, t.clientY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.fingerDown(t.identifier, t.clientX, t.clientY, now, trackedGone);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) s.fingerMove(t.identifier, t.clientX, t.clientY, now);
+        else s.fingerUp(t.identifier, t.clientX, t.clientY, now);
     }
     return EM_TRUE;
 }
 
-// The arrows move the cursor (with Shift they turn its line), Escape
-// presses Go Back, Enter the focused control or START, Space START, M flips
-// the sound. Tab is the page's own: it moves among the page's buttons.
-// The board, read out to the live region.
-void readBoard() {
-    const std::string board = present::boardText(web->game);
-    if (!board.empty()) js_announce((present::goalText(web->game) + ". " + board).c_str());
+// A page that is hidden (another tab, another app) never gets the end of
+// a gesture under way.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) web->session->lost(emscripten_get_now());
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    web->session->lost(emscripten_get_now());
+    return EM_FALSE;
+}
+
+// The session's name of a key, from the page's (Tab stays the page's own:
+// it moves among the page's buttons).
+std::string keyName(const std::string& key) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"ArrowLeft", "left"}, {"ArrowRight", "right"}, {"ArrowUp", "up"}, {"ArrowDown", "down"},
+        {"Enter", "enter"},    {" ", "space"},          {"Escape", "escape"}};
+    for (const auto& [page, name] : kNames)
+        if (key == page) return name;
+    if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])))
+        return std::string(1, char(std::tolower(static_cast<unsigned char>(key[0]))));
+    return {};
 }
 
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (e->repeat || web->ads.showingInterstitial()) return EM_FALSE;
-    unlockSound();  // a key is a player's gesture too
-    const std::string key = e->key;
-    using Key = platform::PointerInput::Key;
-    const double now = emscripten_get_now();
-    const bool shift = e->shiftKey;
-    static const struct {
-        const char* name;
-        Key move, turn;
-    } kArrows[] = {{"ArrowLeft", Key::Left, Key::TurnLeft},
-                   {"ArrowRight", Key::Right, Key::TurnRight},
-                   {"ArrowUp", Key::Up, Key::TurnUp},
-                   {"ArrowDown", Key::Down, Key::TurnDown}};
-    for (const auto& a : kArrows) {
-        if (key != a.name) continue;
-        web->pointer.key(shift ? a.turn : a.move, now);
-        // The cursor moved: its line is read out, cell by cell.
-        if (const auto line = web->pointer.markedLine(); line && !shift)
-            js_announce(present::lineText(web->game, line->first, line->second).c_str());
-        return EM_TRUE;
-    }
-    if (key == "Escape") web->pointer.key(Key::Back, now);
-    else if (key == "Enter") web->pointer.key(Key::Enter, now);
-    else if (key == " ") web->pointer.key(Key::Start, now);
-    else if (key == "m" || key == "M") web->pointer.key(Key::Mute, now);
-    else if ((key == "z" || key == "Z") && e->ctrlKey) web->pointer.key(e->shiftKey ? Key::Redo : Key::Undo, now);
-    else if (key == "u" || key == "U") web->pointer.key(Key::Undo, now);
-    else if (key == "r" || key == "R") web->pointer.key(Key::Redo, now);
-    else if (key == "b" || key == "B") readBoard();
-    else if (key == "h" || key == "H") web->pointer.key(Key::Hint, now);
-    else return EM_FALSE;
-    return EM_TRUE;
+    if (e->repeat) return EM_FALSE;
+    const auto k = session::keyNamed(keyName(e->key), e->shiftKey, e->ctrlKey);
+    if (!k) return EM_FALSE;
+    return web->session->key(*k, emscripten_get_now()) ? EM_TRUE : EM_FALSE;
 }
 
 // --- the loop ------------------------------------------------------------------
@@ -294,56 +226,19 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
 // the lines of the board that move (and once more after, to leave them in place).
 void tick() {
     WebGame& w = *web;
+    session::Session& s = *w.session;
     const double now = emscripten_get_now();
-    w.pump->advance(now);
-    // A hint's search gets at most a slice of each animation frame.
-    w.coach.observe(now);
-    w.coach.work(std::chrono::steady_clock::now() + kHintSlice);
-    for (const std::string& said : w.announcer.observe()) js_announce(said.c_str());
-    if (w.coach.revision() != w.coachSaid) {
-        w.coachSaid = w.coach.revision();
-        if (const auto& t = w.game.puzzle.hint) js_announce(present::hintText(*t).c_str());
-    }
-    // A turned line is felt as well as seen, where the phone can, unless the
-    // player turned the sound off.
-    if (w.game.puzzle.linesTurned != w.linesFelt) {
-        w.linesFelt = w.game.puzzle.linesTurned;
-        if (!w.pointer.muted()) js_vibrate();
-    }
-    if (w.ads.revision() != w.adsShown) {  // the banner may move the room: draw it all
-        w.adsShown = w.ads.revision();
-        w.drawnOnce = false;
-    }
-    const engine::DrawList& list = w.game.engine.drawList();
-    const bool moving = w.motion.moving(now);
-    const bool interstitial = w.ads.showingInterstitial();
-    if (w.interstitialShown && !interstitial) w.puzzleView.dismiss();  // the win card goes with it
-    w.interstitialShown = interstitial;
-    const long looks = platform::pictureLooks(w.pointer, w.puzzleView, w.coach, now);
-    const bool changed = !w.drawnOnce || list != w.shown || looks != w.shownLooks || w.puzzleView.moving(now) ||
-                         w.coach.moving(now);
-    if (changed || moving || w.wasMoving) {
-        const std::optional<present::Clip> area =
-            changed ? std::nullopt : w.motion.moving(now) ? w.motion.movingArea(now) : w.lastArea;
-        w.lastArea = area;
-        present::Picture picture = w.motion.picture(now);
-        w.puzzleView.addTo(picture, now);
-        w.coach.addTo(picture, now);
-        w.pointer.decorate(picture, now);
-        w.shownLooks = looks;
-        js_draw(pictureJson(picture, view(), area).c_str());
-        w.shown = list;
+    s.advance(now);
+    const session::Redraw r = s.redraw(now);
+    if (r.needed || !w.drawnOnce) {
+        const bool whole = !w.drawnOnce || r.whole || r.list;
+        const std::optional<present::Clip> area = whole ? std::nullopt : r.area;
+        const present::Picture picture = s.picture(now);
+        js_draw(pictureJson(picture, s.viewport(), area).c_str());
         w.drawnOnce = true;
     }
-    w.wasMoving = moving;
-    // Kept only when something changed, and only after the first touch
-    // (before it the page is muted because the browser wants it).
-    if (w.keepRecords && w.soundUnlocked &&
-        (w.game.puzzle.recordsRevision != w.savedRevision || w.pointer.muted() != w.savedMuted)) {
-        w.savedRevision = w.game.puzzle.recordsRevision;
-        w.savedMuted = w.pointer.muted();
-        js_save_records(platform::recordsJson({w.game.puzzle.records, w.savedMuted}).c_str());
-    }
+    if (w.keepRecords)
+        if (const auto keep = s.takeSave()) js_save_records(platform::recordsJson(*keep).c_str());
 }
 
 }  // namespace
@@ -354,8 +249,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void qv_load_records(const char* text) {
     const platform::ParsedRecords parsed = platform::parseRecords(text);
     if (parsed.status == platform::ParsedRecords::Ok) {
-        web->game.puzzle.records = parsed.saved.records;
-        web->savedMuted = parsed.saved.muted;
+        web->session->load(parsed.saved);
     } else if (parsed.status == platform::ParsedRecords::Newer) {
         web->keepRecords = false;
         emscripten_log(EM_LOG_WARN, "quorvane: the stored records are of a newer version; not saving");
@@ -367,10 +261,6 @@ EMSCRIPTEN_KEEPALIVE void qv_load_records(const char* text) {
 }
 
 }  // extern "C"
-
-namespace {
-
-}  // namespace
 
 // --- what the page may ask -------------------------------------------------------
 
@@ -412,8 +302,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
 // The page's button over a control was pressed (from the keyboard or a
 // screen reader): the same as Enter on it.
 EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
-    unlockSound();
-    web->pointer.pressControl(id, emscripten_get_now());
+    web->session->pressControl(id, emscripten_get_now());
 }
 
 // For the browser test: the marked move, and the fewest moves that solve
@@ -436,21 +325,19 @@ EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
 }
 
 // The page's "read the board" button.
-EMSCRIPTEN_KEEPALIVE void qv_read_board() { readBoard(); }
+EMSCRIPTEN_KEEPALIVE void qv_read_board() { web->session->key(session::Key::ReadBoard, emscripten_get_now()); }
 
 // The player's system asks for less motion (or no longer does).
 EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
-    web->motion.setReducedMotion(reduced != 0);
-    web->puzzleView.setReducedMotion(reduced != 0);
-    web->coach.setReducedMotion(reduced != 0);
+    web->session->setReducedMotion(reduced != 0);
 }
 
 // Starts the game once the page has its font and pictures ready.
 EMSCRIPTEN_KEEPALIVE void qv_start() {
-    updateDisplaySize();
+    updateScreen();
     js_load_records();
     web->game.start();
-    web->pump = std::make_unique<platform::FramePump>(web->game, web->motion, &web->ads, emscripten_get_now());
+    web->session->restartClock(emscripten_get_now());
     emscripten_set_main_loop(tick, 0, 0);
 }
 
@@ -461,10 +348,14 @@ int main() {
     web = std::make_unique<WebGame>(mode == 2   ? ads::LocalService::Mode::Off
                                     : mode == 1 ? ads::LocalService::Mode::Fail
                                                 : ads::LocalService::Mode::Ok);
-    web->game.engine.soundSink = [](const std::string& name) {
-        if (!web->pointer.muted()) js_play(name.c_str());
-    };
-    web->pointer.setMuted(true);  // until the first touch or click
+    session::Session::Options so;
+    so.coach = present::Coach::Mode::Slices;  // par and hints, searched in slices of each animation frame
+    so.ads = &web->ads;
+    so.sound = [](const std::string& name) { js_play(name.c_str()); };
+    so.soundAfterGesture = true;  // browsers start sound only at a touch, a click or a key
+    so.say = [](const std::string& text) { js_announce(text.c_str()); };
+    so.feel = [] { js_vibrate(); };
+    web->session = std::make_unique<session::Session>(web->game, std::move(so), emscripten_get_now());
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
@@ -474,6 +365,8 @@ int main() {
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     EM_ASM({ Quorvane.ready(); });
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/geometry.hpp"
-#include "platform/sdl/scene_renderer.hpp"
+#include "platform/render/scene_renderer.hpp"
 #include "present/motion.hpp"
 
 namespace platform {

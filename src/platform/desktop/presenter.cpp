@@ -1,4 +1,4 @@
-#include "platform/sdl/presenter.hpp"
+#include "platform/desktop/presenter.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/renderer_choice.hpp"
+#include "platform/desktop/renderer_choice.hpp"
 
 #include <cstring>
 #include <stdexcept>

@@ -10,7 +10,7 @@
 #include "present/controls.hpp"
 #include "present/motion.hpp"
 
-namespace platform {
+namespace session {
 
 enum class Arrow { Left, Right, Up, Down };
 
@@ -19,10 +19,10 @@ struct Swipe {
     engine::Point press, release;
 };
 
-// The swipe that turns a line of a stage one cell: pressed in the middle of
-// the line and released one cell along it, on the line's own handle, which
-// every handle's rule takes as a turn. `forward` is right for a row, down
-// for a column.
+// The swipe that turns a line of a stage one cell: along the line's own
+// handle from its margin off the board at one end to the margin at the
+// other, which every handle's rule takes as one turn. `forward` is right
+// for a row, down for a column.
 Swipe lineSwipe(const core::StageDef& stage, board::Axis axis, int line, bool forward);
 
 // Play without a pointer: a cursor that marks one line of the board, moved
@@ -65,4 +65,4 @@ private:
     long revision_ = 0;
 };
 
-}  // namespace platform
+}  // namespace session

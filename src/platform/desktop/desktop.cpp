@@ -1,4 +1,4 @@
-#include "platform/sdl/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/engine.hpp"
-#include "platform/sdl/renderer_choice.hpp"
+#include "platform/desktop/renderer_choice.hpp"
 #include "present/view.hpp"
 
 namespace platform {
@@ -27,14 +27,6 @@ double monotonicMs() {
 
 // The clock the loop and the motion run on, in milliseconds.
 double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
-
-// How often the picture is drawn while something moves (60 a second).
-constexpr int kMotionFrameMs = 16;
-// How often the loop looks for a hint's answer while its thread searches.
-constexpr double kHintPollMs = 4;
-// After a resize, the rasterising of pictures at the new scale is spread
-// over frames of about this much each, the rest shown stretched meanwhile.
-constexpr double kRasterBudgetMs = 8;
 
 }  // namespace
 
@@ -88,50 +80,35 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         const ChosenRenderer chosen = chooseRenderer(window_);
         renderer_ = chosen.renderer;
         scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
-        scene_->setRasterBudget(kRasterBudgetMs);
+        scene_->setRasterBudget(present::kRasterBudgetMs);
         presenter_ = std::make_unique<Presenter>(window_, renderer_, chosen.software, *scene_, game_.catalogue);
     } catch (...) {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         throw;
     }
-    motion_.setReducedMotion(options_.reducedMotion);
-    puzzleView_.setReducedMotion(options_.reducedMotion);
-    coach_.setReducedMotion(options_.reducedMotion);
     audio_ = std::make_unique<Audio>(game_.catalogue);
-    game_.engine.soundSink = [this](const std::string& name) {
-        if (!pointer_.muted()) audio_->play(name);
-    };
-    if (ads) adOverlay_ = std::make_unique<AdOverlay>(window_, renderer_, *scene_, *ads);
+    if (ads) adOverlay_ = std::make_unique<AdOverlay>(renderer_, *scene_, *ads);
     wait_ = std::make_unique<FrameWait>(window_);
-    input_ = std::make_unique<WindowInput>(window_, pointer_, adOverlay_.get(), [this] { return viewport(1); });
-    // The window is the game's screen: the ad service works in its points.
-    updateDisplaySize();
-    pump_ = std::make_unique<FramePump>(game_, motion_, ads, clockMs());
-    if (options_.records) {
-        const Saved saved = options_.records->load();
-        game_.puzzle.records = saved.records;
-        pointer_.setMuted(saved.muted);
-        savedRecords_ = game_.puzzle.recordsRevision;
-        savedMuted_ = saved.muted;
-    }
-    pump_->afterFrame = [this] {
+    session::Session::Options so;
+    so.coach = present::Coach::Mode::Thread;  // par and hints, searched on a thread
+    so.reducedMotion = options_.reducedMotion;
+    so.ads = ads;
+    so.sound = [this](const std::string& name) { audio_->play(name); };
+    session_ = std::make_unique<session::Session>(game_, std::move(so), clockMs());
+    updateScreen();  // the window is the game's screen: the ad service works in its points
+    if (options_.records) session_->load(options_.records->load());
+    session_->afterFrame = [this] {
         audio_->idle();
-        // Kept only when something changed.
-        if (options_.records &&
-            (game_.puzzle.recordsRevision != savedRecords_ || pointer_.muted() != savedMuted_)) {
-            options_.records->save({game_.puzzle.records, pointer_.muted()});
-            savedRecords_ = game_.puzzle.recordsRevision;
-            savedMuted_ = pointer_.muted();
-        }
+        if (options_.records)
+            if (const auto keep = session_->takeSave()) options_.records->save(*keep);
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }
 
 Desktop::~Desktop() {
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
-    game_.engine.soundSink = nullptr;
-    pump_.reset();
+    session_.reset();
     audio_.reset();
     adOverlay_.reset();
     presenter_.reset();
@@ -140,10 +117,13 @@ Desktop::~Desktop() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void Desktop::updateDisplaySize() {
+void Desktop::updateScreen() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    game_.engine.setDisplaySize(w, h);
+    session::Screen screen;
+    screen.width = w, screen.height = h;
+    screen.pixelScale = pixelScale();
+    session_->setScreen(screen);
 }
 
 void Desktop::handleWindow(const SDL_WindowEvent& e) {
@@ -151,6 +131,11 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             visible_ = false;
+            session_->lost(clockMs());  // a drag under a hidden window never gets its release
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Another window took the input; a button held now is released there.
+            session_->lost(clockMs());
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -163,7 +148,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            updateDisplaySize();
+            updateScreen();
             mustRedraw_ = true;
             break;
         default:
@@ -171,27 +156,85 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
     }
 }
 
-double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_); }
+namespace {
 
-engine::Viewport Desktop::viewport(double unitsPerPoint) const {
+// The session's name of a key, from SDL's.
+const char* keyName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_TAB: return "tab";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "enter";
+        case SDLK_SPACE: return "space";
+        case SDLK_ESCAPE: return "escape";
+        default: break;
+    }
+    static char letter[2];
+    if (k >= SDLK_a && k <= SDLK_z) return letter[0] = char(k), letter;
+    return nullptr;
+}
+
+// True while the touch device still has the finger down.
+bool fingerStillDown(SDL_TouchID device, long id) {
+    for (int i = 0, n = SDL_GetNumTouchFingers(device); i < n; ++i)
+        if (const SDL_Finger* f = SDL_GetTouchFinger(device, i); f && f->id == id) return true;
+    return false;
+}
+
+}  // namespace
+
+// Mouse and touch as the session's one pointer, and the keys. The mouse is
+// captured while its button is down, so a drag that leaves the window is
+// still released.
+void Desktop::handleInput(const SDL_Event& e, double now) {
+    session::Session& s = *session_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const double top = adOverlay_ ? adOverlay_->bannerBottom() : 0;
-    return present::roomViewport(w * unitsPerPoint, h * unitsPerPoint, game_.engine.view(), top * unitsPerPoint,
-                                 unitsPerPoint / pixelScale());
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
+            SDL_CaptureMouse(e.type == SDL_MOUSEBUTTONDOWN ? SDL_TRUE : SDL_FALSE);
+            if (e.type == SDL_MOUSEBUTTONDOWN) s.press(e.button.x, e.button.y, now);
+            else s.release(e.button.x, e.button.y, now);
+            return;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            s.move(e.motion.x, e.motion.y, e.motion.state & SDL_BUTTON_LMASK, now);
+            return;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return;
+            if (const char* name = keyName(e.key.keysym.sym))
+                if (const auto k = session::keyNamed(name, e.key.keysym.mod & KMOD_SHIFT, e.key.keysym.mod & KMOD_CTRL))
+                    s.key(*k, now);
+            return;
+        case SDL_FINGERDOWN:
+            s.fingerDown(long(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h, now,
+                         s.finger() && !fingerStillDown(e.tfinger.touchId, *s.finger()));
+            return;
+        case SDL_FINGERMOTION:
+            s.fingerMove(long(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h, now);
+            return;
+        case SDL_FINGERUP:
+            s.fingerUp(long(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h, now);
+            return;
+        default:
+            return;
+    }
 }
+
+double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_); }
 
 void Desktop::present(bool whole) {
     const double now = clockMs();
     std::function<void(int, int)> overlay;
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale()); };
-    present::Picture picture = motion_.picture(now);
-    puzzleView_.addTo(picture, now);
-    coach_.addTo(picture, now);
-    pointer_.decorate(picture, now);
-    shownLooks_ = pictureLooks(pointer_, puzzleView_, coach_, now);
-    presenter_->present(game_.engine.drawList(), picture, viewport(pixelScale()), motion_.movingArea(now),
-                        whole, overlay);
+    const present::Picture picture = session_->picture(now);
+    presenter_->present(game_.engine.drawList(), picture, session_->viewport(pixelScale()),
+                        session_->motion().movingArea(now), whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;
     mustRedraw_ = false;
@@ -203,13 +246,13 @@ bool Desktop::tick() {
     // While something slides or follows the pointer, the picture is drawn
     // at a steady 60 a second, whatever the rate of pointer events; the
     // rules still run at 30.
-    const bool animating = motion_.moving(clockMs()) || presenter_->wasMoving() ||
-                           pointer_.pressedLook(clockMs()) || puzzleView_.moving(clockMs()) ||
-                           coach_.moving(clockMs()) || !scene_->complete();
-    double waitMs = pump_->untilNextMs(clockMs());
+    const session::Redraw before = session_->redraw(clockMs());
+    const bool animating = before.moving || !scene_->complete();
+    double waitMs = session_->untilNextMs(clockMs());
     // A hint's search runs on its thread; its answer is looked for often.
-    if (coach_.busy()) waitMs = std::min(waitMs, kHintPollMs);
-    if (animating) waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + kMotionFrameMs - clockMs()));
+    if (session_->busy()) waitMs = std::min(waitMs, present::kHintPollMs);
+    if (animating)
+        waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + present::kMotionFrameMs - clockMs()));
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
     if (wait_->wait(int(std::ceil(waitMs)))) SDL_PumpEvents();
@@ -222,28 +265,20 @@ bool Desktop::tick() {
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);
-        else input_->handle(e, clockMs());
+        else handleInput(e, clockMs());
     }
     if (quit_) return false;
 
-    const bool ran = pump_->advance(clockMs()) > 0;
-    coach_.observe(clockMs());
-    // The win card goes when an interstitial shown over it closes.
-    const bool interstitial = adOverlay_ && adOverlay_->takesPointer();
-    if (interstitialShown_ && !interstitial) puzzleView_.dismiss();
-    interstitialShown_ = interstitial;
+    session_->advance(clockMs());
     if (!visible_) return !quit_;
-    const bool adsChanged = adOverlay_ && adOverlay_->changed();
-    const bool changed = ran && !presenter_->shows(game_.engine.drawList());
-    // A button's look, the sound toggle, the moves, the card.
-    if (pictureLooks(pointer_, puzzleView_, coach_, clockMs()) != shownLooks_) mustRedraw_ = true;
+    const session::Redraw r = session_->redraw(clockMs());
+    const bool paced = clockMs() - lastPresentMs_ >= present::kMotionFrameMs - 0.5;
     if (!scene_->complete()) {  // pictures still to make at a new scale
-        if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(true);
-    } else if (motion_.moving(clockMs()) || presenter_->wasMoving() || puzzleView_.moving(clockMs()) ||
-               coach_.moving(clockMs())) {
-        if (clockMs() - lastPresentMs_ >= kMotionFrameMs - 0.5) present(mustRedraw_ || adsChanged);
-    } else if (mustRedraw_ || adsChanged || changed) {
-        present(mustRedraw_ || adsChanged);
+        if (paced) present(true);
+    } else if (r.moving) {
+        if (paced) present(mustRedraw_ || r.whole);
+    } else if (mustRedraw_ || r.needed) {
+        present(mustRedraw_ || r.whole);
     }
     return !quit_;
 }

@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_wait.hpp"
+#include "platform/desktop/frame_wait.hpp"
 
 #include <poll.h>
 

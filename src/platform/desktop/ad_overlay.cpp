@@ -1,4 +1,4 @@
-#include "platform/sdl/ad_overlay.hpp"
+#include "platform/desktop/ad_overlay.hpp"
 
 #include <cmath>
 
@@ -13,19 +13,7 @@ double windowPixelScale(SDL_Window* window, SDL_Renderer* renderer) {
     return w > 0 ? double(pw) / w : 1.0;
 }
 
-double AdOverlay::bannerBottom() const {
-    const auto& b = ads_.banner();
-    return b && b->loaded ? b->y + b->height : 0;
-}
-
-void AdOverlay::press(double x, double y) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (ads_.showingInterstitial() && present::insideAdClose(w, x, y)) ads_.closeInterstitial();
-}
-
 void AdOverlay::draw(int outW, int outH, double s) {
-    shown_ = ads_.revision();
     auto px = [s](double points) { return int(std::lround(points * s)); };
     std::optional<present::BannerBox> banner;
     if (const auto& b = ads_.banner(); b && b->loaded) banner = present::BannerBox{b->x, b->y, b->width, b->height};

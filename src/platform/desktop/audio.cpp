@@ -1,4 +1,4 @@
-#include "platform/sdl/audio.hpp"
+#include "platform/desktop/audio.hpp"
 
 #include <algorithm>
 #include <cmath>

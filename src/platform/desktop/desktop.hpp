@@ -7,18 +7,13 @@
 
 #include "ads/local_service.hpp"
 #include "core/game.hpp"
-#include "platform/sdl/ad_overlay.hpp"
-#include "platform/sdl/audio.hpp"
-#include "platform/sdl/frame_wait.hpp"
-#include "platform/sdl/presenter.hpp"
-#include "platform/sdl/scene_renderer.hpp"
-#include "platform/sdl/window_input.hpp"
-#include "platform/shared/frame_pump.hpp"
-#include "platform/shared/pointer_input.hpp"
+#include "platform/desktop/ad_overlay.hpp"
+#include "platform/desktop/audio.hpp"
+#include "platform/desktop/frame_wait.hpp"
+#include "platform/desktop/presenter.hpp"
+#include "platform/render/scene_renderer.hpp"
 #include "platform/shared/records_file.hpp"
-#include "present/coach.hpp"
-#include "present/motion.hpp"
-#include "present/puzzle_view.hpp"
+#include "session/session.hpp"
 
 namespace platform {
 
@@ -33,9 +28,9 @@ struct DesktopOptions {
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,
-// audio, and the shared loop. It owns the window and puts together the
-// parts that each do one job: the renderer's choice, the wait between
-// frames, the pointer, the presenting and the ad overlay.
+// and audio, around the game's session. It owns the window and its native
+// parts: the renderer's choice, the wait between frames, the events turned
+// into the session's input, the presenting and the ad stand-in's pictures.
 class Desktop {
 public:
     // Throws std::runtime_error with a message for the player when the window,
@@ -58,11 +53,9 @@ private:
         ~Sdl();
     };
     void handleWindow(const SDL_WindowEvent& e);
-    void updateDisplaySize();
+    void handleInput(const SDL_Event& e, double nowMs);
+    void updateScreen();
     void present(bool whole);
-    // Where the room stands in the window, in window points times
-    // `unitsPerPoint` (1: points, pixelScale(): output pixels).
-    engine::Viewport viewport(double unitsPerPoint) const;
     double pixelScale() const;
 
     core::Game& game_;
@@ -75,22 +68,13 @@ private:
     std::unique_ptr<AdOverlay> adOverlay_;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FrameWait> wait_;
-    present::Motion motion_;
-    present::PuzzleView puzzleView_{game_};
-    present::Coach coach_{game_, present::Coach::Mode::Thread};  // par and hints, searched on a thread
-    bool interstitialShown_ = false;
-    PointerInput pointer_{game_, motion_};
-    std::unique_ptr<WindowInput> input_;
-    std::unique_ptr<FramePump> pump_;
+    std::unique_ptr<session::Session> session_;
     bool quit_ = false;
     bool visible_ = true;
     bool mustRedraw_ = true;
     bool presentedOnce_ = false;
     double lastPresentMs_ = -1e9;  // on clockMs()
     double longestTickMs_ = 0;      // the longest pass of work (events, frames, drawing), for --timing
-    long shownLooks_ = 0;           // the buttons' looks in the shown picture
-    long savedRecords_ = 0;         // the records' revision last kept
-    bool savedMuted_ = false;
     bool shownOnce_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/scene_renderer.hpp"
+#include "platform/render/scene_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>

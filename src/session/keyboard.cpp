@@ -1,20 +1,27 @@
-#include "platform/shared/keyboard.hpp"
+#include "session/keyboard.hpp"
 
 #include <algorithm>
 
 #include "board/swipe.hpp"
 #include "board/tiles.hpp"
 
-namespace platform {
+namespace session {
 
 Swipe lineSwipe(const core::StageDef& stage, board::Axis axis, int line, bool forward) {
     for (const board::HandleDef& h : board::kHandles) {
         if (h.stage != stage.stage || h.axis != axis || h.line != line) continue;
+        // From one end of the handle's reach to the other, both in its
+        // margins off the board, where no crossing line's handle reaches:
+        // the press arms this line alone, and the release meets no other
+        // line, so nothing armed is used or left behind.
         const engine::Rect area = board::handleArea(h);
-        const engine::Point middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-        const int along = forward ? core::kCellPitch : -core::kCellPitch;
-        return {middle, axis == board::Axis::Row ? engine::Point{middle.x + along, middle.y}
-                                                 : engine::Point{middle.x, middle.y + along}};
+        const bool row = axis == board::Axis::Row;
+        const int lo = (row ? area.left : area.top) + board::kHandleMargin / 2;
+        const int hi = (row ? area.right : area.bottom) - 1 - board::kHandleMargin / 2;
+        const int from = forward ? lo : hi, to = forward ? hi : lo;
+        const int across = row ? (area.top + area.bottom) / 2 : (area.left + area.right) / 2;
+        if (row) return {{from, across}, {to, across}};
+        return {{across, from}, {across, to}};
     }
     return {};
 }
@@ -103,4 +110,4 @@ void KeyFocus::decorate(present::Picture& picture, const core::Game& game,
     picture.push_back(present::Frame{present::lineBox(*stage, row, line, kMargin), present::kCursorFrame});
 }
 
-}  // namespace platform
+}  // namespace session

@@ -1,0 +1,55 @@
+#pragma once
+
+// Every duration of what the player sees and feels, named once, in the
+// order a session meets them. Milliseconds unless the name says otherwise.
+// The rules keep their own durations in frames (the flash, the timer's
+// tick, the splash); those the picture waits on are read from them here.
+#include "engine/engine.hpp"
+#include "play/objects.hpp"
+
+namespace present {
+
+// The loop: the rules step at a fixed 30 frames a second of wall time.
+inline constexpr double kFrameMs = 1000.0 / engine::kFramesPerSecond;
+// After a stall (a dragged window, a suspended laptop, a hidden tab) at
+// most this many frames run at once; the rest of the lost time is dropped.
+inline constexpr int kMaxFramesPerTick = 4;
+// While something moves, a picture is drawn this often (60 a second).
+inline constexpr double kMotionFrameMs = 16;
+// After a resize, pictures at the new scale are made in slices of about
+// this much work each, the rest shown stretched meanwhile.
+inline constexpr double kRasterBudgetMs = 8;
+
+// A board laid: the tutorial's arrow glides under it kTutorialCycles times,
+// one glide every kTutorialCycleMs, then rests until the first turn.
+inline constexpr double kTutorialCycleMs = 1600;
+inline constexpr int kTutorialCycles = 3;
+
+// A button pressed looks pressed this long after the press.
+inline constexpr double kPressedMs = 100;
+
+// A turn: each tile slides into its new cell, easing out.
+inline constexpr double kSlideMs = 120;
+
+// A hint asked for: the search runs on a thread that checks for a cancel
+// every kThreadSliceMs, and the loop looks for its answer every
+// kHintPollMs; in the page it gets at most kHintSliceMs of each animation
+// frame (it stops at its first check after that, within 2 ms), and after
+// kHintPatienceMs the known way back onto the plan stands in for it.
+inline constexpr double kThreadSliceMs = 10;
+inline constexpr double kHintPollMs = 4;
+inline constexpr double kHintSliceMs = 1.8;
+inline constexpr double kHintPatienceMs = 150;
+// The marked move: an arrow runs along the line kNextMovePasses times, one
+// pass every kNextMovePassMs, then rests; the picture is drawn
+// kNextMoveSettleMs longer to leave it at rest.
+inline constexpr double kNextMovePassMs = 650;
+inline constexpr int kNextMovePasses = 3;
+inline constexpr double kNextMoveMs = kNextMovePassMs * kNextMovePasses;
+inline constexpr double kNextMoveSettleMs = 50;
+
+// A win: the win card waits for the white flash, then rises into place.
+inline constexpr double kCardDelayMs = play::kFlashFrames * kFrameMs;
+inline constexpr double kCardRiseMs = 260;
+
+}  // namespace present

@@ -1,0 +1,466 @@
+#include "session/session.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "play/undo.hpp"
+#include "present/view.hpp"
+
+namespace session {
+
+std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl) {
+    auto fits = [](int want, bool held) { return want < 0 || (want == 1) == held; };
+    for (const KeyBinding& b : kKeyBindings)
+        if (name == b.name && fits(b.shift, shift) && fits(b.ctrl, ctrl)) return b.key;
+    return std::nullopt;
+}
+
+Session::Session(core::Game& game, Options options, double nowMs)
+    : game_(game),
+      options_(std::move(options)),
+      puzzleView_(game),
+      coach_(game, options_.coach),
+      announcer_(game),
+      last_(nowMs) {
+    setReducedMotion(options_.reducedMotion);
+    if (options_.ads) {
+        options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
+        interstitial_ = std::make_unique<InterstitialOverlay>(*options_.ads);
+        overlays_.push_back(interstitial_.get());
+    }
+    if (options_.sound)
+        game_.engine.soundSink = [this](const std::string& name) {
+            if (!muted_) options_.sound(name);
+        };
+    if (options_.soundAfterGesture) {
+        soundUnlocked_ = false;
+        muted_ = true;
+    }
+    motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
+    linesFelt_ = game_.puzzle.linesTurned;
+}
+
+Session::~Session() {
+    if (options_.ads) options_.ads->deliver = nullptr;
+    if (options_.sound) game_.engine.soundSink = nullptr;
+}
+
+// --- time ----------------------------------------------------------------------
+
+void Session::restartClock(double nowMs) {
+    last_ = nowMs;
+    accumulator_ = 0;
+}
+
+int Session::advance(double nowMs) {
+    accumulator_ = std::min(accumulator_ + std::max(0.0, nowMs - last_), present::kMaxFramesPerTick * present::kFrameMs);
+    last_ = nowMs;
+    int ran = 0;
+    while (accumulator_ >= present::kFrameMs) {
+        accumulator_ -= present::kFrameMs;
+        step(nowMs);
+        ++ran;
+    }
+    // A hint's answer from its thread, or a slice of its search here.
+    coach_.observe(nowMs);
+    if (options_.coach == present::Coach::Mode::Slices)
+        coach_.work(std::chrono::steady_clock::now() +
+                    std::chrono::microseconds(long(present::kHintSliceMs * 1000)));
+    followOverlay(nowMs);
+    return ran;
+}
+
+double Session::untilNextMs(double nowMs) const {
+    return std::max(0.0, present::kFrameMs - (accumulator_ + std::max(0.0, nowMs - last_)));
+}
+
+void Session::step(double nowMs) {
+    game_.engine.step();
+    frameWork(nowMs);
+}
+
+void Session::frameWork(double nowMs) {
+    motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
+    if (options_.ads) options_.ads->frame();
+    puzzleView_.observe(nowMs);  // a win's card times from the frame it happens
+    coach_.observe(nowMs);
+    for (std::string& s : announcer_.observe()) say(std::move(s));
+    if (coach_.revision() != coachSaid_) {
+        coachSaid_ = coach_.revision();
+        if (const auto& t = game_.puzzle.hint) say(present::hintText(*t));
+    }
+    // A turned line is felt as well as seen, where the device can, unless
+    // the player turned the sound off.
+    if (game_.puzzle.linesTurned != linesFelt_) {
+        linesFelt_ = game_.puzzle.linesTurned;
+        if (!muted_ && options_.feel) options_.feel();
+    }
+    followOverlay(nowMs);
+    if (afterFrame) afterFrame();
+}
+
+// --- overlays --------------------------------------------------------------------
+
+const Overlay* Session::overlay() const {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->up()) return *it;
+    return nullptr;
+}
+
+void Session::followOverlay(double nowMs) {
+    const bool up = overlay() != nullptr;
+    if (up == overlayWasUp_) return;
+    overlayWasUp_ = up;
+    if (up) {
+        // Whatever the player was doing under it ends, and turns nothing.
+        lost(nowMs);
+        say(overlay()->announcement());
+    } else {
+        puzzleView_.dismiss();  // the win card goes with the interstitial shown over it
+    }
+}
+
+// --- input -------------------------------------------------------------------------
+
+void Session::setScreen(const Screen& screen) {
+    screen_ = screen;
+    // The screen is the display the ad service works in.
+    game_.engine.setDisplaySize(int(std::lround(screen.width)), int(std::lround(screen.height)));
+}
+
+engine::Viewport Session::viewport(double u) const {
+    double top = screen_.insetTop;
+    if (options_.ads)
+        if (const auto& b = options_.ads->banner(); b && b->loaded) top += b->y + b->height;
+    engine::Viewport vp = present::roomViewport((screen_.width - screen_.insetLeft - screen_.insetRight) * u,
+                                                (screen_.height - screen_.insetBottom) * u, game_.engine.view(),
+                                                top * u, u / screen_.pixelScale);
+    vp.offsetX += screen_.insetLeft * u;
+    return vp;
+}
+
+void Session::unlockSound() {
+    if (soundUnlocked_) return;
+    soundUnlocked_ = true;
+    setMuted(savedMuted_);
+}
+
+void Session::press(double x, double y, double nowMs) {
+    if (!finger_) pressAt(x, y, nowMs);  // else a finger is the pointer
+}
+
+void Session::move(double x, double y, bool held, double nowMs) {
+    if (!finger_) moveAt(x, y, held, nowMs);
+}
+
+void Session::release(double x, double y, double nowMs) {
+    if (!finger_) releaseAt(x, y, nowMs);
+}
+
+void Session::pressAt(double x, double y, double nowMs) {
+    unlockSound();  // a press on the toggle itself flips it after
+    if (const Overlay* o = overlay()) {
+        const_cast<Overlay*>(o)->press(x, y, screen_.width);
+        return;
+    }
+    if (gesture_.down()) return;  // one pointer at a time
+    const engine::Viewport view = viewport();
+    engine::Point at = view.toRoom(x, y);
+    // A small screen draws some controls smaller than a finger: a press
+    // within a control's touch target but outside the control counts as a
+    // press on its middle. The rules' own hit areas stay as they are.
+    const double minSide = view.scale > 0 ? present::kMinTargetPoints / view.scale : 0;
+    const std::vector<present::Control> shown = controls();
+    if (std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); }))
+        for (const present::Control& c : shown)
+            if (present::touchTarget(c.box, minSide).contains(at)) {
+                at = c.middle();
+                break;
+            }
+    // The sound toggle, undo, restart and hint are the session's, not the game's.
+    for (const present::Control& c : shown)
+        if (!present::isGameControl(c) && c.box.contains(at)) return activate(c, nowMs);
+    keys_.hide();
+    gesture_.press(x, y);
+    pressRoom_ = at;
+    pressedAt_ = at, pressedMs_ = nowMs, pressing_ = true;
+    motion_.drag(std::nullopt, nowMs);
+    game_.engine.pointer(engine::PointerKind::Press, pressRoom_);
+}
+
+void Session::moveAt(double x, double y, bool held, double nowMs) {
+    if (!held) {
+        // A press whose release never came (it went to another window, or
+        // the page lost it): the gesture ends where it began.
+        if (gesture_.down()) lost(nowMs);
+        hover_ = viewport().toRoom(x, y);
+        return;
+    }
+    if (!gesture_.down() || overlay()) return;
+    gesture_.move(x, y);
+    const std::optional<board::Axis> axis = gesture_.axis();
+    if (!axis) return;
+    const bool row = *axis == board::Axis::Row;
+    const engine::Point at = viewport().toRoom(row ? x : gesture_.pressX(), row ? gesture_.pressY() : y);
+    motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pressRoom_, at, axis), nowMs);
+}
+
+void Session::releaseAt(double x, double y, double nowMs) {
+    pressing_ = false;
+    if (!gesture_.down()) return;  // a release whose press went elsewhere
+    const auto [rx, ry] = gesture_.release(x, y);
+    const engine::Point at =
+        present::reach(game_.engine.room(), pressRoom_, viewport().toRoom(rx, ry), gesture_.axis());
+    // The line stays where it is drawn until the rules decide at the next step.
+    motion_.drag(std::nullopt, nowMs);
+    game_.engine.pointer(engine::PointerKind::Release, at);
+}
+
+void Session::fingerDown(long id, double x, double y, double nowMs, bool trackedGone) {
+    if (finger_ && !trackedGone) return;  // further fingers are not the pointer
+    if (finger_) lost(nowMs);             // its end never came
+    finger_ = id;
+    pressAt(x, y, nowMs);
+}
+
+void Session::fingerMove(long id, double x, double y, double nowMs) {
+    if (finger_ == id) moveAt(x, y, true, nowMs);
+}
+
+void Session::fingerUp(long id, double x, double y, double nowMs) {
+    if (finger_ != id) return;
+    finger_.reset();
+    releaseAt(x, y, nowMs);
+}
+
+void Session::lost(double nowMs) {
+    finger_.reset();
+    pressing_ = false;
+    hover_.reset();
+    if (!gesture_.down()) return;
+    gesture_.release(gesture_.pressX(), gesture_.pressY());
+    motion_.drag(std::nullopt, nowMs);
+    game_.engine.pointer(engine::PointerKind::Release, pressRoom_);
+}
+
+void Session::tap(engine::Point at, double nowMs) {
+    if (gesture_.down()) return;
+    pressedAt_ = at, pressedMs_ = nowMs;
+    game_.engine.pointer(engine::PointerKind::Press, at);
+    game_.engine.pointer(engine::PointerKind::Release, at);
+}
+
+void Session::flipMute() {
+    muted_ = !muted_;
+    ++toggles_;
+}
+
+void Session::setMuted(bool m) {
+    if (m != muted_) flipMute();
+}
+
+void Session::activate(const present::Control& c, double nowMs) {
+    pressedAt_ = c.middle(), pressedMs_ = nowMs;
+    if (c.id == "sound") flipMute();
+    else if (c.id == "undo") undo();
+    else if (c.id == "restart") restart();
+    else if (c.id == "hint") game_.puzzle.askHint();
+    else tap(c.middle(), nowMs);  // the game's own buttons, as a tap on them
+}
+
+void Session::pressControl(const std::string& id, double nowMs) {
+    unlockSound();
+    if (Overlay* o = const_cast<Overlay*>(overlay())) {
+        if (id == "overlay-close") o->close();
+        return;
+    }
+    if (gesture_.down()) return;
+    for (const present::Control& c : controls())
+        if (c.id == id) return activate(c, nowMs);
+}
+
+void Session::undo() {
+    if (!overlay() && !gesture_.down()) play::undoTurn(game_);
+}
+
+void Session::redo() {
+    if (!overlay() && !gesture_.down()) play::redoTurn(game_);
+}
+
+void Session::restart() {
+    if (!overlay() && !gesture_.down()) play::restartPuzzle(game_);
+}
+
+bool Session::key(Key k, double nowMs) {
+    unlockSound();  // a key is a player's gesture too
+    if (Overlay* o = const_cast<Overlay*>(overlay())) {
+        if (k == Key::Back || k == Key::Enter) o->close();
+        return true;  // nothing under it hears a key
+    }
+    if (gesture_.down() && k != Key::Mute) return true;  // one way of playing at a time
+    const auto arrow = [](Key key) {
+        switch (key) {
+            case Key::Left: case Key::TurnLeft: return Arrow::Left;
+            case Key::Right: case Key::TurnRight: return Arrow::Right;
+            case Key::Up: case Key::TurnUp: return Arrow::Up;
+            default: return Arrow::Down;
+        }
+    };
+    switch (k) {
+        case Key::Left:
+        case Key::Right:
+        case Key::Up:
+        case Key::Down:
+            keys_.arrow(arrow(k), game_);
+            // The cursor moved: its line is read out, cell by cell.
+            if (const auto line = keys_.marked(game_)) say(present::lineText(game_, line->first, line->second));
+            return true;
+        case Key::TurnLeft:
+        case Key::TurnRight:
+        case Key::TurnUp:
+        case Key::TurnDown:
+            if (const std::optional<Swipe> s = keys_.turn(arrow(k), game_)) {
+                game_.engine.pointer(engine::PointerKind::Press, s->press);
+                game_.engine.pointer(engine::PointerKind::Release, s->release);
+            }
+            return true;
+        case Key::Tab:
+        case Key::BackTab: keys_.tab(k == Key::BackTab, controls()); return true;
+        case Key::Enter:
+            if (const auto id = keys_.focused(controls())) {
+                pressControl(*id, nowMs);
+                return true;
+            }
+            break;
+        case Key::Mute: flipMute(); return true;
+        case Key::Hint: game_.puzzle.askHint(); return true;
+        case Key::Undo: undo(); return true;
+        case Key::Redo: redo(); return true;
+        case Key::ReadBoard:
+            if (const std::string board = present::boardText(game_); !board.empty())
+                say(present::goalText(game_) + ". " + board);
+            return true;
+        default: break;
+    }
+    // Back presses Go Back, Start (and Enter with no focus) presses START.
+    const core::StageDef* stage = core::stageOfRoom(game_.engine.room());
+    if (!stage) return false;  // both buttons stand on the stages only
+    const std::string object = k == Key::Back ? "go_back_o" : stage->startButton;
+    for (const engine::Instance* i : game_.engine.instances())
+        if (i->objectName() == object) {
+            tap({int(i->x), int(i->y)}, nowMs);
+            return true;
+        }
+    return false;
+}
+
+// --- output ------------------------------------------------------------------------
+
+std::vector<present::Control> Session::controls() const {
+    if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}}};
+    return present::controlsShown(game_, muted_);
+}
+
+int Session::buttonAt(engine::Point at) const {
+    if (present::kSoundToggle.contains(at)) return -1;
+    if (present::puzzleControlsShown(game_) && present::kUndoControl.contains(at)) return -3;
+    if (present::puzzleControlsShown(game_) && present::kRestartControl.contains(at)) return -4;
+    if (present::puzzleControlsShown(game_) && present::kHintControl.contains(at)) return -5;
+    const engine::DrawList& list = game_.engine.drawList();
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        const auto* s = std::get_if<engine::SpriteDraw>(&list[std::size_t(i)]);
+        if (!s || !present::isButtonSprite(s->sprite)) continue;
+        const engine::SpriteDef* def = game_.catalogue.sprite(s->sprite);
+        if (!def) continue;
+        const engine::Rect r{s->x - def->originX, s->y - def->originY, s->x - def->originX + def->width,
+                             s->y - def->originY + def->height};
+        if (r.contains(at)) return i;
+    }
+    return -2;
+}
+
+bool Session::pressedLook(double nowMs) const { return pressing_ || nowMs - pressedMs_ < present::kPressedMs; }
+
+Changes Session::changes(double nowMs) const {
+    Changes c;
+    c.list = motion_.listRevision();
+    c.keys = keys_.looks();
+    c.sound = toggles_;
+    c.hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) : -2;
+    c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : -2;
+    c.moves = game_.puzzle.moves();
+    c.controls = present::puzzleControlsShown(game_);
+    c.records = game_.puzzle.recordsRevision;
+    c.card = puzzleView_.cardShown(nowMs);
+    c.dismissed = puzzleView_.dismissed();
+    c.coach = coach_.revision();
+    c.ads = options_.ads ? options_.ads->revision() : -1;
+    c.overlay = overlay() != nullptr;
+    return c;
+}
+
+Redraw Session::redraw(double nowMs) const {
+    Redraw r;
+    const Changes now = changes(nowMs);
+    Changes others = now;
+    others.list = shown_.list;
+    r.list = now.list != shown_.list;
+    r.whole = !shownOnce_ || !(others == shown_) || puzzleView_.moving(nowMs) || coach_.moving(nowMs);
+    const bool moving = motion_.moving(nowMs);
+    r.moving = moving || puzzleView_.moving(nowMs) || coach_.moving(nowMs) || pressedLook(nowMs);
+    r.needed = r.whole || r.list || moving || wasMoving_;
+    r.area = moving ? motion_.movingArea(nowMs) : wasMoving_ ? lastArea_ : std::nullopt;
+    return r;
+}
+
+present::Picture Session::peek(double nowMs) const {
+    present::Picture picture = motion_.picture(nowMs);
+    puzzleView_.addTo(picture, nowMs);
+    coach_.addTo(picture, nowMs);
+    if (overlay()) return picture;  // nothing under it answers the pointer or the keys
+    present::addSoundToggle(picture, muted_);
+    keys_.decorate(picture, game_, controls());
+    present::addButtonFeedback(picture, game_.catalogue, gesture_.down() ? std::nullopt : hover_,
+                               pressedLook(nowMs) ? std::optional(pressedAt_) : std::nullopt);
+    return picture;
+}
+
+present::Picture Session::picture(double nowMs) {
+    shown_ = changes(nowMs);
+    shownOnce_ = true;
+    wasMoving_ = motion_.moving(nowMs);
+    lastArea_ = motion_.movingArea(nowMs);
+    return peek(nowMs);
+}
+
+void Session::say(std::string text) {
+    if (!text.empty() && options_.say) options_.say(text);
+}
+
+void Session::load(const Saved& saved) {
+    game_.puzzle.records = saved.records;
+    savedMuted_ = saved.muted;
+    if (soundUnlocked_) setMuted(saved.muted);
+    savedRecords_ = game_.puzzle.recordsRevision;
+    keptMuted_ = saved.muted;
+}
+
+std::optional<Saved> Session::takeSave() {
+    // Before the first gesture the page is muted because the browser wants
+    // it, not the player: that is not a setting to keep.
+    if (!soundUnlocked_) return std::nullopt;
+    if (game_.puzzle.recordsRevision == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
+    savedRecords_ = game_.puzzle.recordsRevision;
+    keptMuted_ = muted_;
+    return Saved{game_.puzzle.records, muted_};
+}
+
+void Session::setReducedMotion(bool reduced) {
+    motion_.setReducedMotion(reduced);
+    puzzleView_.setReducedMotion(reduced);
+    coach_.setReducedMotion(reduced);
+}
+
+}  // namespace session

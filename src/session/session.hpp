@@ -1,0 +1,238 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/local_service.hpp"
+#include "core/game.hpp"
+#include "engine/geometry.hpp"
+#include "present/announcer.hpp"
+#include "present/coach.hpp"
+#include "present/controls.hpp"
+#include "present/gesture.hpp"
+#include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
+#include "session/keyboard.hpp"
+#include "session/saved.hpp"
+#include "session/overlay.hpp"
+
+namespace session {
+
+// What a key does. Every backend names its keys as the session does (see
+// kKeyBindings) and the session maps them.
+enum class Key {
+    Back, Start, Mute, Undo, Redo, Hint, ReadBoard,
+    Left, Right, Up, Down, TurnLeft, TurnRight, TurnUp, TurnDown,
+    Tab, BackTab, Enter
+};
+// A key by name ("left", "tab", "enter", "space", "escape", a lower-case
+// letter) and the modifiers it needs: 1 held, 0 not held, -1 either.
+struct KeyBinding {
+    const char* name;
+    int shift, ctrl;
+    Key key;
+};
+// The one key map of the game.
+inline constexpr KeyBinding kKeyBindings[] = {
+    {"left", 0, 0, Key::Left},        {"right", 0, 0, Key::Right},      {"up", 0, 0, Key::Up},
+    {"down", 0, 0, Key::Down},        {"left", 1, 0, Key::TurnLeft},    {"right", 1, 0, Key::TurnRight},
+    {"up", 1, 0, Key::TurnUp},        {"down", 1, 0, Key::TurnDown},    {"tab", 0, 0, Key::Tab},
+    {"tab", 1, 0, Key::BackTab},     {"enter", -1, -1, Key::Enter},    {"space", -1, -1, Key::Start},
+    {"escape", -1, -1, Key::Back},    {"m", -1, 0, Key::Mute},          {"u", -1, 0, Key::Undo},
+    {"r", -1, 0, Key::Redo},          {"z", 0, 1, Key::Undo},           {"z", 1, 1, Key::Redo},
+    {"h", -1, 0, Key::Hint},          {"b", -1, 0, Key::ReadBoard},
+};
+std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl);
+
+// Where the session's pointer points come from: the backend's screen, in
+// its own points (window points, CSS pixels), with the parts a phone
+// covers (a notch, the home bar) kept clear.
+struct Screen {
+    double width = engine::kRoomWidth, height = engine::kRoomHeight;
+    double insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
+    double pixelScale = 1;  // output pixels per point
+};
+
+// Whether something changed since the picture shown, as numbers compared
+// whole: each part of the picture that can change counts its changes.
+struct Changes {
+    long list = 0;      // the rules' draw list
+    long keys = 0;      // the keyboard's cursor and focus
+    long sound = 0;     // the sound toggle
+    int hovered = -2;   // the button under the mouse
+    int pressed = -2;   // the button that looks pressed
+    long moves = 0;
+    bool controls = false;  // undo, restart and hint shown
+    long records = 0;
+    bool card = false;  // the win card shown
+    bool dismissed = false;
+    long coach = 0;
+    int ads = -1;       // the stand-in ad service's pictures
+    bool overlay = false;
+    bool operator==(const Changes&) const = default;
+};
+
+// What the next picture must be.
+struct Redraw {
+    bool needed = false;  // a picture is due
+    bool whole = false;   // all of it: more than the draw list and the motion changed
+    bool list = false;    // the draw list changed
+    bool moving = false;  // something is on its way: draw again at the display's pace
+    std::optional<present::Clip> area;  // the board's lines that move (or just stopped)
+};
+
+// Everything between the rules and a backend, once for every backend: the
+// frame pump, the pointer's gesture with its axis lock and reach, the keys
+// and the keyboard's focus, the overlays, the motion, the puzzle's view,
+// the coach and the announcer, reduced motion, the sound setting and what
+// is to be saved. A backend gives it native input in its own points and
+// its clock, and takes the picture, the sounds, what is said and what to
+// keep. It changes the game only through the engine input a player's
+// pointer gives, and through undo, redo and restart.
+class Session {
+public:
+    struct Options {
+        present::Coach::Mode coach = present::Coach::Mode::AtOnce;
+        bool reducedMotion = false;
+        // The stand-in ad service, whose loads this session's frames finish
+        // and whose interstitial is an overlay; none in the runner.
+        ads::LocalService* ads = nullptr;
+        // Plays a sound unless muted; none: the engine's sound sink is the backend's.
+        std::function<void(const std::string&)> sound;
+        // Sound only from the player's first gesture (browsers ask for it).
+        bool soundAfterGesture = false;
+        // Told what a screen reader is to hear, a sentence at a time.
+        std::function<void(const std::string&)> say;
+        // Told when a line turned and the sound is on (a phone buzzes).
+        std::function<void()> feel;
+    };
+    Session(core::Game& game, Options options, double nowMs);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // --- time ---
+    // Runs the frames due by `nowMs` at 30 a second; returns how many ran.
+    int advance(double nowMs);
+    // Runs exactly one frame at `nowMs` (the runner, on game time).
+    void step(double nowMs);
+    // Milliseconds until the next frame is due (0: due now).
+    double untilNextMs(double nowMs) const;
+    // Forgets the time passed so far (the game starts, a long pause).
+    void restartClock(double nowMs);
+    // True while a hint's search wants the loop to look in often.
+    bool busy() const { return coach_.busy(); }
+    // Runs after every frame (the audio's idle check, a frame limit).
+    std::function<void()> afterFrame;
+
+    // --- input, in the backend's points ---
+    void setScreen(const Screen& screen);
+    const Screen& screen() const { return screen_; }
+    // Where the room stands on the screen, in points times `unitsPerPoint`
+    // (1: points; the screen's pixel scale: output pixels).
+    engine::Viewport viewport(double unitsPerPoint = 1) const;
+    // The mouse (or the one touch of a backend without fingers).
+    void press(double x, double y, double nowMs);
+    // A move; `held` false is a mouse with no button down.
+    void move(double x, double y, bool held, double nowMs);
+    void release(double x, double y, double nowMs);
+    // Fingers: the first one down is the pointer, others are ignored. A
+    // finger down while the tracked one is gone from the screen
+    // (`trackedGone`: its end never came) takes over from it.
+    void fingerDown(long id, double x, double y, double nowMs, bool trackedGone = false);
+    void fingerMove(long id, double x, double y, double nowMs);
+    void fingerUp(long id, double x, double y, double nowMs);
+    // The finger the pointer follows, if one is down.
+    std::optional<long> finger() const { return finger_; }
+    // Input was lost (a cancelled touch, a hidden window or page, a lost
+    // grab): the gesture ends where it began, so nothing turns.
+    void lost(double nowMs);
+    // A key; false when it does nothing here.
+    bool key(Key k, double nowMs);
+    // A control pressed by its id, as Enter on it (the page's buttons).
+    void pressControl(const std::string& id, double nowMs);
+    // Undo, redo and restart, as their keys and controls.
+    void undo();
+    void redo();
+    void restart();
+    bool down() const { return gesture_.down(); }
+
+    // --- output ---
+    // The controls on the screen now, in reading order (only the overlay's
+    // close control while one is up, as "overlay-close").
+    std::vector<present::Control> controls() const;
+    // The overlay that is up, if any.
+    const Overlay* overlay() const;
+    // The line the keyboard's cursor marks, if it shows.
+    std::optional<std::pair<bool, int>> markedLine() const { return keys_.marked(game_); }
+    Redraw redraw(double nowMs) const;
+    // The picture at `nowMs`, taken as the one shown.
+    present::Picture picture(double nowMs);
+    // The same, not taken as shown (a screenshot).
+    present::Picture peek(double nowMs) const;
+    const present::Motion& motion() const { return motion_; }
+    // The records and the sound setting, once each time they changed.
+    std::optional<Saved> takeSave();
+    // What was kept last time.
+    void load(const Saved& saved);
+    bool muted() const { return muted_; }
+    void setMuted(bool muted);
+    void setReducedMotion(bool reduced);
+
+private:
+    void frameWork(double nowMs);
+    void pressAt(double x, double y, double nowMs);
+    void moveAt(double x, double y, bool held, double nowMs);
+    void releaseAt(double x, double y, double nowMs);
+    void tap(engine::Point at, double nowMs);
+    void activate(const present::Control& c, double nowMs);
+    void flipMute();
+    void unlockSound();
+    void followOverlay(double nowMs);
+    void say(std::string text);
+    Changes changes(double nowMs) const;
+    int buttonAt(engine::Point at) const;
+    bool pressedLook(double nowMs) const;
+
+    core::Game& game_;
+    Options options_;
+    present::Motion motion_;
+    present::PuzzleView puzzleView_;
+    present::Coach coach_;
+    present::Announcer announcer_;
+    std::unique_ptr<Overlay> interstitial_;
+    std::vector<Overlay*> overlays_;  // bottom first
+    bool overlayWasUp_ = false;
+
+    double last_ = 0, accumulator_ = 0;
+    Screen screen_;
+
+    present::Gesture gesture_;
+    KeyFocus keys_;
+    engine::Point pressRoom_;
+    std::optional<long> finger_;
+    std::optional<engine::Point> hover_;
+    engine::Point pressedAt_;
+    double pressedMs_ = -1e18;
+    bool pressing_ = false;
+
+    bool muted_ = false;
+    bool savedMuted_ = false;
+    bool soundUnlocked_ = true;
+    long toggles_ = 0;
+    long savedRecords_ = 0;
+    bool keptMuted_ = false;
+    long linesFelt_ = 0;
+    long coachSaid_ = 0;
+
+    Changes shown_;
+    bool shownOnce_ = false;
+    bool wasMoving_ = false;
+    std::optional<present::Clip> lastArea_;
+};
+
+}  // namespace session
