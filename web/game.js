@@ -120,6 +120,11 @@
       shown.add(c.id);
     }
     for (const [id, b] of buttons) if (!shown.has(id)) b.hidden = true;
+    // An overlay (the interstitial) takes the focus to its close button while
+    // it is up, and gives it back to the board when it goes.
+    const close = buttons.get("overlay-close");
+    if (close && !close.hidden && document.activeElement !== close) close.focus();
+    else if (close && close.hidden && document.activeElement === close) canvas.focus();
     // Reading order: the controls as the game lists them. Moved only when
     // the order changes (a new screen), since moving a button blurs it.
     const order = controls.map((c) => buttons.get(c.id));

@@ -68,8 +68,17 @@ int Session::advance(double nowMs) {
     if (options_.coach == present::Coach::Mode::Slices)
         coach_.work(std::chrono::steady_clock::now() +
                     std::chrono::microseconds(long(present::kHintSliceMs * 1000)));
+    sayNews();  // a hint marked just now is said at once
     followOverlay(nowMs);
     return ran;
+}
+
+void Session::sayNews() {
+    for (std::string& s : announcer_.observe()) say(std::move(s));
+    if (coach_.revision() != coachSaid_) {
+        coachSaid_ = coach_.revision();
+        if (const auto& t = game_.puzzle.hint) say(present::hintText(*t));
+    }
 }
 
 double Session::untilNextMs(double nowMs) const {
@@ -86,11 +95,7 @@ void Session::frameWork(double nowMs) {
     if (options_.ads) options_.ads->frame();
     puzzleView_.observe(nowMs);  // a win's card times from the frame it happens
     coach_.observe(nowMs);
-    for (std::string& s : announcer_.observe()) say(std::move(s));
-    if (coach_.revision() != coachSaid_) {
-        coachSaid_ = coach_.revision();
-        if (const auto& t = game_.puzzle.hint) say(present::hintText(*t));
-    }
+    sayNews();
     // A turned line is felt as well as seen, where the device can, unless
     // the player turned the sound off.
     if (game_.puzzle.linesTurned != linesFelt_) {

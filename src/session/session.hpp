@@ -194,6 +194,8 @@ private:
     void unlockSound();
     void followOverlay(double nowMs);
     void say(std::string text);
+    // What the announcer and the coach have to say since last asked.
+    void sayNews();
     Changes changes(double nowMs) const;
     int buttonAt(engine::Point at) const;
     bool pressedLook(double nowMs) const;

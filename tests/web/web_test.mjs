@@ -174,6 +174,7 @@ async function play(label, contextOptions, input) {
   const afterOutside = tileAt(await state());
   check(`${label}: a flick released outside the page turns the line`, same(afterOutside, turned(afterFlick, "row")));
 
+  const movesBefore = (await state()).puzzle.moves;
   if (ops.cancel) {
     await ops.down(260, 450);
     await ops.move(340, 450);
@@ -181,6 +182,39 @@ async function play(label, contextOptions, input) {
     await page.waitForTimeout(250);
     check(`${label}: a cancelled touch turns nothing`, same(tileAt(await state()), afterOutside));
   }
+
+  // A gesture whose end never reaches the page (a touch whose touchend is
+  // lost; a mouse released over another window, its next move with no
+  // button held): the line turns back, a tap on empty ground after it turns
+  // nothing, and play goes on.
+  const p0 = toCss(vp, 260, 450), p1 = toCss(vp, 340, 450), ground = toCss(vp, 650, 300);
+  await page.evaluate(({ touch, p0, p1, ground }) => {
+    const canvas = document.getElementById("canvas");
+    if (touch) {
+      const t = (id, p) => new Touch({ identifier: id, target: canvas, clientX: p.x, clientY: p.y });
+      const fire = (type, changed, touches) => canvas.dispatchEvent(new TouchEvent(type,
+        { bubbles: true, cancelable: true, changedTouches: changed, touches, targetTouches: touches }));
+      fire("touchstart", [t(7, p0)], [t(7, p0)]);
+      fire("touchmove", [t(7, p1)], [t(7, p1)]);
+      fire("touchstart", [t(8, ground)], [t(8, ground)]);  // touch 7 is gone without its end
+      fire("touchend", [t(8, ground)], []);
+    } else {
+      const fire = (target, type, p, buttons) => target.dispatchEvent(new MouseEvent(type,
+        { bubbles: true, clientX: p.x, clientY: p.y, button: 0, buttons }));
+      fire(canvas, "mousedown", p0, 1);
+      fire(window, "mousemove", p1, 1);
+      fire(window, "mousemove", p1, 0);  // released elsewhere
+      fire(canvas, "mousedown", ground, 1);
+      fire(window, "mouseup", ground, 0);
+    }
+  }, { touch: !!ops.cancel, p0, p1, ground });
+  await page.waitForTimeout(250);
+  const lost = await state();
+  check(`${label}: a gesture whose end was lost, and a tap after it, turn nothing`,
+        same(tileAt(lost), afterOutside) && lost.puzzle.moves === movesBefore, JSON.stringify(lost.puzzle));
+  await ops.drag(260, 450, 340, 450);
+  await page.waitForTimeout(250);
+  check(`${label}: and play goes on after it`, same(tileAt(await state()), turned(afterOutside, "row")));
 
   const s = await state();
   check(`${label}: the banner stands at the top centre`, s.banner && s.banner.y === 0 &&
@@ -487,6 +521,79 @@ function solve3(colours, goal) {
   return null;
 }
 
+// A 3x3 puzzle on the page won with the keyboard: START by Space, the
+// turns by the arrows and Shift, each found by solve3 from the state.
+async function winByKeys(page, key) {
+  await key(" ");
+  await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+  await page.waitForTimeout(200);
+  const s = await page.evaluate(() => window.quorvane.state());
+  const board = new Array(9);
+  for (const i of s.instances) if (i.object.length === 2)
+    board[(i.y - 400) / 100 * 3 + (i.x - 200) / 100] = "rgb".indexOf(i.object[0]);
+  // The goal, as B reads it out with the board.
+  await key("b");
+  const read = await page.evaluate(() => [...document.querySelectorAll("#live p")].at(-1).textContent);
+  const names = ["red", "green", "blue"];
+  const goal = [...read.split(".")[0].matchAll(/(\w+) (row|column) (\d)/g)].map(([, c, axis, n]) =>
+    ({ colour: names.indexOf(c), row: axis === "row", line: Number(n) }));
+  const moves = solve3(board, goal) || [];
+  await page.focus("#canvas");
+  // The cursor shows (or moves), then stops at row 1, column 1.
+  for (const k of ["ArrowDown", "ArrowUp", "ArrowUp", "ArrowLeft", "ArrowLeft"]) await key(k);
+  let row = 1, column = 1;
+  for (const m of moves) {
+    if (m.row) { while (row < m.line) { await key("ArrowDown"); row++; } while (row > m.line) { await key("ArrowUp"); row--; } }
+    else { while (column < m.line) { await key("ArrowRight"); column++; } while (column > m.line) { await key("ArrowLeft"); column--; } }
+    await key(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
+  }
+  return moves.length > 0;
+}
+
+// The interstitial that a win brings is an overlay: announced,
+// its close the only button the keyboard reaches, no key under it acting,
+// and Escape closes it.
+async function interstitialByKeys() {
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+  const said = () => page.evaluate(() => [...document.querySelectorAll("#live p")].map((p) => p.textContent));
+  const key = async (k) => { await page.keyboard.press(k); await page.waitForTimeout(60); };
+  const interstitial = () => page.evaluate(() => window.quorvane.ads().some((a) => a.t === "Advertisement"));
+  await page.waitForFunction(() => [...document.querySelectorAll("button.control")]
+    .some((b) => !b.hidden && b.textContent === "3 by 3 puzzle"), null, { timeout: 5000 });
+  await key("Tab");
+  await key("Enter");
+  await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  // The ad cadence shows one on the third win.
+  for (let win = 1; win <= 3 && !(await interstitial()); win++) {
+    check(`interstitial: win ${win} found`, await winByKeys(page, key));
+    await page.waitForFunction((n) => window.quorvane.state().records["3x3"].solved === n, win, { timeout: 5000 })
+      .catch(() => {});
+    await page.waitForTimeout(600);  // the flash, then the cadence
+  }
+  check("interstitial: shown by a win", await interstitial());
+  check("interstitial: announced", (await said()).some((t) => t.startsWith("Advertisement.")), JSON.stringify(await said()));
+  const buttons = await page.evaluate(() => [...document.querySelectorAll("button.control")].filter((b) => !b.hidden)
+    .map((b) => b.textContent));
+  check("interstitial: its close is the only button", buttons.length === 1 && buttons[0] === "Close the advertisement",
+        JSON.stringify(buttons));
+  const focused = await page.evaluate(() => document.activeElement.textContent);
+  check("interstitial: its close has the focus", focused === "Close the advertisement", focused);
+  const before = await page.evaluate(() => JSON.stringify(window.quorvane.state().instances.filter((i) => i.object.length === 2)));
+  await page.focus("#canvas");
+  for (const k of [" ", "Shift+ArrowRight", "u", "h", "m"]) await key(k);
+  const after = await page.evaluate(() => JSON.stringify(window.quorvane.state().instances.filter((i) => i.object.length === 2)));
+  check("interstitial: keys under it do nothing", before === after && (await interstitial()));
+  await key("Escape");
+  check("interstitial: Escape closes it", !(await interstitial()));
+  check("interstitial: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
 // A 3x3 puzzle played to a win with the keyboard alone, with less motion
 // asked for: Tab and Enter reach the stage and START, the arrows and Shift
 // turn the lines. The live region follows the game, and no slide is drawn.
@@ -678,6 +785,7 @@ async function hints() {
 try {
   await hints();
   await keyboardOnly();
+  await interstitialByKeys();
   await offlineApp();
   await safeArea();
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
