@@ -5,8 +5,8 @@ Opens the 3x3 board and checks by the window's own pixels: a slow drag
 shows its row moved toward the pointer while the button is still down;
 the release turns that row by one cell; a slanted swipe turns one column
 only; flicks released past the board's edge and outside the window still
-turn their row; the keyboard's arrows and Shift turn the cursor's
-lines; and H marks a hint's line.
+turn their row; the keyboard's arrows and Shift turn the cursor's lines;
+a drag lost to an unmapped window turns nothing; and H marks a hint's line.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" window_drag_test.py GAME
 """
@@ -161,6 +161,27 @@ def main():
         time.sleep(0.4)
         after = grab()
         turned(after, before, "column", 1, 1, "Shift+Down turns the cursor's column")
+
+        # A drag under a window that is unmapped mid-drag never gets its
+        # release: it is cancelled, and a click on empty ground afterwards
+        # turns nothing.
+        mouse("mousemove", "--window", wid, *room(650, 300), "click", "1")  # hides the keyboard's cursor
+        time.sleep(0.3)
+        before = grab()
+        mouse("mousemove", "--window", wid, *room(250, 450), "mousedown", "1")
+        for dx in (10, 30, 60):
+            mouse("mousemove", "--window", wid, *room(250 + dx, 452))
+            time.sleep(0.05)
+        sh("xdotool", "windowunmap", "--sync", wid)
+        mouse("mouseup", "1")
+        time.sleep(0.3)
+        sh("xdotool", "windowmap", "--sync", wid)
+        time.sleep(0.5)
+        mouse("mousemove", "--window", wid, *room(650, 300), "click", "1")
+        time.sleep(0.5)
+        after = grab()
+        for r in range(N):
+            unchanged(after, before, "row", r, f"a drag lost to an unmapped window turns nothing (row {r + 1})")
 
         # H marks a next move in the hint's sky blue.
         sh("xdotool", "key", "h")
