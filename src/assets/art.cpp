@@ -289,10 +289,8 @@ void addBackgrounds(engine::Catalogue& c) {
     }
 }
 
-}  // namespace
-
-// The first-steps hint's arrow: a soft white chevron pointing along a row.
-void addHint(engine::Catalogue& c) {
+// The tutorial's arrow: a soft white chevron pointing along a row.
+void addTutorial(engine::Catalogue& c) {
     c.add(engine::SpriteDef{"tutorial_s", 80, 36, 40, 18, 1, [](int) {
                                 return svgDocument(80, 36,
                                                    "<path d='M6 18 H66 M52 5 L70 18 L52 31' fill='none' stroke='#ffffff' "
@@ -367,6 +365,8 @@ void addSoundToggle(engine::Catalogue& c) {
     }
 }
 
+}  // namespace
+
 void addArt(engine::Catalogue& c) {
     addTiles(c);
     addPatterns(c);
@@ -376,7 +376,7 @@ void addArt(engine::Catalogue& c) {
     addSplashAndTitle(c);
     addBackgrounds(c);
     addSoundToggle(c);
-    addHint(c);
+    addTutorial(c);
     addPuzzleControls(c);
 }
 

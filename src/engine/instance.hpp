@@ -48,7 +48,6 @@ public:
     int id() const { return id_; }
     TypeId type() const { return type_; }
     const std::string& objectName() const;
-    bool alive() const { return alive_; }
     Engine& engine() const { return *engine_; }
 
     // Arms alarm `which` (0 or 1) to fall due `frames` frames from the

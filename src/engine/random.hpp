@@ -19,7 +19,6 @@ public:
     // Queues a value for a coming draw. `tag` travels with it so that a value
     // outside its draw's range can be reported against where it came from.
     void force(int value, int tag = 0) { forced_.push_back({value, tag}); }
-    std::size_t forcedPending() const { return forced_.size(); }
 
     int uniform(int lo, int hi);
 

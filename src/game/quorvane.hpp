@@ -19,6 +19,7 @@ public:
     static std::string firstRoom();
 
 private:
+    void defineRooms();
     bool started_ = false;
 };
 

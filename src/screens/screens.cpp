@@ -1,19 +1,12 @@
 #include "screens/screens.hpp"
 
-#include <vector>
-
-#include "ads/ads.hpp"
-#include "assets/art.hpp"
-#include "board/swipe.hpp"
 #include "core/game.hpp"
 #include "core/stages.hpp"
-#include "play/play.hpp"
 
 namespace screens {
 
 namespace {
 
-constexpr const char* kMenuRoom = "menu_room";
 constexpr int kSplashFrames = 60;
 
 // The splash: shown for 60 frames, whatever the player does, then the menu.
@@ -60,10 +53,6 @@ private:
     const char* label_;  // empty: the picture says it all
 };
 
-// Where things stand: the menu's buttons in a column under the title; in a
-// stage room, START and Go Back under the board, both centred on it.
-constexpr int kGoBackY = 1120;
-
 }  // namespace
 
 void define(core::Game& game) {
@@ -72,25 +61,5 @@ void define(core::Game& game) {
     for (const core::StageDef& s : core::kStages)
         core::defineObject<RoomButton>(game, s.menuButton, {s.menuSprite}, s.room, "");
     core::defineObject<RoomButton>(game, "go_back_o", {"goback_s"}, kMenuRoom, "Go Back");
-
-    // The interstitial trigger counts once a run, at start-up; the wins do
-    // the rest of the counting.
-    game.engine.defineRoom({kFirstRoom, {{ads::kTrigger, 0, 0}, {"logo_obj", 360, 600}}, assets::kBackground});
-
-    std::vector<engine::Placement> menu{{"object65", 360, 320}};
-    for (std::size_t i = 0; i < core::kStages.size(); ++i)
-        menu.push_back({core::kStages[i].menuButton, 360, kFirstStageButtonY + int(i) * kStageButtonPitch});
-    game.engine.defineRoom({kMenuRoom, menu, assets::kBackground});
-
-    for (const core::StageDef& s : core::kStages) {
-        const engine::Placement start = play::startPlacement(s.stage);
-        std::vector<engine::Placement> objects{start};
-        for (const engine::Placement& p : board::handlePlacements(s.stage)) objects.push_back(p);
-        objects.push_back({"go_back_o", start.x, kGoBackY});
-        // The board stands at the centre of the window, whatever its size.
-        const engine::Point view{s.columnX[0] + s.size * core::kCellPitch / 2, engine::kRoomHeight / 2};
-        game.engine.defineRoom({s.room, objects, s.background, view});
-    }
 }
-
 }  // namespace screens
