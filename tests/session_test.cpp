@@ -11,6 +11,7 @@
 #include "ads/local_service.hpp"
 #include "game/quorvane.hpp"
 #include "platform/shared/state_json.hpp"
+#include "play/par.hpp"
 #include "present/controls.hpp"
 #include "present/view.hpp"
 #include "session/session.hpp"
@@ -317,6 +318,41 @@ TEST_F(Session, AnInterstitialTrapsEveryInputUntilClosed) {
     show();
     s->pressControl("overlay-close", now);
     EXPECT_FALSE(s->overlay()) << "the page's close button closes it";
+}
+
+// Under reduced motion nothing of the win moves, yet the win card is drawn
+// the moment it is due: a picture is asked for then, without other input.
+TEST_F(Session, UnderReducedMotionTheWinCardIsDrawnWhenDue) {
+    session::Session::Options o;
+    o.reducedMotion = true;
+    open("st3b_room", {}, std::move(o));
+    frames(1);
+    const play::ParEntry* par = play::parEntry(core::Stage::Three, 3, 2);
+    ASSERT_TRUE(par);
+    game->engine.random().force(3);  // the layout
+    game->engine.random().force(2);  // the pattern
+    start();
+    for (const core::Turn& t : par->moves) {
+        const session::Swipe sw = session::lineSwipe(core::stageDef(core::Stage::Three),
+                                                     t.row ? board::Axis::Row : board::Axis::Column, t.line, t.forward);
+        game->engine.pointer(engine::PointerKind::Press, sw.press);
+        game->engine.pointer(engine::PointerKind::Release, sw.release);
+        frames(1);
+    }
+    ASSERT_TRUE(game->puzzle.lastWin);
+    const double won = now;
+    (void)s->picture(now);
+    bool drawn = false;
+    for (double t = won; t < won + present::kCardDelayMs + 100; t += 5) {
+        if (!s->redraw(t).needed) continue;
+        const present::Picture p = s->picture(t);
+        drawn = std::any_of(p.begin(), p.end(), [](const present::Item& i) {
+            const auto* sp = std::get_if<present::Sprite>(&i);
+            return sp && sp->sprite == present::kCardSprite;
+        });
+        if (drawn) break;
+    }
+    EXPECT_TRUE(drawn) << "the card came without other input";
 }
 
 TEST_F(Session, AnInterstitialIsAnnounced) {

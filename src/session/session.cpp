@@ -391,6 +391,7 @@ bool Session::pressedLook(double nowMs) const { return pressing_ || nowMs - pres
 Changes Session::changes(double nowMs) const {
     Changes c;
     c.list = motion_.listRevision();
+    c.tutorial = motion_.tutorial();
     c.keys = keys_.looks();
     c.sound = toggles_;
     c.hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) : -2;

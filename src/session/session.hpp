@@ -61,6 +61,7 @@ struct Screen {
 // whole: each part of the picture that can change counts its changes.
 struct Changes {
     long list = 0;      // the rules' draw list
+    bool tutorial = false;  // the tutorial's arrow and text shown
     long keys = 0;      // the keyboard's cursor and focus
     long sound = 0;     // the sound toggle
     int hovered = -2;   // the button under the mouse
