@@ -205,15 +205,15 @@ TEST(Motion, TheTutorialGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
     EXPECT_FALSE(m.tutorial()) << "not again in this run";
 }
 
-// With less motion asked for, a turn, a release and the hint show no
-// motion at all, and the hint still goes at the first turn.
+// With less motion asked for, a turn, a release and the tutorial show no
+// motion at all, and the tutorial still goes at the first turn.
 TEST(Motion, WithReducedMotionNothingSlidesAndTheTutorialRests) {
     present::Motion m;
     m.setReducedMotion(true);
     auto c = cells3();
     m.update(board3(c), "st3b_room", 1000);
     ASSERT_TRUE(m.tutorial());
-    EXPECT_FALSE(m.moving(1000)) << "the hint's arrow rests";
+    EXPECT_FALSE(m.moving(1000)) << "the tutorial's arrow rests";
     c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns right
     m.update(board3(c), "st3b_room", 2000);
     EXPECT_FALSE(m.moving(2000));
