@@ -440,15 +440,24 @@ TEST(BoardRunner, ScreenshotShowsTheTilesOnTheirCells) {
                 board::createTile(runner.game().engine, {(row + col) % s.size, col}, board::cell(s.stage, row, col));
         const std::string file =
             (std::filesystem::temp_directory_path() / (std::string("quorvane_board_") + s.label + ".png")).string();
-        std::istringstream script("frames 1\nscreenshot " + file + "\n");
+        std::istringstream script("frames 1\nlayout\nscreenshot " + file + "\n");
         ASSERT_EQ(runner.run(script), 0) << err.str();
+        // Where the layout put the board's well (its cells and a 12-pixel rim).
+        nlohmann::json well;
+        const nlohmann::json laid = nlohmann::json::parse(out.str());
+        for (const auto& i : laid["items"])
+            if (i["name"] == "board") well = i["box"];
+        ASSERT_FALSE(well.is_null());
+        const double k = well[2].get<double>() / (s.size * core::kCellPitch + 24);
         SDL_Surface* img = IMG_Load(file.c_str());
         ASSERT_NE(img, nullptr) << IMG_GetError();
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
         for (int row = 1; row <= s.size; ++row)
             for (int col = 1; col <= s.size; ++col) {
                 const Cell c = board::cell(s.stage, row, col);
-                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + (c.y + 82) * rgba->pitch + (c.x + 25) * 4;
+                const int x = int(well[0].get<double>() + (c.x - s.columnX[0] + 12 + 25) * k);
+                const int y = int(well[1].get<double>() + (c.y - s.rowY[0] + 12 + 82) * k);
+                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
                 unsigned want = 0;
                 std::sscanf(board::kColours[(row + col) % s.size].fill + 1, "%x", &want);
                 EXPECT_NEAR(p[0], (want >> 16) & 0xff, 3) << s.label << " " << row << "," << col;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Every stage's board stands centred: after START, the visible tiles'
-bounding box is centred within 2 pixels of the picture's centre, in the
-runner's screenshot and in the desktop window at 450x800, wide (900x500)
-and tall (400x900).
+"""Every stage's board stands where the layout puts it: after START, the
+visible tiles' bounding box matches the layout's board within 2 points, in
+the runner's screenshot and in the desktop window at 450x800, wide
+(900x500, the board beside the rest) and tall (400x900); upright, it is
+centred across the screen.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" centre_test.py GAME
 """
@@ -13,11 +14,11 @@ import sys
 import tempfile
 import time
 
-# Each stage: its card on the menu, its START, its board's rows (room pixels).
-STAGES = [("3x3", (360, 540), (350, 980), (400, 700)),
-          ("4x4", (360, 730), (400, 980), (300, 700)),
-          ("5x5", (360, 920), (400, 980), (300, 800))]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import laid  # noqa: E402
+
 ROOMS = {"3x3": "st3b_room", "4x4": "st4b_room", "5x5": "st5b_room"}
+START = {"3x3": (350, 980), "4x4": (400, 980), "5x5": (400, 980)}
 
 
 def rgb(png):
@@ -28,17 +29,18 @@ def rgb(png):
     return w, h, raw
 
 
-def tiles_centre(png, top, bottom):
-    """The middle of the coloured tiles' bounding box between rows top and bottom."""
+def tiles_span(png, top, bottom, left, right):
+    """The coloured tiles' left and right edges between rows top and bottom,
+    looking from left to right."""
     w, h, raw = rgb(png)
     lo, hi = w, -1
     for y in range(max(0, int(top)), min(h, int(bottom))):
         row = raw[y * w * 3:(y + 1) * w * 3]
-        for x in range(w):
+        for x in range(max(0, int(left)), min(w, int(right))):
             r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
             if max(r, g, b) - min(r, g, b) > 80:
                 lo, hi = min(lo, x), max(hi, x)
-    return (lo + hi + 1) / 2, w
+    return lo, hi + 1
 
 
 def main():
@@ -46,49 +48,57 @@ def main():
     tmp = tempfile.mkdtemp()
     fails = passes = 0
 
-    def check(name, centre, width):
+    def check(name, ok, detail):
         nonlocal fails, passes
-        if abs(centre - width / 2) <= 2:
+        if ok:
             passes += 1
         else:
             fails += 1
-            print(f"FAILED: {name}: tiles centred at {centre:.1f}, the picture's centre is {width / 2:.1f}")
+            print(f"FAILED: {name}: {detail}")
 
-    for label, card, start, (top, bottom) in STAGES:
+    def board_check(name, shot, box, W):
+        x, y, w, h = box
+        lo, hi = tiles_span(shot, y + 0.2 * h, y + 0.8 * h, x - 0.05 * w, x + 1.02 * w)
+        # The tiles stand inside the well's rim, a few points in.
+        check(name, abs(lo - x) < 0.08 * w and abs(hi - (x + w)) < 0.08 * w,
+              f"tiles from {lo} to {hi}, the layout's board from {x:.1f} to {x + w:.1f}")
+        if W is not None:
+            check(name + " centred", abs((lo + hi) / 2 - W / 2) <= 2, f"tiles centred at {(lo + hi) / 2}, screen {W / 2}")
+
+    for label, room in ROOMS.items():
         shot = f"{tmp}/{label}.png"
-        script = f"press {start[0]} {start[1]}\nrelease {start[0]} {start[1]}\nframes 5\nscreenshot {shot}\n"
-        subprocess.run([game, "--headless", "--seed", "1", "--room", ROOMS[label]], input=script.encode(), check=True)
-        centre, w = tiles_centre(shot, top, bottom)
-        check(f"runner {label}", centre, w)
+        start = START[label]
+        script = f"press {start[0]} {start[1]}\nrelease {start[0]} {start[1]}\nframes 5\n"
+        subprocess.run([game, "--headless", "--seed", "1", "--room", room], input=(script + f"screenshot {shot}\n").encode(),
+                       check=True, stdout=subprocess.DEVNULL)
+        box = laid.layout(game, 720, 1280, room, script)["board"]
+        board_check(f"runner {label}", shot, box, 720)
 
     if shutil.which("xdotool") and shutil.which("import") and os.environ.get("DISPLAY"):
         for W, H in ((450, 800), (900, 500), (400, 900)):
-            scale = min(W / 720, H / 1280)
-            point = lambda x, y: (str(round(W / 2 + (x - 360) * scale)), str(round(H / 2 + (y - 640) * scale)))
-            for label, card, start, (top, bottom) in STAGES:
-                proc = subprocess.Popen([game, "--ads", "off", "--seed", "1"], stderr=subprocess.DEVNULL,
-                                        env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+            menu = laid.layout(game, W, H, "menu_room")
+            for label, room in ROOMS.items():
+                start = START[label]
+                stage = laid.layout(game, W, H, room)
+                proc = subprocess.Popen([game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}"],
+                                        stderr=subprocess.DEVNULL, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
                 try:
                     wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(proc.pid)],
                                          capture_output=True, text=True).stdout.split()[0]
                     subprocess.run(["xdotool", "windowmove", "--sync", wid, "0", "0"])
-                    subprocess.run(["xdotool", "windowsize", "--sync", wid, str(W), str(H)])
                     time.sleep(2.6)
-                    subprocess.run(["xdotool", "mousemove", "--window", wid, *point(*card), "click", "1"])
+                    subprocess.run(["xdotool", "mousemove", "--window", wid, *laid.middle(menu["card_" + label]),
+                                    "click", "1"])
                     time.sleep(0.4)
-                    # START stands under the board's middle, whatever the view.
-                    view_x = {"3x3": 350, "4x4": 400, "5x5": 400}[label]
-                    sx = str(round(W / 2 + (start[0] - view_x) * scale))
-                    subprocess.run(["xdotool", "mousemove", "--window", wid, sx, point(*start)[1], "click", "1"])
+                    subprocess.run(["xdotool", "mousemove", "--window", wid, *laid.middle(stage["start"]), "click", "1"])
                     time.sleep(0.6)
                     shot = f"{tmp}/w{label}.png"
                     subprocess.run(["import", "-window", "root", "-crop", f"{W}x{H}+0+0", shot], check=True)
                 finally:
                     proc.kill()
                     proc.wait()
-                oy = H / 2 - 640 * scale
-                centre, _ = tiles_centre(shot, oy + top * scale, oy + bottom * scale)
-                check(f"window {W}x{H} {label}", centre, W)
+                box = laid.layout(game, W, H, room, f"press {start[0]} {start[1]}\nframes 5\n")["board"]
+                board_check(f"window {W}x{H} {label}", shot, box, W if H > W else None)
     shutil.rmtree(tmp)
     print(f"{passes} passed, {fails} failed")
     return 1 if fails else 0

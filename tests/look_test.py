@@ -15,6 +15,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import laid  # noqa: E402
+
 W, H = 720, 1280
 LIMIT = 0.01
 
@@ -41,15 +44,17 @@ def runner_shots(game, out):
 
 
 def window_shots(game, out):
+    card = laid.middle(laid.layout(game, W, H, "menu_room")["card_3x3"])
     drive = f"""
 SDL_AUDIODRIVER=dummy "{game}" --ads off 2>/dev/null &
 pid=$!
 wid=$(xdotool search --sync --pid $pid | head -1)
 xdotool windowmove --sync $wid 0 0
 xdotool windowsize --sync $wid {W} {H}
+xdotool mousemove --window $wid 5 5
 sleep 3
 import -window root -crop {W}x{H}+0+0 {out}/menu.png
-xdotool mousemove --window $wid 360 540 click 1
+xdotool mousemove --window $wid {card[0]} {card[1]} click 1
 sleep 0.8
 import -window root -crop {W}x{H}+0+0 {out}/stage.png
 kill $pid

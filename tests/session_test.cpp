@@ -41,9 +41,10 @@ struct Session : ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) s->step(now += present::kFrameMs);
     }
-    // A room point in the screen's points.
+    // A room point in the screen's points, through the layout's slot that draws it.
     std::pair<double, double> at(double x, double y) const {
-        const engine::Viewport v = s->viewport();
+        const present::Layout l = s->layout();
+        const engine::Viewport& v = l.view(l.slotAtRoom(x, y));
         return {v.offsetX + x * v.scale, v.offsetY + y * v.scale};
     }
     void click(double x, double y) {
@@ -116,22 +117,33 @@ TEST_F(Session, TheSoundToggleIsTheSessionsAndMuteFlipsIt) {
     EXPECT_FALSE(s->takeSave()) << "kept once for each change";
 }
 
-// On a small screen a press just outside a small control, within its
-// 44-point touch target, acts on it; one farther off does not, and a press
-// on the control itself is never moved.
+// On a small screen a press just outside a control drawn smaller than a
+// finger, within its 44-point touch target, acts on it; one farther off
+// does not.
 TEST_F(Session, ATouchTargetIsAtLeast44PointsOnASmallScreen) {
     EXPECT_EQ(present::touchTarget({0, 0, 100, 100}, 44), (engine::Rect{0, 0, 100, 100})) << "big enough already";
     EXPECT_EQ(present::touchTarget({10, 10, 20, 30}, 44), (engine::Rect{-7, -2, 37, 42}));
-    open("st3b_room", {390, 693});
+    open("st3b_room", {320, 480});
     frames(2);
-    ASSERT_LT((present::kSoundToggle.right - present::kSoundToggle.left) * s->viewport().scale, 44);
-    const double midY = (present::kSoundToggle.top + present::kSoundToggle.bottom) / 2.0;
-    click(present::kSoundToggle.left - 3, midY);  // outside what is drawn, within the target
-    EXPECT_TRUE(s->muted());
-    click(present::kSoundToggle.left - 40, midY);  // farther than the target reaches
-    EXPECT_TRUE(s->muted());
-    click(present::kSoundToggle.right - 1, midY);
-    EXPECT_FALSE(s->muted());
+    const auto controls = s->controls();
+    const auto start = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c.id == "start"; });
+    ASSERT_NE(start, controls.end());
+    const present::Layout l = s->layout();
+    const present::Clip drawn = l.onScreen({double(start->box.left), double(start->box.top), double(start->box.right),
+                                            double(start->box.bottom)},
+                                           l.slotAtRoom(start->middle().x, start->middle().y));
+    ASSERT_LT(drawn.bottom - drawn.top, 44) << "START is drawn smaller than a finger here";
+    const present::Clip target = s->target(*start);
+    EXPECT_GE(target.bottom - target.top, 44 - 1e-9);
+    const double midX = (drawn.left + drawn.right) / 2;
+    s->press(midX, drawn.top - 20, now);  // farther than the target reaches
+    s->release(midX, drawn.top - 20, now);
+    frames(3);
+    EXPECT_FALSE(game->puzzle.running());
+    s->press(midX, drawn.bottom + 1, now);  // outside what is drawn, within the target
+    s->release(midX, drawn.bottom + 1, now);
+    frames(3);
+    EXPECT_TRUE(game->puzzle.running());
 }
 
 // Where the picture draws a tile (its first copy).
@@ -156,11 +168,12 @@ TEST_F(Session, AReleasedLineHoldsUntilItTurnsAndNeverMovesBack) {
         ASSERT_NE(tile, 0);
         const double startX = drawnX(s->picture(now), tile);
         const auto [px, py] = at(250, 550);
+        const double k = s->layout().base.scale;  // points to a room pixel on the board
         s->press(px, py, now);
-        s->move(px + 30, py, true, now + 2);
-        s->move(px + 60, py, true, now + 4);
+        s->move(px + 30 * k, py, true, now + 2);
+        s->move(px + 60 * k, py, true, now + 4);
         const double released = now + 6;
-        s->release(px + 60, py, released);
+        s->release(px + 60 * k, py, released);
         double last = drawnX(s->picture(released), tile);
         EXPECT_NEAR(last, startX + 60, 0.5) << "let go where it was drawn";
         for (double t = released; t <= released + turnAfter; t += 1) {

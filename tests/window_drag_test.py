@@ -16,9 +16,10 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import laid  # noqa: E402
+
 W, H = 450, 800                  # the window's default size
-SCALE = W / 720                  # room pixels to window points
-VIEW_X = 350                     # the 3x3 room's point at the window's centre: the board's middle
 LEFT, TOP, CELL, N = 200, 400, 100, 3  # the 3x3 board's left, top, cell pitch, size (room pixels)
 
 
@@ -32,21 +33,25 @@ def grab():
     return [[tuple(raw[(y * W + x) * 3:(y * W + x) * 3 + 3]) for x in range(W)] for y in range(H)]
 
 
+BOARD = None  # the board as the layout puts it in the window (laid.Board)
+
+
 def line(img, axis, index):
     """The pixels along a row or column of the board, through the lower
     part of its tiles (under the symbols), across the whole board."""
-    ox = W / 2 - VIEW_X * SCALE
-    start, other = (LEFT, TOP) if axis == "row" else (TOP, LEFT)
-    start_off, other_off = (ox, 0) if axis == "row" else (0, ox)
-    c = int(other_off + (other + index * CELL + 78) * SCALE)
-    lo, hi = int(start_off + start * SCALE), int(start_off + (start + N * CELL) * SCALE)
-    return [img[c][i] if axis == "row" else img[i][c] for i in range(lo, hi)]
+    if axis == "row":
+        y = int(BOARD.point(LEFT, TOP + index * CELL + 78)[1])
+        lo, hi = int(BOARD.point(LEFT, 0)[0]), int(BOARD.point(LEFT + N * CELL, 0)[0])
+        return [img[y][i] for i in range(lo, hi)]
+    x = int(BOARD.point(LEFT + index * CELL + 78, TOP)[0])
+    lo, hi = int(BOARD.point(0, TOP)[1]), int(BOARD.point(0, TOP + N * CELL)[1])
+    return [img[i][x] for i in range(lo, hi)]
 
 
 def ring_distance(after, before, cells):
     """Mean colour difference of `after` against `before` turned round the
     ring by `cells` cells (a cell is 62.5 points, so both roundings count)."""
-    n, shift = len(before), cells * CELL * SCALE
+    n, shift = len(before), cells * CELL * BOARD.k
     total = 0
     for i, p in enumerate(after):
         best = min(sum(abs(a - b) for a, b in zip(p, before[int(i - s) % n]))
@@ -55,13 +60,17 @@ def ring_distance(after, before, cells):
     return total / n
 
 
-def room(x, y, view_x=VIEW_X):
-    """A room point of a stage (or, with view_x 360, of the menu) in window points."""
-    return str(round(W / 2 + (x - view_x) * SCALE)), str(round(y * SCALE))
+def room(x, y):
+    """A room point of the 3x3 board in window points."""
+    return BOARD.window(x, y)
 
 
 def main():
+    global BOARD
     game = sys.argv[1]
+    menu = laid.layout(game, W, H, "menu_room")
+    stage = laid.layout(game, W, H, "st3b_room")
+    BOARD = laid.Board(stage["board"], LEFT, TOP, N)
     if not shutil.which("xdotool") or not shutil.which("import") or not os.environ.get("DISPLAY"):
         print("needs xdotool, ImageMagick's import and a display")
         return 77
@@ -82,9 +91,9 @@ def main():
         sh("xdotool", "windowmove", "--sync", wid, "0", "0")
         time.sleep(2.8)  # the splash, then the menu
         mouse = lambda *a: sh("xdotool", *a)
-        mouse("mousemove", "--window", wid, *room(360, 540, 360), "click", "1")  # the 3x3 card
+        mouse("mousemove", "--window", wid, *laid.middle(menu["card_3x3"]), "click", "1")
         time.sleep(0.5)
-        mouse("mousemove", "--window", wid, *room(350, 980), "click", "1")  # START
+        mouse("mousemove", "--window", wid, *laid.middle(stage["start"]), "click", "1")
         time.sleep(1.6)
         before = grab()
 
@@ -165,7 +174,7 @@ def main():
         # A drag under a window that is unmapped mid-drag never gets its
         # release: it is cancelled, and a click on empty ground afterwards
         # turns nothing.
-        mouse("mousemove", "--window", wid, *room(650, 300), "click", "1")  # hides the keyboard's cursor
+        mouse("mousemove", "--window", wid, str(W // 2), "30", "click", "1")  # empty ground: hides the keyboard's cursor
         time.sleep(0.3)
         before = grab()
         mouse("mousemove", "--window", wid, *room(250, 450), "mousedown", "1")
@@ -177,7 +186,7 @@ def main():
         time.sleep(0.3)
         sh("xdotool", "windowmap", "--sync", wid)
         time.sleep(0.5)
-        mouse("mousemove", "--window", wid, *room(650, 300), "click", "1")
+        mouse("mousemove", "--window", wid, str(W // 2), "30", "click", "1")
         time.sleep(0.5)
         after = grab()
         for r in range(N):

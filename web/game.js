@@ -11,7 +11,7 @@
   const ctx = canvas.getContext("2d");
   const safe = document.getElementById("safe");
   const sprites = new Map();  // name -> {w, h, ox, oy, img, ready}
-  let last = { items: [], view: [1, 0, 0], area: null, ads: [] };
+  let last = { items: [], views: [[1, 0, 0]], area: null, ads: [] };
   let sounds = null, audio = null;
 
   function sprite(name) {
@@ -35,20 +35,23 @@
     const cw = canvas.clientWidth, ch = canvas.clientHeight;
     const pw = Math.round(cw * dpr), ph = Math.round(ch * dpr);
     if (canvas.width !== pw || canvas.height !== ph) { canvas.width = pw; canvas.height = ph; area = null; }
-    const [scale, ox, oy] = last.view;
+    // Each item through its view: the board's (0) or its slot's of the layout.
+    let scale = 1, ox = 0, oy = 0;
+    const through = (v) => { [scale, ox, oy] = last.views[v || 0]; };
     // Room pixels to whole device pixels, which keep edges sharp.
     const px = (x) => Math.round((ox + x * scale) * dpr) / dpr;
     const py = (y) => Math.round((oy + y * scale) * dpr) / dpr;
     const clipTo = (c) => { ctx.beginPath(); ctx.rect(px(c[0]), py(c[1]), px(c[2]) - px(c[0]), py(c[3]) - py(c[1])); ctx.clip(); };
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.save();
+    through(0);
     if (area) clipTo([area[0] - 2, area[1] - 2, area[2] + 2, area[3] + 2]);
     ctx.fillStyle = BARS;
     ctx.fillRect(0, 0, cw, ch);
-    ctx.font = `${FONT_ROOM_PX * scale}px QuorvaneFont, sans-serif`;
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
     for (const d of last.items) {
+      through(d.v);
       if (d.s !== undefined) {
         const s = sprite(d.s);
         if (!s || !s.ready) continue;
@@ -71,6 +74,7 @@
         }
       } else {
         ctx.fillStyle = "#ffffff";
+        ctx.font = `${FONT_ROOM_PX * scale}px QuorvaneFont, sans-serif`;
         ctx.fillText(d.t, ox + d.x * scale, oy + d.y * scale);
       }
     }
@@ -251,7 +255,11 @@
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     // For tests: the marked move, and the fewest moves from the board as it stands.
     solve: () => JSON.parse(Module.UTF8ToString(Module._qv_solve())),
-    view: () => last.view,  // where the room stands: [scale, offset x, offset y] in CSS pixels
+    view: () => last.views[0],  // where the board stands: [scale, offset x, offset y] in CSS pixels
+    // Where a room point stands on the page, through the part of the layout that draws it.
+    toPage: (x, y) => JSON.parse(Module.UTF8ToString(Module._qv_to_page(x, y))),
+    // What is drawn, as boxes in CSS pixels: {display, safe, items: [{name, box}]}.
+    layout: () => JSON.parse(Module.UTF8ToString(Module._qv_layout())),
     ads: () => last.ads,    // the ad stand-in's panels and labels as drawn, in CSS pixels
     firstFrameMs: 0,
     inputAt: 0,     // when the first pointer move of this animation frame came

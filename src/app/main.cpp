@@ -42,6 +42,7 @@ int headless(const app::Options& o) {
     // with a message) instead of killing the process.
     std::signal(SIGPIPE, SIG_IGN);
     platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog, {}};
+    ro.safeArea = o.safeArea;
     if (o.recordsFile && !o.noRecords) ro.recordsFile = *o.recordsFile;
     if (!o.script || *o.script == "-") {
         platform::Runner runner(ro, std::cout, std::cerr);
@@ -77,6 +78,8 @@ int windowed(const app::Options& o) {
         platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
         d.records = records ? &*records : nullptr;
         d.reducedMotion = o.reducedMotion;
+        d.windowWidth = o.windowWidth;
+        d.windowHeight = o.windowHeight;
         platform::Desktop desktop(game, d, &ads);
         game.start(o.room.empty() ? game::Quorvane::firstRoom() : o.room);
         while (desktop.tick()) {

@@ -76,6 +76,31 @@ std::string setDisplay(Options& o, const std::string& v) {
     return {};
 }
 
+std::string setWindow(Options& o, const std::string& v) {
+    const auto x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !whole(v.substr(0, x), w) || !whole(v.substr(x + 1), h) || w < 90 || h < 160 ||
+        w > 8192 || h > 8192)
+        return platform::quoted(v) + " is not of the form WxH with W from 90 and H from 160, both to 8192";
+    o.windowWidth = w;
+    o.windowHeight = h;
+    return {};
+}
+
+std::string setSafeArea(Options& o, const std::string& v) {
+    std::array<int, 4> s{};
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? v.find(',', at) : v.size();
+        if (end == std::string::npos || !whole(v.substr(at, end - at), s[std::size_t(i)]) || s[std::size_t(i)] < 0 ||
+            s[std::size_t(i)] > 10000)
+            return platform::quoted(v) + " is not four whole numbers from 0 to 10000, L,T,R,B";
+        at = end + 1;
+    }
+    o.safeArea = s;
+    return {};
+}
+
 std::string setRoom(Options& o, const std::string& v) {
     if (v.empty()) return "the room name is empty";
     o.room = v;
@@ -88,7 +113,7 @@ std::string setRecords(Options& o, const std::string& v) {
     return {};
 }
 
-const std::array<OptionDef, 15> kOptions{{
+const std::array<OptionDef, 17> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
@@ -112,8 +137,12 @@ const std::array<OptionDef, 15> kOptions{{
     {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "", turnOn<&Options::headless>},
     {"--script", "FILE", "read the script from FILE ('-': standard input, the default)", Mode::Headless, "",
      keep<&Options::script>},
-    {"--display", "WxH", "the display size the advertising service sees (default 720x1280)", Mode::Headless,
+    {"--display", "WxH", "the display size the game is laid out and drawn at (default 720x1280)", Mode::Headless,
      "the window reports the real display", setDisplay},
+    {"--safe-area", "L,T,R,B", "the display's safe-area insets in display pixels (default 0,0,0,0)", Mode::Headless,
+     "the window has none", setSafeArea},
+    {"--window", "WxH", "the window's size at the start, in window points (default 450x800)", Mode::Windowed,
+     "use --display for headless runs", setWindow},
     {"--records", "FILE",
      "keep the records and the sound setting in FILE (the window's default:\n"
      "$XDG_DATA_HOME/quorvane/records.json; headless runs keep none unless given)",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct Options {
     std::optional<unsigned long long> seed;
     int displayWidth = 720;
     int displayHeight = 1280;
+    std::array<int, 4> safeArea{};  // the runner's safe-area insets: left, top, right, bottom
+    int windowWidth = 450, windowHeight = 800;  // the window's size at the start
     std::string room;
     std::optional<std::string> script;  // "-" or none: standard input
     std::string fontPath;

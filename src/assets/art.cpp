@@ -309,6 +309,12 @@ void addPuzzleControls(engine::Catalogue& c) {
                                     body += rect(240 + i * 24, 124, 20, 5, 2.5, board::kColours[i].fill);
                                 return svgDocument(600, 134, body);
                             }});
+    // The menu's records panel, under a stage card: its colour and rim, a
+    // little smaller than the card is drawn (the layout shows it at 0.8).
+    c.add(engine::SpriteDef{"records_s", 450, 104, 225, 0, 1, [](int) {
+                                return svgDocument(450, 104, rect(3, 3, 444, 98, 24, kPanel,
+                                                                  "stroke='#ffffff' stroke-opacity='0.3' stroke-width='3'"));
+                            }});
     auto control = [](const std::string& glyph) {
         return svgDocument(72, 72, rect(2, 2, 68, 68, 18, "#1e293b",
                                         "stroke='#ffffff' stroke-opacity='0.3' stroke-width='2'") +

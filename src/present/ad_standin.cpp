@@ -7,15 +7,17 @@ constexpr std::array<std::uint8_t, 4> kPaper{236, 239, 244, 255}, kAmber{180, 83
     kShade{4, 6, 12, 235}, kCard{30, 41, 59, 255}, kButton{71, 85, 105, 255};
 }
 
-Panel adCloseButton(double displayW) { return Panel{displayW - 60, 14, 46, 46, kButton}; }
+Panel adCloseButton(double displayW, double safeTop, double safeRight) {
+    return Panel{displayW - safeRight - 60, safeTop + 14, 46, 46, kButton};
+}
 
-bool insideAdClose(double displayW, double x, double y) {
-    const Panel c = adCloseButton(displayW);
+bool insideAdClose(double displayW, double x, double y, double safeTop, double safeRight) {
+    const Panel c = adCloseButton(displayW, safeTop, safeRight);
     return x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
 }
 
 std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
-                              double displayH) {
+                              double displayH, const std::array<double, 4>& safe) {
     std::vector<AdItem> out;
     if (banner) {
         const BannerBox& b = *banner;
@@ -29,13 +31,16 @@ std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool inter
     }
     if (interstitial) {
         out.push_back(Panel{0, 0, displayW, displayH, kShade});
-        const Panel card{displayW / 10, displayH / 6, displayW * 8 / 10, displayH * 4 / 6, kCard};
+        // Its card and its close control inside the safe area.
+        const double left = safe[0], top = safe[1], w = displayW - safe[0] - safe[2], h = displayH - safe[1] - safe[3];
+        const Panel card{left + w / 10, top + h / 6, w * 8 / 10, h * 4 / 6, kCard};
         out.push_back(card);
         out.push_back(Panel{card.x, card.y, card.w, 8, kAmber});
-        out.push_back(Label{"Advertisement", displayW / 2, card.y + 30, 22});
-        out.push_back(Label{"A full-screen test ad.", displayW / 2, card.y + card.h / 2 - 10, 16});
-        out.push_back(Label{"Close it to go on playing.", displayW / 2, card.y + card.h / 2 + 16, 16});
-        const Panel c = adCloseButton(displayW);
+        const double mid = card.x + card.w / 2;
+        out.push_back(Label{"Advertisement", mid, card.y + 30, 22});
+        out.push_back(Label{"A full-screen test ad.", mid, card.y + card.h / 2 - 10, 16});
+        out.push_back(Label{"Close it to go on playing.", mid, card.y + card.h / 2 + 16, 16});
+        const Panel c = adCloseButton(displayW, safe[1], safe[2]);
         out.push_back(c);
         out.push_back(Label{"\u00d7", c.x + c.w / 2, c.y + 4, 30});
     }

@@ -28,11 +28,13 @@ struct BannerBox {
 
 // The banner where the game moved it (none: not loaded), and a shown
 // interstitial over the whole display with its close control.
+// `safe` is the display's safe-area insets (left, top, right, bottom): the
+// interstitial's card and close control keep inside it.
 std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
-                              double displayH);
+                              double displayH, const std::array<double, 4>& safe = {});
 
-// The interstitial's close control, in display points.
-Panel adCloseButton(double displayW);
-bool insideAdClose(double displayW, double x, double y);
+// The interstitial's close control, in display points, inside the safe area.
+Panel adCloseButton(double displayW, double safeTop = 0, double safeRight = 0);
+bool insideAdClose(double displayW, double x, double y, double safeTop = 0, double safeRight = 0);
 
 }  // namespace present

@@ -1,6 +1,7 @@
 #include "present/puzzle_view.hpp"
 
 #include "present/coach.hpp"
+#include "present/layout.hpp"
 #include "screens/screens.hpp"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace present {
 
 namespace {
 
-std::string secondsText(long s) { return std::to_string(s) + " s"; }
 std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : " moves"); }
 
 // How the moves of a win stand against par.
@@ -23,12 +23,17 @@ std::string againstPar(const core::WinSummary& w) {
     return std::to_string(over) + " over par";
 }
 
-// Where the stage's move count stands: beside the timer, away from the goal.
-engine::Point movesAt(const core::StageDef& s) {
-    return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
+}  // namespace
+
+std::string timeText(long s) {
+    if (s < 60) return std::to_string(s) + " s";
+    const long sec = s % 60;
+    return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
 }
 
-}  // namespace
+engine::Point movesPoint(const core::StageDef& s) {
+    return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
+}
 
 std::string parText(const core::Par& par) {
     return (par.proved ? "par " : "par \u2264 ") + std::to_string(par.moves);
@@ -63,7 +68,7 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
     const core::StageDef* here = core::stageOfRoom(room);
     const core::WinSummary* win = p.lastWin ? &*p.lastWin : nullptr;
     if (here && here->stage == p.stage() && (p.running() || win)) {
-        const engine::Point at = movesAt(*here);
+        const engine::Point at = movesPoint(*here);
         picture.push_back(engine::TextDraw{std::to_string(p.moves()), at.x, at.y});
         picture.push_back(engine::TextDraw{"Moves", at.x, at.y + 30});
         const std::optional<core::Par> par = win ? (win->par ? std::optional(core::Par{*win->par, win->parProved})
@@ -85,33 +90,34 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
         const int top = here->rowY[0] + here->size * core::kCellPitch + 16 + int(rise);
         const core::Record& r = p.records[static_cast<int>(here->stage)];
         picture.push_back(Sprite{kCardSprite, 0, double(mid), double(top), std::nullopt, 0});
-        picture.push_back(engine::TextDraw{"Solved \u00b7 " + secondsText(win->seconds) + " \u00b7 " +
-                                               movesText(win->moves),
-                                           mid, top + 10});
+        // Three short lines: the win, the bests, the par.
+        picture.push_back(engine::TextDraw{"Solved in " + timeText(win->seconds) + ", " + movesText(win->moves), mid,
+                                           top + 10});
         const std::string best = win->bestTime && win->fewestMoves ? "new bests"
                                  : win->bestTime                   ? "new best time"
                                  : win->fewestMoves                ? "new fewest moves"
-                                 : r.bestSeconds ? "best " + secondsText(*r.bestSeconds) + " \u00b7 " +
+                                 : r.bestSeconds ? "best " + timeText(*r.bestSeconds) + ", " +
                                                        movesText(r.fewestMoves.value_or(0))
                                                  : "no best yet";
         picture.push_back(engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + 48});
-        std::string line3 = win->par ? parText({*win->par, win->parProved}) + " \u00b7 " + againstPar(*win) : "";
-        if (r.inPar > 0)
-            line3 += (line3.empty() ? "" : " \u00b7 ") + std::to_string(r.inPar) + (r.inPar == 1 ? " win" : " wins") + " in par";
+        std::string line3 = win->par ? parText({*win->par, win->parProved}) + ": " + againstPar(*win) : "";
         if (!line3.empty()) picture.push_back(engine::TextDraw{line3, mid, top + 84});
     }
     if (room == "menu_room") {
+        // Each stage's records on a panel under its card, in two lines.
         for (std::size_t i = 0; i < core::kStages.size(); ++i) {
             const core::Record& r = p.records[i];
             if (r.solved == 0) continue;
+            const double y = recordsY(int(i));
+            picture.push_back(Sprite{kRecordsSprite, 0, kRecordsX, y, std::nullopt, 0});
             // A record set only with hints has no best yet.
-            std::string line = r.bestSeconds ? "best " + secondsText(*r.bestSeconds) + " \u00b7 " +
-                                                   movesText(r.fewestMoves.value_or(0)) + " \u00b7 "
-                                             : std::string();
-            line += std::to_string(r.solved) + " solved";
-            if (r.inPar > 0) line += " \u00b7 " + std::to_string(r.inPar) + " in par";
-            picture.push_back(engine::TextDraw{line,
-                                               360, screens::kFirstStageButtonY + int(i) * screens::kStageButtonPitch + 78});
+            const std::string best = r.bestSeconds ? "best " + timeText(*r.bestSeconds) + ", " +
+                                                         movesText(r.fewestMoves.value_or(0))
+                                                   : "no best yet";
+            std::string count = std::to_string(r.solved) + " solved";
+            if (r.inPar > 0) count += " \u00b7 " + std::to_string(r.inPar) + " in par";
+            picture.push_back(engine::TextDraw{best, int(kRecordsX), int(y + 12)});
+            picture.push_back(engine::TextDraw{count, int(kRecordsX), int(y + 12 + kRecordsLineGap)});
         }
     }
 }

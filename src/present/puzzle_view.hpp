@@ -14,6 +14,7 @@ namespace present {
 // The win card (its timing: see the timeline).
 inline constexpr double kCardRise = 60;  // room pixels it rises
 inline constexpr const char* kCardSprite = "card_s";
+inline constexpr const char* kRecordsSprite = "records_s";
 
 // Undo and restart on touch: the bottom-left corner of a stage, clear of
 // the board, its swipes, the buttons and the banner strip.
@@ -27,6 +28,11 @@ inline constexpr const char* kRestartSprite = "restart_s";
 bool puzzleControlsShown(const core::Game& game);
 // "par 5", or "par ≤ 14" where only the best known is.
 std::string parText(const core::Par& par);
+// A time as the player reads it: "45 s" under a minute, "1:05" from one on.
+std::string timeText(long seconds);
+// Where a stage's move count stands in the room (the layout places it
+// between the goal and the timer).
+engine::Point movesPoint(const core::StageDef& stage);
 
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,

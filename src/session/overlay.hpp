@@ -14,8 +14,9 @@ public:
     virtual ~Overlay() = default;
     virtual bool up() const = 0;
     virtual void close() = 0;
-    // A press at display point (x, y) of a display `displayW` points wide.
-    virtual void press(double x, double y, double displayW) = 0;
+    // A press at display point (x, y) of a display `displayW` points wide
+    // whose safe area starts `safeTop` down and ends `safeRight` in.
+    virtual void press(double x, double y, double displayW, double safeTop, double safeRight) = 0;
     // What a screen reader is told when it comes up.
     virtual std::string announcement() const = 0;
     // Its close control, for the keyboard and screen readers.
@@ -29,8 +30,8 @@ public:
     explicit InterstitialOverlay(ads::LocalService& ads) : ads_(ads) {}
     bool up() const override { return ads_.showingInterstitial(); }
     void close() override { ads_.closeInterstitial(); }
-    void press(double x, double y, double displayW) override {
-        if (present::insideAdClose(displayW, x, y)) close();
+    void press(double x, double y, double displayW, double safeTop, double safeRight) override {
+        if (present::insideAdClose(displayW, x, y, safeTop, safeRight)) close();
     }
     std::string announcement() const override { return "Advertisement. Press Escape or Close to return to the game."; }
     std::string closeLabel() const override { return "Close the advertisement"; }

@@ -135,15 +135,35 @@ void Session::setScreen(const Screen& screen) {
     game_.engine.setDisplaySize(int(std::lround(screen.width)), int(std::lround(screen.height)));
 }
 
-engine::Viewport Session::viewport(double u) const {
-    double top = screen_.insetTop;
-    if (options_.ads)
-        if (const auto& b = options_.ads->banner(); b && b->loaded) top += b->y + b->height;
-    engine::Viewport vp = present::roomViewport((screen_.width - screen_.insetLeft - screen_.insetRight) * u,
-                                                (screen_.height - screen_.insetBottom) * u, game_.engine.view(),
-                                                top * u, u / screen_.pixelScale);
-    vp.offsetX += screen_.insetLeft * u;
-    return vp;
+// The banner's place at the top of the safe area: kept clear whether or
+// not one has loaded, so nothing moves when it comes.
+constexpr double kBannerHeight = 50;
+
+const present::Layout& Session::cachedLayout() const {
+    present::Screen screen{screen_.width, screen_.height,
+                           {screen_.insetLeft, screen_.insetTop, screen_.insetRight, screen_.insetBottom},
+                           kBannerHeight};
+    if (!layoutMade_ || game_.engine.room() != layoutRoom_ || !(screen == layoutScreen_)) {
+        layoutMade_ = true;
+        layoutRoom_ = game_.engine.room();
+        layoutScreen_ = screen;
+        layout_ = present::Layout::of(layoutRoom_, screen);
+        ++layoutRevision_;
+    }
+    return layout_;
+}
+
+present::Layout Session::layout(double u) const { return u == 1 ? cachedLayout() : cachedLayout().scaled(u); }
+
+present::Clip Session::target(const present::Control& c) const {
+    const present::Layout& l = cachedLayout();
+    const engine::Point mid = c.middle();
+    const present::Clip box =
+        l.onScreen({double(c.box.left), double(c.box.top), double(c.box.right), double(c.box.bottom)},
+                   l.slotAtRoom(mid.x, mid.y));
+    const double growX = std::max(0.0, (present::kMinTargetPoints - (box.right - box.left)) / 2);
+    const double growY = std::max(0.0, (present::kMinTargetPoints - (box.bottom - box.top)) / 2);
+    return {box.left - growX, box.top - growY, box.right + growX, box.bottom + growY};
 }
 
 void Session::unlockSound() {
@@ -167,21 +187,25 @@ void Session::release(double x, double y, double nowMs) {
 void Session::pressAt(double x, double y, double nowMs) {
     unlockSound();  // a press on the toggle itself flips it after
     if (const Overlay* o = overlay()) {
-        const_cast<Overlay*>(o)->press(x, y, screen_.width);
+        const_cast<Overlay*>(o)->press(x, y, screen_.width, screen_.insetTop, screen_.insetRight);
         return;
     }
     if (gesture_.down()) return;  // one pointer at a time
-    const engine::Viewport view = viewport();
-    engine::Point at = view.toRoom(x, y);
+    const present::Layout& l = cachedLayout();
+    int slot = l.inputSlotAt(x, y);
+    engine::Point at = l.view(slot).toRoom(x, y);
     // A small screen draws some controls smaller than a finger: a press
     // within a control's touch target but outside the control counts as a
     // press on its middle. The rules' own hit areas stay as they are.
-    const double minSide = view.scale > 0 ? present::kMinTargetPoints / view.scale : 0;
+    auto within = [](const present::Clip& c, double px, double py) {
+        return px >= c.left && px < c.right && py >= c.top && py < c.bottom;
+    };
     const std::vector<present::Control> shown = controls();
     if (std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); }))
         for (const present::Control& c : shown)
-            if (present::touchTarget(c.box, minSide).contains(at)) {
+            if (within(target(c), x, y)) {
                 at = c.middle();
+                slot = l.slotAtRoom(at.x, at.y);
                 break;
             }
     // The sound toggle, undo, restart and hint are the session's, not the game's.
@@ -190,6 +214,7 @@ void Session::pressAt(double x, double y, double nowMs) {
     keys_.hide();
     gesture_.press(x, y);
     pressRoom_ = at;
+    pressSlot_ = slot;
     pressedAt_ = at, pressedMs_ = nowMs, pressing_ = true;
     motion_.drag(std::nullopt, nowMs);
     game_.engine.pointer(engine::PointerKind::Press, pressRoom_);
@@ -200,7 +225,8 @@ void Session::moveAt(double x, double y, bool held, double nowMs) {
         // A press whose release never came (it went to another window, or
         // the page lost it): the gesture ends where it began.
         if (gesture_.down()) lost(nowMs);
-        hover_ = viewport().toRoom(x, y);
+        const present::Layout& l = cachedLayout();
+        hover_ = l.view(l.inputSlotAt(x, y)).toRoom(x, y);
         return;
     }
     if (!gesture_.down() || overlay()) return;
@@ -208,8 +234,13 @@ void Session::moveAt(double x, double y, bool held, double nowMs) {
     const std::optional<board::Axis> axis = gesture_.axis();
     if (!axis) return;
     const bool row = *axis == board::Axis::Row;
-    const engine::Point at = viewport().toRoom(row ? x : gesture_.pressX(), row ? gesture_.pressY() : y);
+    const engine::Point at = pressView().toRoom(row ? x : gesture_.pressX(), row ? gesture_.pressY() : y);
     motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pressRoom_, at, axis), nowMs);
+}
+
+const engine::Viewport& Session::pressView() const {
+    const present::Layout& l = cachedLayout();
+    return l.view(pressSlot_ < int(l.slots.size()) ? pressSlot_ : -1);
 }
 
 void Session::releaseAt(double x, double y, double nowMs) {
@@ -217,7 +248,7 @@ void Session::releaseAt(double x, double y, double nowMs) {
     if (!gesture_.down()) return;  // a release whose press went elsewhere
     const auto [rx, ry] = gesture_.release(x, y);
     const engine::Point at =
-        present::reach(game_.engine.room(), pressRoom_, viewport().toRoom(rx, ry), gesture_.axis());
+        present::reach(game_.engine.room(), pressRoom_, pressView().toRoom(rx, ry), gesture_.axis());
     // The line stays where it is drawn until the rules decide at the next step.
     motion_.drag(std::nullopt, nowMs);
     game_.engine.pointer(engine::PointerKind::Release, at);
@@ -391,6 +422,8 @@ bool Session::pressedLook(double nowMs) const { return pressing_ || nowMs - pres
 Changes Session::changes(double nowMs) const {
     Changes c;
     c.list = motion_.listRevision();
+    cachedLayout();
+    c.layout = layoutRevision_;
     c.tutorial = motion_.tutorial();
     c.keys = keys_.looks();
     c.sound = toggles_;

@@ -14,6 +14,7 @@
 #include "present/coach.hpp"
 #include "present/controls.hpp"
 #include "present/gesture.hpp"
+#include "present/layout.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 #include "session/keyboard.hpp"
@@ -61,6 +62,7 @@ struct Screen {
 // whole: each part of the picture that can change counts its changes.
 struct Changes {
     long list = 0;      // the rules' draw list
+    long layout = 0;    // where the picture's parts stand
     bool tutorial = false;  // the tutorial's arrow and text shown
     long keys = 0;      // the keyboard's cursor and focus
     long sound = 0;     // the sound toggle
@@ -133,9 +135,12 @@ public:
     // --- input, in the backend's points ---
     void setScreen(const Screen& screen);
     const Screen& screen() const { return screen_; }
-    // Where the room stands on the screen, in points times `unitsPerPoint`
-    // (1: points; the screen's pixel scale: output pixels).
-    engine::Viewport viewport(double unitsPerPoint = 1) const;
+    // Where every part of the picture stands on the screen, in points
+    // times `unitsPerPoint` (1: points; the screen's pixel scale: output pixels).
+    present::Layout layout(double unitsPerPoint = 1) const;
+    // A control's touch target on the screen, in points: what is drawn,
+    // grown to at least kMinTargetPoints each way.
+    present::Clip target(const present::Control& c) const;
     // The mouse (or the one touch of a backend without fingers).
     void press(double x, double y, double nowMs);
     // A move; `held` false is a mouse with no button down.
@@ -189,6 +194,8 @@ private:
     void pressAt(double x, double y, double nowMs);
     void moveAt(double x, double y, bool held, double nowMs);
     void releaseAt(double x, double y, double nowMs);
+    // The view the gesture's press came through, for its moves and release.
+    const engine::Viewport& pressView() const;
     void tap(engine::Point at, double nowMs);
     void activate(const present::Control& c, double nowMs);
     void flipMute();
@@ -217,6 +224,7 @@ private:
     present::Gesture gesture_;
     KeyFocus keys_;
     engine::Point pressRoom_;
+    int pressSlot_ = -1;  // the layout's slot the press came through
     std::optional<long> finger_;
     std::optional<engine::Point> hover_;
     engine::Point pressedAt_;
@@ -232,6 +240,12 @@ private:
     long linesFelt_ = 0;
     long coachSaid_ = 0;
 
+    const present::Layout& cachedLayout() const;
+    mutable present::Layout layout_;
+    mutable std::string layoutRoom_;
+    mutable present::Screen layoutScreen_;
+    mutable long layoutRevision_ = 0;
+    mutable bool layoutMade_ = false;
     Changes shown_;
     bool shownOnce_ = false;
     bool wasMoving_ = false;

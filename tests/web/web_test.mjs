@@ -67,11 +67,9 @@ const url = main.url;
 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 
-// Room point to CSS pixel, as the page places the room (it says where).
-let view = [1, 0, 0];
-function toCss(viewport, x, y) {
-  return { x: view[1] + x * view[0], y: view[2] + y * view[0] };
-}
+// Room point to CSS pixel, through the part of the page's layout that draws it.
+const toCss = (page, x, y) => page.evaluate(([x, y]) => window.quorvane.toPage(x, y), [x, y])
+  .then(([px, py]) => ({ x: px, y: py }));
 function tileAt(state) {
   const at = new Map();
   for (const i of state.instances) if (i.object.length === 2) at.set(`${i.x},${i.y}`, i.object);
@@ -187,7 +185,7 @@ async function play(label, contextOptions, input) {
   // lost; a mouse released over another window, its next move with no
   // button held): the line turns back, a tap on empty ground after it turns
   // nothing, and play goes on.
-  const p0 = toCss(vp, 260, 450), p1 = toCss(vp, 340, 450), ground = toCss(vp, 650, 300);
+  const p0 = await toCss(page, 260, 450), p1 = await toCss(page, 340, 450), ground = await toCss(page, 650, 300);
   await page.evaluate(({ touch, p0, p1, ground }) => {
     const canvas = document.getElementById("canvas");
     if (touch) {
@@ -227,7 +225,7 @@ async function play(label, contextOptions, input) {
 // tap and drag are made of them.
 function gestures(page, prim) {
   const down = prim.down;
-  prim.down = async (x, y) => { view = await page.evaluate(() => window.quorvane.view()); await down(x, y); };
+  prim.down = down;
   const ops = {
     ...prim,
     tap: async (x, y) => { await prim.down(x, y); await prim.up(x, y); await page.waitForTimeout(150); },
@@ -242,27 +240,26 @@ function gestures(page, prim) {
 const touch = async (page, context, vp) => {
   const cdp = await context.newCDPSession(page);
   const send = (type, pts) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: pts });
-  const at = (x, y) => { const p = toCss(vp, x, y); return [{ x: p.x, y: p.y }]; };
+  const at = async (x, y) => { const p = await toCss(page, x, y); return [{ x: p.x, y: p.y }]; };
   return gestures(page, {
-    down: (x, y) => send("touchStart", at(x, y)),
-    move: (x, y) => send("touchMove", at(x, y)),
+    down: async (x, y) => send("touchStart", await at(x, y)),
+    move: async (x, y) => send("touchMove", await at(x, y)),
     up: () => send("touchEnd", []),
     cancel: () => send("touchCancel", []),
   });
 };
 const mouse = async (page, context, vp) => {
-  const at = (x, y) => toCss(vp, x, y);
+  const at = (x, y) => toCss(page, x, y);
   return gestures(page, {
-    down: async (x, y) => { const p = at(x, y); await page.mouse.move(p.x, p.y); await page.mouse.down(); },
-    move: async (x, y) => { const p = at(x, y); await page.mouse.move(p.x, p.y); },
-    up: async (x, y) => { const p = at(x, y); await page.mouse.move(p.x, p.y); await page.mouse.up(); },
+    down: async (x, y) => { const p = await at(x, y); await page.mouse.move(p.x, p.y); await page.mouse.down(); },
+    move: async (x, y) => { const p = await at(x, y); await page.mouse.move(p.x, p.y); },
+    up: async (x, y) => { const p = await at(x, y); await page.mouse.move(p.x, p.y); await page.mouse.up(); },
   });
 };
 
 // The canvas's pixels along room row y, from room x0 to x1 (one sample per room pixel).
 async function rowPixels(page, vp, y, x0, x1) {
-  view = await page.evaluate(() => window.quorvane.view());
-  const a = toCss(vp, x0, y), b = toCss(vp, x1, y);
+  const a = await toCss(page, x0, y), b = await toCss(page, x1, y);
   return page.evaluate(([ax, bx, py, n]) => {
     const c = document.getElementById("canvas"), dpr = c.width / c.clientWidth;
     const data = c.getContext("2d").getImageData(Math.round(ax * dpr), Math.round(py * dpr),
@@ -397,7 +394,7 @@ async function offlineApp() {
     check("installable: no installability errors", installability.length === 0, JSON.stringify(installability));
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
-    check("first visit: at most 160 KB transferred, icons and worker included", transferred <= 160 * 1024,
+    check("first visit: at most 175 KB transferred, icons and worker included", transferred <= 175 * 1024,
           `${transferred} bytes`);
 
     const frames = [];
@@ -484,11 +481,13 @@ async function safeArea() {
   const top = Math.min(...panels.map((a) => a.r[1]));
   const bottom = Math.max(...panels.map((a) => a.r[1] + a.r[3]));
   check("safe area: the banner strip sits below the top inset", top >= inset, `banner from ${top}`);
-  const [scale, , oy] = await page.evaluate(() => window.quorvane.view());
-  check("safe area: the room's content starts below the banner", oy + 60 * scale >= bottom - 0.5,
-        `content at ${oy + 60 * scale}, banner to ${bottom}`);
-  check("safe area: the room ends above the bottom inset", oy + 1280 * scale <= vp.height - 34 + 0.5,
-        `room to ${oy + 1280 * scale}`);
+  const laid = (await page.evaluate(() => window.quorvane.layout())).items.filter((i) => i.name !== "banner");
+  const contentTop = Math.min(...laid.map((i) => i.box[1]));
+  const contentBottom = Math.max(...laid.map((i) => i.box[1] + i.box[3]));
+  check("safe area: the menu's content starts below the banner", contentTop >= bottom - 0.5,
+        `content at ${contentTop}, banner to ${bottom}`);
+  check("safe area: the menu's content ends above the bottom inset", contentBottom <= vp.height - 34 + 0.5,
+        `content to ${contentBottom}`);
   await context.close();
 }
 

@@ -233,7 +233,7 @@ void Desktop::present(bool whole) {
     std::function<void(int, int)> overlay;
     if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale()); };
     const present::Picture picture = session_->picture(now);
-    presenter_->present(game_.engine.drawList(), picture, session_->viewport(pixelScale()),
+    presenter_->present(game_.engine.drawList(), picture, session_->layout(pixelScale()),
                         session_->motion().movingArea(now), whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;

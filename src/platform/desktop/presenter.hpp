@@ -9,6 +9,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/geometry.hpp"
 #include "platform/render/scene_renderer.hpp"
+#include "present/layout.hpp"
 #include "present/motion.hpp"
 
 namespace platform {
@@ -24,9 +25,9 @@ public:
 
     // Draws `picture`, made from the engine's draw list `list`. `moving` is
     // the area of the board where something moves. `whole` draws the whole
-    // window; `overlay` draws over the picture in output pixels. `vp` places
-    // the room in output pixels.
-    void present(const engine::DrawList& list, const present::Picture& picture, const engine::Viewport& vp,
+    // window; `overlay` draws over the picture in output pixels. `layout`
+    // places the picture's parts in output pixels.
+    void present(const engine::DrawList& list, const present::Picture& picture, const present::Layout& layout,
                  std::optional<present::Clip> moving, bool whole, const std::function<void(int, int)>& overlay);
     // True when `list` is what the window shows.
     bool shows(const engine::DrawList& list) const { return list == shown_; }
@@ -35,10 +36,9 @@ public:
     bool wasMoving() const { return wasMoving_; }
 
 private:
-    std::optional<SDL_Rect> changedArea(const engine::DrawList& now, const engine::Viewport& vp, int outW,
+    std::optional<SDL_Rect> changedArea(const engine::DrawList& now, const present::Layout& layout, int outW,
                                         int outH) const;
-    std::optional<SDL_Rect> toOutput(double left, double top, double right, double bottom, const engine::Viewport& vp,
-                                     int outW, int outH) const;
+    std::optional<SDL_Rect> toOutput(const present::Clip& screen, int outW, int outH) const;
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -46,7 +46,7 @@ private:
     SceneRenderer& scene_;
     const engine::Catalogue& catalogue_;
     engine::DrawList shown_;
-    engine::Viewport shownView_;  // where the room stood in it
+    std::vector<engine::Viewport> shownViews_;  // where the picture's parts stood in it
     std::optional<present::Clip> lastMoving_;  // what moved in the last picture
     bool wasMoving_ = false;
 };

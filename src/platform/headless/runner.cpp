@@ -68,6 +68,12 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
     session_ = std::make_unique<session::Session>(*game_, session::Session::Options{}, 0);
+    // The display is the screen the game is laid out and drawn on.
+    session::Screen screen;
+    screen.width = options_.displayWidth, screen.height = options_.displayHeight;
+    screen.insetLeft = options_.safeArea[0], screen.insetTop = options_.safeArea[1];
+    screen.insetRight = options_.safeArea[2], screen.insetBottom = options_.safeArea[3];
+    session_->setScreen(screen);
     if (!options_.recordsFile.empty()) {
         records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_);
         session_->load(records_->load());
@@ -214,6 +220,11 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         out_ << s.dump() << std::endl;
         return std::nullopt;
     }
+    if (cmd == "layout") {
+        if (w.size() != 1) return "layout takes nothing";
+        out_ << layoutJson().dump() << std::endl;
+        return std::nullopt;
+    }
     if (cmd == "screenshot") {
         // The file name is the rest of the line, so it may hold spaces.
         if (w.size() < 2) return "screenshot takes a file name";
@@ -245,10 +256,28 @@ present::Picture Runner::picture() {
     return session_->peek(clockMs());
 }
 
+json Runner::layoutJson() {
+    const present::Layout layout = session_->layout();
+    json items = json::array();
+    auto box = [](double x, double y, double w, double h) {
+        auto r = [](double v) { return std::round(v * 10) / 10; };
+        return json::array({r(x), r(y), r(w), r(h)});
+    };
+    for (const present::LaidItem& i : present::laidItems(picture(), layout, game_->catalogue))
+        items.push_back({{"name", i.name}, {"box", box(i.x, i.y, i.w, i.h)}});
+    // The banner, where the game moved it, below the safe area's top.
+    if (const auto& b = ads_.banner())
+        items.push_back({{"name", "banner"}, {"box", box(b->x, b->y + options_.safeArea[1], b->width, b->height)}});
+    return {{"display", {options_.displayWidth, options_.displayHeight}},
+            {"safe", {options_.safeArea[0], options_.safeArea[1], options_.safeArea[2], options_.safeArea[3]}},
+            {"items", std::move(items)}};
+}
+
 std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
     const present::Picture picture = this->picture();
-    if (!writeScreenshot(picture, game_->engine.view(), game_->catalogue, options_.fontPath, file, error)) {
+    if (!writeScreenshot(picture, session_->layout(), options_.displayWidth, options_.displayHeight, game_->catalogue,
+                         options_.fontPath, file, error)) {
         // A file the system would not take is its failure, not the script's.
         if (error.rfind("cannot write ", 0) == 0) systemError_ = error;
         return error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ struct RunnerOptions {
     std::string fontPath;
     bool debugLog = false;  // also write the debug log to `err`
     std::string recordsFile;  // empty: no records kept
+    std::array<int, 4> safeArea{};  // the display's safe-area insets: left, top, right, bottom
 };
 
 // The scripted runner: the whole game with no window and no audio device,
@@ -59,6 +61,8 @@ private:
     std::optional<std::string> execute(const std::string& line, int lineNo);
     std::optional<std::string> runFrames(long n);
     std::optional<std::string> screenshot(const std::string& file);
+    // The `layout` line: what is drawn, as screen boxes.
+    nlohmann::ordered_json layoutJson();
     void event(nlohmann::ordered_json e);
     double clockMs() const;
 

@@ -13,10 +13,10 @@
 
 namespace platform {
 
-bool writeScreenshot(const present::Picture& picture, engine::Point view, const engine::Catalogue& catalogue, const std::string& fontPath,
-                     const std::string& file, std::string& error) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, engine::kRoomWidth, engine::kRoomHeight, 32, SDL_PIXELFORMAT_RGBA32);
+bool writeScreenshot(const present::Picture& picture, const present::Layout& layout, int width, int height,
+                     const engine::Catalogue& catalogue, const std::string& fontPath, const std::string& file,
+                     std::string& error) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot make a picture: ") + SDL_GetError();
         return false;
@@ -27,8 +27,7 @@ bool writeScreenshot(const present::Picture& picture, engine::Point view, const 
     if (ok) {
         try {
             SceneRenderer scene(renderer, catalogue, fontPath);
-            scene.render(picture, engine::kRoomWidth, engine::kRoomHeight,
-                         present::roomViewport(engine::kRoomWidth, engine::kRoomHeight, view));
+            scene.render(picture, width, height, layout);
             SDL_RenderPresent(renderer);
         } catch (const std::runtime_error& e) {
             error = e.what();

@@ -168,9 +168,15 @@ SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, 
 }
 
 void SceneRenderer::render(const present::Picture& picture, int outW, int outH, const engine::Viewport& vp) {
-    if (vp.scale != lastScale_) {  // textures are made for one scale
+    present::Layout one;
+    one.base = vp;
+    render(picture, outW, outH, one);
+}
+
+void SceneRenderer::render(const present::Picture& picture, int outW, int outH, const present::Layout& layout) {
+    if (layout.base.scale != lastScale_) {  // textures are made for one scale
         clearCaches();
-        lastScale_ = vp.scale;
+        lastScale_ = layout.base.scale;
         // The first picture at a new scale costs the most to show (a new
         // window surface, all of it sent): it makes nothing that has a
         // stand-in, and the renders after it make the rest.
@@ -189,17 +195,18 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
     // Place each picture on whole output pixels so edges stay sharp. A
     // picture between room pixels (mid-slide) keeps the size it has at the
     // nearest whole one, so one texture serves the whole slide.
-    auto px = [&](double roomX, double offset) { return std::lround(offset + roomX * vp.scale); };
-    const int pointSize = std::max(1, int(std::lround(kFontRoomPixels * vp.scale)));
-
     for (const present::Item& item : picture) {
+        const engine::Viewport& vp = layout.viewOf(item, catalogue_);
+        auto px = [&](double roomX, double offset) { return std::lround(offset + roomX * vp.scale); };
+        const int pointSize = std::max(1, int(std::lround(kFontRoomPixels * vp.scale)));
         if (const auto* s = std::get_if<present::Sprite>(&item)) {
             const engine::SpriteDef* def = catalogue_.sprite(s->sprite);
             if (!def || def->height <= 0) continue;
-            if (s->fill) {  // the backdrop: its full height, stretched across
-                const int ph = std::clamp(outH, 1, present::kMaxOutputSide);
-                const int pw = std::max(1, int(std::lround(double(def->width) * ph / def->height)));
-                if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, pw, ph).texture) {
+            if (s->fill) {
+                // The backdrop: made once at its own size (a smooth gradient
+                // needs no more) and stretched over the whole output, so no
+                // output size rounds its bands apart.
+                if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, def->width, def->height).texture) {
                     const SDL_Rect dst{0, 0, outW, outH};
                     SDL_RenderCopy(renderer_, tex, nullptr, &dst);
                 }

@@ -10,6 +10,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/geometry.hpp"
+#include "present/layout.hpp"
 #include "present/motion.hpp"
 
 namespace platform {
@@ -30,6 +31,9 @@ public:
 
     // Draws a picture of the presentation layer into an output of outW x
     // outH pixels, the room placed by `vp` (room pixels to output pixels).
+    // Each item through its slot's view of `layout` (in output pixels).
+    void render(const present::Picture& picture, int outW, int outH, const present::Layout& layout);
+    // The whole picture through one view.
     void render(const present::Picture& picture, int outW, int outH, const engine::Viewport& vp);
     // Draws white text centred on x with its top at y, in output pixels.
     void text(const std::string& text, int x, int y, int pointSize);

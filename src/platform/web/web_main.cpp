@@ -73,7 +73,9 @@ json adsJson(const ads::LocalService& ads, double displayW, double displayH) {
     if (const auto& b = ads.banner(); b && b->loaded)
         banner = present::BannerBox{b->x, b->y + js_safe_inset(0), b->width, b->height};
     json out = json::array();
-    for (const present::AdItem& item : present::adStandIn(banner, ads.showingInterstitial(), displayW, displayH)) {
+    const Insets safe = safeInsets();
+    for (const present::AdItem& item : present::adStandIn(banner, ads.showingInterstitial(), displayW, displayH,
+                                                          {safe.left, safe.top, safe.right, safe.bottom})) {
         if (const auto* p = std::get_if<present::Panel>(&item))
             out.push_back({{"r", {p->x, p->y, p->w, p->h}}, {"rgba", p->rgba}});
         else if (const auto* l = std::get_if<present::Label>(&item))
@@ -84,22 +86,32 @@ json adsJson(const ads::LocalService& ads, double displayW, double displayH) {
 
 // The picture as JSON: its items, where the room stands (scale and offsets,
 // in CSS pixels) and the room area to redraw (none: all).
-std::string pictureJson(const present::Picture& picture, const engine::Viewport& vp,
+std::string pictureJson(const present::Picture& picture, const present::Layout& layout,
                         const std::optional<present::Clip>& area) {
     auto clip = [](const present::Clip& c) { return json::array({c.left, c.top, c.right, c.bottom}); };
+    const engine::Catalogue& catalogue = web->game.catalogue;
     json items = json::array();
     for (const present::Item& item : picture) {
+        json j;
         if (const auto* s = std::get_if<present::Sprite>(&item)) {
-            json j = {{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}};
+            j = {{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}};
             if (s->clip) j["c"] = clip(*s->clip);
             if (s->fill) j["f"] = true;
             if (s->tint) j["k"] = s->tint;
-            items.push_back(std::move(j));
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
-            items.push_back({{"t", t->text}, {"x", t->x}, {"y", t->y}});
+            j = {{"t", t->text}, {"x", t->x}, {"y", t->y}};
         } else if (const auto* f = std::get_if<present::Frame>(&item)) {
-            items.push_back({{"o", clip(f->box)}, {"st", f->style}});
+            j = {{"o", clip(f->box)}, {"st", f->style}};
         }
+        // The view it is drawn through: 0 the board's (or the room's), n the layout's slot n - 1.
+        if (const int slot = layout.slotOf(item, catalogue); slot >= 0) j["v"] = slot + 1;
+        items.push_back(std::move(j));
+    }
+    json views = json::array({{layout.base.scale, layout.base.offsetX, layout.base.offsetY}});
+    json regions = json::array();
+    for (const present::Slot& s : layout.slots) {
+        views.push_back({s.view.scale, s.view.offsetX, s.view.offsetY});
+        regions.push_back(clip(s.room));
     }
     // The controls, for the page's own buttons over them (keyboard and
     // screen reader), in CSS pixels; each covers the control's touch target.
@@ -108,17 +120,17 @@ std::string pictureJson(const present::Picture& picture, const engine::Viewport&
     emscripten_get_element_css_size(kCanvas, &w, &h);
     for (const present::Control& c : area ? std::vector<present::Control>{} : web->session->controls()) {
         if (web->session->overlay()) {  // the overlay's close control, where the stand-in draws it
-            const present::Panel p = present::adCloseButton(w);
+            const present::Panel p = present::adCloseButton(w, safeInsets().top, safeInsets().right);
             controls.push_back({{"id", c.id}, {"label", c.label}, {"r", {p.x, p.y, p.w, p.h}}});
             continue;
         }
-        const engine::Rect t = present::touchTarget(c.box, vp.scale > 0 ? present::kMinTargetPoints / vp.scale : 0);
-        controls.push_back({{"id", c.id}, {"label", c.label},
-                            {"r", {vp.offsetX + t.left * vp.scale, vp.offsetY + t.top * vp.scale,
-                                   (t.right - t.left) * vp.scale, (t.bottom - t.top) * vp.scale}}});
+        const present::Clip t = web->session->target(c);
+        controls.push_back(
+            {{"id", c.id}, {"label", c.label}, {"r", {t.left, t.top, t.right - t.left, t.bottom - t.top}}});
     }
     json out = {{"items", std::move(items)},
-                {"view", {vp.scale, vp.offsetX, vp.offsetY}},
+                {"views", std::move(views)},
+                {"regions", std::move(regions)},
                 {"area", nullptr},
                 {"ads", adsJson(web->ads, w, h)}};
     if (area) out["area"] = clip(*area);
@@ -234,7 +246,7 @@ void tick() {
         const bool whole = !w.drawnOnce || r.whole || r.list;
         const std::optional<present::Clip> area = whole ? std::nullopt : r.area;
         const present::Picture picture = s.picture(now);
-        js_draw(pictureJson(picture, s.viewport(), area).c_str());
+        js_draw(pictureJson(picture, s.layout(), area).c_str());
         w.drawnOnce = true;
     }
     if (w.keepRecords)
@@ -321,6 +333,38 @@ EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
         if (search.shortest()) j["distance"] = search.moves().size();
     }
     out = j.dump();
+    return out.c_str();
+}
+
+// For the browser test: what is drawn, as screen boxes in CSS pixels (the
+// runner's `layout` line).
+EMSCRIPTEN_KEEPALIVE const char* qv_layout() {
+    static std::string out;
+    json items = json::array();
+    const present::Layout layout = web->session->layout();
+    for (const present::LaidItem& i : present::laidItems(web->session->peek(emscripten_get_now()), layout,
+                                                         web->game.catalogue))
+        items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    const Insets safe = safeInsets();
+    const present::Insets insets{safe.left, safe.top, safe.right, safe.bottom};
+    std::optional<present::BannerBox> banner;
+    if (const auto& b = web->ads.banner(); b && b->loaded)
+        banner = present::BannerBox{b->x, b->y + safe.top, b->width, b->height};
+    for (const present::LaidItem& i : present::adItems(banner, web->ads.showingInterstitial(), w, h, insets))
+        items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
+    out = json{{"display", {w, h}}, {"safe", {safe.left, safe.top, safe.right, safe.bottom}}, {"items", items}}.dump();
+    return out.c_str();
+}
+
+// For the browser test: where room point (x, y) stands on the page, through
+// the layout's slot that draws it, in CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* qv_to_page(double x, double y) {
+    static std::string out;
+    const present::Layout layout = web->session->layout();
+    const engine::Viewport& v = layout.view(layout.slotAtRoom(x, y));
+    out = json::array({v.offsetX + x * v.scale, v.offsetY + y * v.scale}).dump();
     return out.c_str();
 }
 
