@@ -142,7 +142,8 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         // On its side: the board as tall as the screen allows at the left,
         // the header, the card's place and the buttons in a column beside it.
         const double side = std::min(a.h(), a.w() * 0.5);
-        const double kb = std::min(side / (cellsSide + 28), kMaxScale);
+        // As tall as the screen allows, whatever the board's size.
+        const double kb = side / (cellsSide + 28);
         const double boardLeft = a.left + kGap;
         const double boardTop = a.top + (a.h() - (cellsSide + 28) * kb) / 2;
         l.slots.push_back(placed("board", r.board, boardLeft + 14 * kb - 60 * kb, boardTop + 14 * kb - 60 * kb, kb, true));

@@ -1,0 +1,171 @@
+// Every screen laid out on every kind of device: phones upright and on
+// their side, tablets, desktop windows, with and without a notch and a
+// home bar. On each, everything drawn lies on the display, every control
+// inside the safe area and clear of every other part, every touch target
+// is at least 44 points, and on its side the board takes most of the height.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/local_service.hpp"
+#include "board/swipe.hpp"
+#include "game/quorvane.hpp"
+#include "play/par.hpp"
+#include "present/layout.hpp"
+#include "session/keyboard.hpp"
+#include "session/session.hpp"
+
+namespace {
+
+struct Device {
+    double w, h;
+};
+constexpr Device kDevices[] = {{320, 568},  {360, 640},  {390, 844},  {412, 915},  {768, 1024},
+                               {820, 1180}, {844, 390},  {1280, 720}, {1920, 1080}, {450, 800}};
+
+std::string boxText(const present::LaidItem& i) {
+    return i.name + " [" + std::to_string(i.x) + ", " + std::to_string(i.y) + ", " + std::to_string(i.w) + ", " +
+           std::to_string(i.h) + "]";
+}
+
+bool overlap(const present::LaidItem& a, const present::LaidItem& b) {
+    constexpr double kTouch = 0.5;  // edges that meet are not an overlap
+    return a.x + kTouch < b.x + b.w && b.x + kTouch < a.x + a.w && a.y + kTouch < b.y + b.h && b.y + kTouch < a.y + a.h;
+}
+
+// One device and one screen of the game on it.
+struct Scene {
+    std::unique_ptr<ads::LocalService> ads = std::make_unique<ads::LocalService>(ads::LocalService::Mode::Ok, 1);
+    std::unique_ptr<game::Quorvane> game = std::make_unique<game::Quorvane>(*ads);
+    std::unique_ptr<session::Session> s;
+    double now = 0;
+    session::Screen screen;
+
+    Scene(const Device& d, bool notch, const std::string& room) {
+        screen.width = d.w, screen.height = d.h;
+        if (notch) screen.insetTop = d.h > d.w ? 47 : 0, screen.insetBottom = d.h > d.w ? 34 : 21,
+                   screen.insetLeft = d.h > d.w ? 0 : 47, screen.insetRight = d.h > d.w ? 0 : 47;
+        game->engine.random().seed(1);
+        game->start(room);
+        session::Session::Options o;
+        o.ads = ads.get();
+        s = std::make_unique<session::Session>(*game, std::move(o), now);
+        s->setScreen(screen);
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) s->step(now += present::kFrameMs);
+    }
+    void start() {
+        s->key(session::Key::Start, now);
+        frames(3);
+    }
+    std::vector<present::LaidItem> items() const {
+        const present::Layout l = s->layout();
+        std::vector<present::LaidItem> out = present::laidItems(s->peek(now), l, game->catalogue);
+        std::optional<present::BannerBox> banner;
+        if (const auto& b = ads->banner(); b && b->loaded)
+            banner = present::BannerBox{b->x, b->y + screen.insetTop, b->width, b->height};
+        for (const present::LaidItem& i :
+             present::adItems(banner, ads->showingInterstitial(), screen.width, screen.height,
+                              {screen.insetLeft, screen.insetTop, screen.insetRight, screen.insetBottom}))
+            out.push_back(i);
+        return out;
+    }
+};
+
+// The checks every screen must pass, with the parts it must show.
+void checkScreen(const Scene& sc, const std::string& what, const std::vector<std::string>& shown) {
+    const std::vector<present::LaidItem> items = sc.items();
+    for (const std::string& name : shown)
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.name == name; }))
+            << what << ": no " << name;
+    const session::Screen& d = sc.screen;
+    const bool overlay = sc.s->overlay() != nullptr;
+    for (const present::LaidItem& i : items) {
+        if (i.name == "ad" || i.name == "ad_close") continue;  // checked below
+        EXPECT_TRUE(i.x >= -0.5 && i.y >= -0.5 && i.x + i.w <= d.width + 0.5 && i.y + i.h <= d.height + 0.5)
+            << what << ": " << boxText(i) << " leaves the display";
+        if (present::isControlItem(i.name))
+            EXPECT_TRUE(i.x >= d.insetLeft - 0.5 && i.y >= d.insetTop - 0.5 &&
+                        i.x + i.w <= d.width - d.insetRight + 0.5 && i.y + i.h <= d.height - d.insetBottom + 0.5)
+                << what << ": " << boxText(i) << " leaves the safe area";
+    }
+    for (std::size_t a = 0; a < items.size(); ++a)
+        for (std::size_t b = a + 1; b < items.size(); ++b) {
+            const auto& x = items[a];
+            const auto& y = items[b];
+            // The hint's mark lies on the board; the interstitial over everything.
+            if ((x.name == "board" && y.name == "hint") || x.name == "ad" || y.name == "ad" || x.name == "ad_close" ||
+                y.name == "ad_close")
+                continue;
+            EXPECT_FALSE(overlap(x, y)) << what << ": " << boxText(x) << " overlaps " << boxText(y);
+        }
+    for (const present::LaidItem& i : items)
+        if (i.name == "ad" || i.name == "ad_close")
+            EXPECT_TRUE(i.x >= d.insetLeft && i.y >= d.insetTop && i.x + i.w <= d.width - d.insetRight &&
+                        i.y + i.h <= d.height - d.insetBottom)
+                << what << ": " << boxText(i) << " leaves the safe area";
+    if (!overlay)
+        for (const present::Control& c : sc.s->controls()) {
+            const present::Clip t = sc.s->target(c);
+            EXPECT_GE(t.right - t.left, 44 - 1e-6) << what << ": " << c.id;
+            EXPECT_GE(t.bottom - t.top, 44 - 1e-6) << what << ": " << c.id;
+        }
+    if (d.width > d.height)
+        for (const present::LaidItem& i : items)
+            if (i.name == "board")
+                EXPECT_GE(i.h, 0.6 * d.height) << what << ": the board on its side";
+}
+
+TEST(Layout, EveryScreenFitsEveryDevice) {
+    for (const Device& dev : kDevices)
+        for (const bool notch : {false, true}) {
+            const std::string on = std::to_string(int(dev.w)) + "x" + std::to_string(int(dev.h)) +
+                                   (notch ? " with a notch" : "");
+            {
+                Scene menu(dev, notch, "menu_room");
+                for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
+                checkScreen(menu, on + ", the menu with records",
+                            {"card_3x3", "card_5x5", "records_3x3", "records_5x5", "sound"});
+            }
+            for (const core::StageDef& stage : core::kStages) {
+                const std::string st = on + ", " + stage.label;
+                Scene sc(dev, notch, stage.room);
+                checkScreen(sc, st + " before START", {"board", "start", "go_back", "sound"});
+                sc.start();
+                checkScreen(sc, st + " in play, with the tutorial",
+                            {"board", "goal", "moves", "timer", "tutorial", "undo", "restart", "ask_hint"});
+                sc.s->key(session::Key::Hint, sc.now);
+                sc.frames(1);
+                checkScreen(sc, st + " with a hint", {"hint"});
+                sc.ads->showInterstitial();
+                sc.frames(1);
+                checkScreen(sc, st + " under the interstitial", {"ad", "ad_close"});
+            }
+            // A win: the card, on each stage's tallest board.
+            Scene win(dev, notch, "st5b_room");
+            const play::ParEntry* par = play::parEntry(core::Stage::Five, 3, 1);
+            ASSERT_TRUE(par);
+            win.game->engine.random().force(3);
+            win.game->engine.random().force(1);
+            win.start();
+            for (const core::Turn& t : par->moves) {
+                const session::Swipe sw = session::lineSwipe(core::stageDef(core::Stage::Five),
+                                                             t.row ? board::Axis::Row : board::Axis::Column, t.line,
+                                                             t.forward);
+                win.game->engine.pointer(engine::PointerKind::Press, sw.press);
+                win.game->engine.pointer(engine::PointerKind::Release, sw.release);
+                win.frames(1);
+            }
+            ASSERT_TRUE(win.game->puzzle.lastWin) << on;
+            win.frames(12);
+            win.now += 1000;
+            checkScreen(win, on + ", the 5x5 win card", {"card", "start"});
+        }
+}
+
+}  // namespace
