@@ -142,6 +142,8 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
                 sc.s->key(session::Key::Hint, sc.now);
                 sc.frames(1);
                 checkScreen(sc, st + " with a hint", {"hint"});
+                sc.ads->loadInterstitial();
+                sc.frames(2);
                 sc.ads->showInterstitial();
                 sc.frames(1);
                 checkScreen(sc, st + " under the interstitial", {"ad", "ad_close"});
