@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Remakes the README's pictures with the scripted runner: the menu, a 4x4
-# puzzle in play, a won 5x5 puzzle, and docs/swipe.gif, a row of the 3x3
-# board sliding frame by frame after a swipe. Needs ImageMagick for the GIF.
+# Remakes the README's pictures with the scripted runner, each laid out for
+# a device: the menu and a 4x4 puzzle in play on a notched phone upright
+# (390x844), a won 5x5 puzzle on the same phone, the 5x5 in play on a phone
+# on its side (844x390), and docs/swipe.gif, a row of the 3x3 board sliding
+# frame by frame after a swipe. Needs ImageMagick for the GIF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/quorvane
 solution=build/tests/solution_script
 [ -x "$bin" ] && [ -x "$solution" ] || bash scripts/build.sh default
-printf 'frames 61\nscreenshot docs/menu.png\n' | "$bin" --headless --seed 1
+phone=(--display 390x844 --safe-area 0,47,0,34)
+printf 'frames 61\nscreenshot docs/menu.png\n' | "$bin" --headless --seed 1 "${phone[@]}"
 # A 4x4 puzzle a few swipes in.
-"$bin" --headless --seed 7 --room st4b_room <<'SCRIPT'
+"$bin" --headless --seed 7 --room st4b_room "${phone[@]}" <<'SCRIPT'
 press 400 980
 frames 40
 press 350 350
@@ -22,7 +25,11 @@ frames 5
 screenshot docs/stage.png
 SCRIPT
 # A 5x5 puzzle played to its win, after the white flash.
-{ "$solution" 5x5 6; printf 'frames 15\nscreenshot docs/win.png\n'; } | "$bin" --headless --seed 1 --room st5b_room
+{ "$solution" 5x5 6; printf 'frames 15\nscreenshot docs/win.png\n'; } |
+  "$bin" --headless --seed 1 --room st5b_room "${phone[@]}"
+# The same puzzle a few turns in, on a phone on its side.
+{ "$solution" 5x5 6 | head -n 20; printf 'frames 10\nscreenshot docs/landscape.png\n'; } |
+  "$bin" --headless --seed 1 --room st5b_room --display 844x390
 # The first swipe of a 3x3 puzzle: the board, then each frame of its slide.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -31,6 +38,9 @@ trap 'rm -rf "$tmp"' EXIT
   printf 'frames 1\n'
   for i in 0 1 2 3 4 5; do printf 'screenshot %s/f%d.png\nframes 1\n' "$tmp" "$i"; done
 } | "$bin" --headless --seed 1 --room st3b_room
+# The board's box as the layout puts it, for the crop.
+crop=$(printf 'frames 1\nlayout\n' | "$bin" --headless --room st3b_room |
+  python3 -c 'import json,sys; b=[i["box"] for i in json.load(sys.stdin)["items"] if i["name"]=="board"][0]; print("%dx%d+%d+%d" % (b[2], b[3], b[0], b[1]))')
 convert -delay 60 "$tmp/f0.png" -delay 4 "$tmp/f1.png" "$tmp/f2.png" "$tmp/f3.png" "$tmp/f4.png" -delay 90 "$tmp/f5.png" \
-  -crop 360x360+180+370 +repage -resize 60% -loop 0 docs/swipe.gif
-echo "wrote docs/menu.png docs/stage.png docs/win.png docs/swipe.gif"
+  -crop "$crop" +repage -resize 216x -loop 0 docs/swipe.gif
+echo "wrote docs/menu.png docs/stage.png docs/win.png docs/landscape.png docs/swipe.gif"
