@@ -5,7 +5,11 @@
 // is at least 44 points, and on its side the board takes most of the height.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "present/layout.hpp"
 #include "session/keyboard.hpp"
 #include "session/session.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -168,6 +173,70 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
             win.now += 1000;
             checkScreen(win, on + ", the 5x5 win card", {"card", "start"});
         }
+}
+
+// The runner's pictures at a device's size: no control touches the
+// picture's edge, and a won 5x5's card leaves START's pixels as they were.
+struct Shot {
+    SDL_Surface* img = nullptr;
+    explicit Shot(const std::string& file) {
+        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+            img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Shot() { SDL_FreeSurface(img); }
+    const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4; }
+};
+
+TEST(Layout, RunnerPicturesKeepControlsOffTheEdgesAndTheCardOffStart) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    std::string solution;
+    {
+        const play::ParEntry* par = play::parEntry(core::Stage::Five, 3, 1);
+        ASSERT_TRUE(par);
+        for (const core::Turn& t : par->moves) {
+            const session::Swipe sw = session::lineSwipe(core::stageDef(core::Stage::Five),
+                                                         t.row ? board::Axis::Row : board::Axis::Column, t.line,
+                                                         t.forward);
+            solution += "press " + std::to_string(sw.press.x) + " " + std::to_string(sw.press.y) + "\nrelease " +
+                        std::to_string(sw.release.x) + " " + std::to_string(sw.release.y) + "\nframes 1\n";
+        }
+    }
+    for (const Device& d : kDevices) {
+        const std::string size = std::to_string(int(d.w)) + "x" + std::to_string(int(d.h));
+        auto o = testsupport::defaultOptions();
+        o.displayWidth = int(d.w), o.displayHeight = int(d.h);
+        o.room = "st5b_room";
+        const std::string before = dir + "/quorvane_layout_" + size + "_play.png";
+        const std::string after = dir + "/quorvane_layout_" + size + "_win.png";
+        const std::string menu = dir + "/quorvane_layout_" + size + "_menu.png";
+        const auto r = testsupport::runScript("frames 1\npress 400 980\nframes 1\nrandom 3\nrandom 1\nframes 2\n"
+                                              "screenshot " + before + "\nlayout\n" + solution +
+                                              "frames 20\nscreenshot " + after + "\nkey escape\nframes 2\n"
+                                              "screenshot " + menu + "\n", o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json start;
+        for (const auto& i : r.states.at(0)["items"])
+            if (i["name"] == "start") start = i["box"];
+        ASSERT_FALSE(start.is_null()) << size;
+        for (const std::string& file : {before, after, menu}) {
+            const Shot shot(file);
+            ASSERT_TRUE(shot.img) << file;
+            int touched = 0;
+            for (int x = 0; x < shot.img->w; ++x)
+                for (int y : {0, 1, shot.img->h - 2, shot.img->h - 1}) touched += shot.at(x, y)[0] > 0x48;
+            for (int y = 0; y < shot.img->h; ++y)
+                for (int x : {0, 1, shot.img->w - 2, shot.img->w - 1}) touched += shot.at(x, y)[0] > 0x48;
+            EXPECT_EQ(touched, 0) << file << ": something bright at the picture's edge";
+        }
+        const Shot a(before), b(after);
+        int changed = 0;
+        for (int y = int(start[1].get<double>()); y < int(start[1].get<double>() + start[3].get<double>()); ++y)
+            for (int x = int(start[0].get<double>()); x < int(start[0].get<double>() + start[2].get<double>()); ++x)
+                changed += std::abs(a.at(x, y)[1] - b.at(x, y)[1]) > 4;
+        EXPECT_EQ(changed, 0) << size << ": the win card is over START";
+    }
 }
 
 }  // namespace
