@@ -3,7 +3,9 @@
 # being minimised, restored and squeezed to a tiny window; with no sound
 # card it plays silent and says so once; with no display at all it fails
 # with a message that points at --headless; a dragged line follows the
-# pointer and swipes turn one line (window_drag_test.py).
+# pointer and swipes turn one line (window_drag_test.py); the boards stand
+# where the layout puts them (centre_test.py); a resized window repaints
+# truly (repaint_test.py).
 set -u
 bin=$1
 if ! command -v xvfb-run >/dev/null; then echo "xvfb-run not installed"; exit 77; fi
@@ -43,9 +45,13 @@ DRIVE
   timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/window_drag_test.py" "$bin"
   check "drags in the window" test $? -eq 0
 
-  # Every stage's board centred in the runner's screenshot and the window.
+  # Every stage's board where the layout puts it, in the runner's screenshot and the window.
   timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/centre_test.py" "$bin"
-  check "boards centred" test $? -eq 0
+  check "boards where the layout puts them" test $? -eq 0
+
+  # After resizes with the timer running, the window shows a fresh picture.
+  timeout 120 xvfb-run -a -s "-screen 0 1400x1000x24" python3 "$(dirname "$0")/repaint_test.py" "$bin"
+  check "the window repaints truly after resizes" test $? -eq 0
 fi
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" --quit-after-frames 5 2>&1)
