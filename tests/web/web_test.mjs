@@ -491,6 +491,59 @@ async function safeArea() {
   await context.close();
 }
 
+// Every screen laid out for the phone it is on: on the page, every part
+// inside the display, the controls inside the safe area, nothing over
+// another, and nothing bright at the canvas's edges.
+async function layoutFits() {
+  const laidOut = (items) => items.filter((i) => i.name !== "ad" && i.name !== "ad_close");
+  const overlap = (a, b) => a.box[0] + 0.5 < b.box[0] + b.box[2] && b.box[0] + 0.5 < a.box[0] + a.box[2] &&
+                            a.box[1] + 0.5 < b.box[1] + b.box[3] && b.box[1] + 0.5 < a.box[1] + a.box[3];
+  const controls = new Set(["start", "go_back", "undo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5"]);
+  for (const vp of [{ width: 390, height: 844 }, { width: 320, height: 568 }, { width: 844, height: 390 }]) {
+    const context = await browser.newContext({ viewport: vp, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    await page.goto(url + "?ads=off");
+    await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+    const ops = await touch(page, context, vp);
+    for (const screen of ["menu", "stage"]) {
+      if (screen === "stage") {
+        await ops.tap(360, 540);
+        await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+        await ops.tap(350, 980);
+        await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+      }
+      await page.waitForTimeout(300);
+      const where = `${vp.width}x${vp.height} ${screen}`;
+      const laid = await page.evaluate(() => window.quorvane.layout());
+      const items = laidOut(laid.items);
+      const [sl, st, sr, sb] = laid.safe;
+      const outside = items.filter((i) => i.box[0] < -0.5 || i.box[1] < -0.5 || i.box[0] + i.box[2] > vp.width + 0.5 ||
+                                          i.box[1] + i.box[3] > vp.height + 0.5);
+      check(`layout ${where}: every part on the display`, outside.length === 0, JSON.stringify(outside));
+      const unsafe = items.filter((i) => controls.has(i.name) && (i.box[0] < sl - 0.5 || i.box[1] < st - 0.5 ||
+        i.box[0] + i.box[2] > vp.width - sr + 0.5 || i.box[1] + i.box[3] > vp.height - sb + 0.5));
+      check(`layout ${where}: every control in the safe area`, unsafe.length === 0, JSON.stringify(unsafe));
+      const over = [];
+      for (let a = 0; a < items.length; a++)
+        for (let b = a + 1; b < items.length; b++)
+          if (!(items[a].name === "board" && items[b].name === "hint") && overlap(items[a], items[b]))
+            over.push(`${items[a].name}/${items[b].name}`);
+      check(`layout ${where}: nothing over another`, over.length === 0, over.join(", "));
+      const bright = await page.evaluate(() => {
+        const c = document.getElementById("canvas"), g = c.getContext("2d");
+        let n = 0;
+        for (const [x, y, w, h] of [[0, 0, c.width, 2], [0, c.height - 2, c.width, 2], [0, 0, 2, c.height], [c.width - 2, 0, 2, c.height]]) {
+          const d = g.getImageData(x, y, w, h).data;
+          for (let i = 0; i < d.length; i += 4) n += d[i] > 0x48;
+        }
+        return n;
+      });
+      check(`layout ${where}: no control at the canvas's edge`, bright === 0, `${bright} bright pixels`);
+    }
+    await context.close();
+  }
+}
+
 // The shortest turns from a 3x3 board (colour of each cell, row by row) to
 // one where every colour fills its goal line: a breadth-first search over
 // the 1,680 arrangements.
@@ -782,6 +835,7 @@ async function hints() {
 }
 
 try {
+  await layoutFits();
   await hints();
   await keyboardOnly();
   await interstitialByKeys();
