@@ -49,6 +49,11 @@ TEST(Options, BadCommandLinesNameWhatIsWrong) {
         {{"--ads", "maybe"}, "--ads: 'maybe' is not ok, fail or off"},
         {{"--ads"}, "--ads needs a value"},
         {{"--headless", "--ads", "off"}, "--ads is for the windowed game"},
+        {{"--headless", "--safe-area", "0,47,0"}, "--safe-area: '0,47,0' is not four whole numbers"},
+        {{"--headless", "--safe-area", "0,-1,0,0"}, "--safe-area: '0,-1,0,0' is not four whole numbers"},
+        {{"--safe-area", "0,47,0,34"}, "--safe-area needs --headless"},
+        {{"--window", "10x10"}, "--window: '10x10' is not of the form WxH with W from 90"},
+        {{"--headless", "--window", "450x800"}, "--window is for the windowed game"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = parse(args);
