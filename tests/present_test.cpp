@@ -127,8 +127,13 @@ TEST(Motion, ADraggedLineFollowsAsARingUpToOneCellThenResists) {
     m.skipTutorial();
     const auto list = board3(cells3());
     m.update(list, "st3b_room", 0);
+    const long before = m.dragRevision();
     m.drag(present::LineDrag{Axis::Row, 2, 40}, 0);
-    EXPECT_TRUE(m.moving(0));
+    EXPECT_FALSE(m.moving(0)) << "a dragged line moves with the pointer alone";
+    EXPECT_NE(m.dragRevision(), before) << "and says so";
+    const long dragged = m.dragRevision();
+    m.drag(present::LineDrag{Axis::Row, 2, 40}, 5);
+    EXPECT_EQ(m.dragRevision(), dragged) << "held still: nothing new to draw";
     EXPECT_EQ(copiesOf(m, 4, 0)[0].x, 240);
     EXPECT_EQ(copiesOf(m, 1, 0)[0].x, 200) << "row 1 stays";
     const auto wrapped = copiesOf(m, 6, 0);  // the last tile of row 2 pokes out at both ends

@@ -193,6 +193,29 @@ TEST_F(Session, AReleasedLineHoldsUntilItTurnsAndNeverMovesBack) {
     }
 }
 
+// A line held still draws nothing; each move of the pointer that moves
+// the line asks for a picture at once, not at the next tick of a clock.
+TEST_F(Session, ALineHeldStillDrawsNothing) {
+    open("st3b_room");
+    frames(1);
+    start();
+    frames(200);  // the tutorial's arrow at rest
+    (void)s->picture(now);
+    const double k = s->layout().base.scale;
+    const auto [px, py] = at(250, 550);
+    s->press(px, py, now);
+    s->move(px + 30 * k, py, true, now);
+    session::Redraw r = s->redraw(now);
+    EXPECT_TRUE(r.needed && r.drag && !r.whole && !r.moving) << "drawn at once, only the line";
+    ASSERT_TRUE(r.area);
+    (void)s->picture(now);
+    for (double t = now; t < now + 500; t += 16) EXPECT_FALSE(s->redraw(t).needed) << "held still at " << t - now;
+    s->move(px + 30 * k, py + 1, true, now + 500);  // a move that does not move the line
+    EXPECT_FALSE(s->redraw(now + 500).needed);
+    s->move(px + 45 * k, py, true, now + 510);
+    EXPECT_TRUE(s->redraw(now + 510).needed);
+}
+
 // Every way the end of a drag can be lost: afterwards the line is at rest
 // where it was, a click on empty ground turns nothing, and a new swipe
 // plays as always.

@@ -137,6 +137,10 @@ void Motion::drag(std::optional<LineDrag> d, double nowMs) {
             t.start = kHeld;
         }
     }
+    const bool same = d.has_value() == drag_.has_value() &&
+                      (!d || (d->axis == drag_->axis && d->line == drag_->line &&
+                              followOffset(d->along) == followOffset(drag_->along)));
+    if (!same) ++dragRevision_;
     drag_ = d;
 }
 
@@ -198,10 +202,14 @@ Picture Motion::picture(double nowMs) const {
     return out;
 }
 
+bool Motion::tutorialGliding(double nowMs) const {
+    return tutorial() && !reduced_ && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs;
+}
+
 bool Motion::moving(double nowMs) const {
     for (const auto& [id, t] : tracks_)
         if (t.start == kHeld) return true;
-    if (drag_ || (tutorial() && !reduced_ && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs)) return true;
+    if (tutorialGliding(nowMs)) return true;
     for (const auto& [id, t] : tracks_)
         if (nowMs - t.start < kSlideMs && t.offset != 0) return true;
     return false;
@@ -211,7 +219,6 @@ std::optional<Clip> Motion::movingArea(double nowMs) const {
     const std::optional<Clip> board = boardArea();
     if (!board) return std::nullopt;
     std::optional<Clip> out;
-    if (tutorial() && !reduced_ && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs) out = Clip{board->left - 60, board->bottom + 20, board->right + 60, board->bottom + 70};
     auto add = [&](board::Axis axis, double cell) {
         const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}
                                                    : Clip{cell, board->top, cell + core::kCellPitch, board->bottom};

@@ -95,7 +95,11 @@ public:
     Picture picture(double nowMs) const;
     // Rises whenever a frame's draw list differs from the one before.
     long listRevision() const { return listRevision_; }
-    // True while anything is still on its way.
+    // Rises whenever the dragged line's drawn place changes, or a drag
+    // begins or ends: a line held still needs no new picture.
+    long dragRevision() const { return dragRevision_; }
+    // True while anything slides or glides on its own (a dragged line
+    // moves only with the pointer, which dragRevision tells).
     bool moving(double nowMs) const;
     // True while the tutorial shows: a board is laid on a stage and no
     // line has turned yet in this run.
@@ -109,9 +113,12 @@ public:
     bool reducedMotion() const { return reduced_; }
     // The board's rectangle in room pixels; none outside a stage.
     std::optional<Clip> boardArea() const;
+    // True while the tutorial's arrow glides (it stands outside the board:
+    // a picture of it is drawn whole).
+    bool tutorialGliding(double nowMs) const;
     // The lines of the board with something on its way at `nowMs`, as one
     // rectangle in room pixels, for drawing only what moves; none when
-    // nothing moves.
+    // nothing moves but the tutorial.
     std::optional<Clip> movingArea(double nowMs) const;
 
 private:
@@ -135,6 +142,7 @@ private:
     bool reduced_ = false;
     bool tilesLaid_ = false;
     long listRevision_ = 0;
+    long dragRevision_ = 0;
     double tutorialSince_ = 0;  // when the board the tutorial points at was laid
 };
 

@@ -422,6 +422,7 @@ bool Session::pressedLook(double nowMs) const { return pressing_ || nowMs - pres
 Changes Session::changes(double nowMs) const {
     Changes c;
     c.list = motion_.listRevision();
+    c.drag = motion_.dragRevision();
     cachedLayout();
     c.layout = layoutRevision_;
     c.tutorial = motion_.tutorial();
@@ -445,12 +446,18 @@ Redraw Session::redraw(double nowMs) const {
     const Changes now = changes(nowMs);
     Changes others = now;
     others.list = shown_.list;
+    others.drag = shown_.drag;
     r.list = now.list != shown_.list;
-    r.whole = !shownOnce_ || !(others == shown_) || puzzleView_.moving(nowMs) || coach_.moving(nowMs);
+    r.drag = now.drag != shown_.drag;
+    r.whole = !shownOnce_ || !(others == shown_) || puzzleView_.moving(nowMs) || coach_.moving(nowMs) ||
+              motion_.tutorialGliding(nowMs);
     const bool moving = motion_.moving(nowMs);
-    r.moving = moving || puzzleView_.moving(nowMs) || coach_.moving(nowMs) || pressedLook(nowMs);
-    r.needed = r.whole || r.list || moving || wasMoving_;
-    r.area = moving ? motion_.movingArea(nowMs) : wasMoving_ ? lastArea_ : std::nullopt;
+    // A pressed look that is about to end needs its picture on time.
+    const bool pressFading = !pressing_ && pressedLook(nowMs) && buttonAt(pressedAt_) != -2;
+    r.moving = moving || puzzleView_.moving(nowMs) || coach_.moving(nowMs) || pressFading;
+    r.needed = r.whole || r.list || r.drag || moving || wasMoving_;
+    r.area = moving || r.drag ? motion_.movingArea(nowMs) : wasMoving_ ? lastArea_ : std::nullopt;
+    if (r.drag && wasMoving_ && lastArea_ && r.area) r.area = present::united(*r.area, *lastArea_);
     return r;
 }
 

@@ -63,6 +63,7 @@ struct Screen {
 struct Changes {
     long list = 0;      // the rules' draw list
     long layout = 0;    // where the picture's parts stand
+    long drag = 0;      // the dragged line's drawn place
     bool tutorial = false;  // the tutorial's arrow and text shown
     long keys = 0;      // the keyboard's cursor and focus
     long sound = 0;     // the sound toggle
@@ -84,6 +85,7 @@ struct Redraw {
     bool needed = false;  // a picture is due
     bool whole = false;   // all of it: more than the draw list and the motion changed
     bool list = false;    // the draw list changed
+    bool drag = false;    // the dragged line moved with the pointer: draw it at once
     bool moving = false;  // something is on its way: draw again at the display's pace
     std::optional<present::Clip> area;  // the board's lines that move (or just stopped)
 };

@@ -253,9 +253,13 @@ bool Desktop::tick() {
     if (session_->busy()) waitMs = std::min(waitMs, present::kHintPollMs);
     if (animating)
         waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + present::kMotionFrameMs - clockMs()));
+    // The first picture waits for nothing: SDL already holds the window's
+    // first events in its own queue, where a wait on the display would not
+    // see them.
+    if (!presentedOnce_) waitMs = 0;
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
-    if (wait_->wait(int(std::ceil(waitMs)))) SDL_PumpEvents();
+    if (wait_->wait(int(std::ceil(waitMs))) || !presentedOnce_) SDL_PumpEvents();
     const double workStart = clockMs();
     struct Measure {  // the work of this pass, however it returns
         Desktop& d;
