@@ -1,6 +1,11 @@
 // Timing figures for the game logic: printed, never judged.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -13,7 +18,9 @@
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
 #include "play/play.hpp"
+#include "platform/render/scene_renderer.hpp"
 #include "present/motion.hpp"
+#include "session/session.hpp"
 #include "solver.hpp"
 
 namespace {
@@ -107,6 +114,71 @@ void BM_AnimatedFrame(benchmark::State& st) {
     st.SetLabel(std::string(core::kStages[st.range(0)].label) + ", " + std::to_string(items) + " items");
 }
 BENCHMARK(BM_AnimatedFrame)->DenseRange(0, 2);
+
+// --- the whole redraw -------------------------------------------------------------
+
+// Allocations, counted while a redraw runs: SDL's (through its memory
+// functions) and the C++ heap's.
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+void* countedMalloc(size_t n) {
+    if (counting) ++allocations;
+    return std::malloc(n);
+}
+void* countedCalloc(size_t n, size_t m) {
+    if (counting) ++allocations;
+    return std::calloc(n, m);
+}
+void* countedRealloc(void* p, size_t n) {
+    if (counting) ++allocations;
+    return std::realloc(p, n);
+}
+const bool kSdlCounted = SDL_SetMemoryFunctions(countedMalloc, countedCalloc, countedRealloc, std::free) == 0;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A 5x5 puzzle in play drawn whole on a software renderer of WxH, as the
+// window draws it after a resize: time, and allocations after the first.
+void BM_WholeRedraw(benchmark::State& st) {
+    const int w = int(st.range(0)), h = int(st.range(1));
+    InPlay p(core::Stage::Five);
+    session::Session session(p.game, {}, 0);
+    session::Screen screen;
+    screen.width = w, screen.height = h;
+    session.setScreen(screen);
+    session.step(33);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        platform::SceneRenderer scene(renderer, p.game.catalogue, QUORVANE_FONT_FILE);
+        const present::Picture picture = session.peek(40);
+        const present::Layout layout = session.layout();
+        scene.render(picture, w, h, layout);  // the first makes every picture
+        long runs = 0;
+        allocations = 0;
+        for (auto _ : st) {
+            counting = true;
+            scene.render(picture, w, h, layout);
+            counting = false;
+            ++runs;
+        }
+        st.counters["allocations_per_redraw"] = double(allocations) / double(std::max(1L, runs));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    (void)kSdlCounted;
+}
+BENCHMARK(BM_WholeRedraw)->Args({450, 800})->Args({1080, 1900})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -50,11 +50,13 @@
     ctx.fillRect(0, 0, cw, ch);
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
+    let drewPicture = false;
     for (const d of last.items) {
       through(d.v);
       if (d.s !== undefined) {
         const s = sprite(d.s);
         if (!s || !s.ready) continue;
+        if (!d.f) drewPicture = true;
         if (d.f) { ctx.drawImage(s.img, 0, 0, cw, ch); continue; }
         const x0 = px(d.x - s.ox), y0 = py(d.y - s.oy), x1 = px(d.x - s.ox + s.w), y1 = py(d.y - s.oy + s.h);
         const lift = d.k === 2 ? Math.round(3 * scale * dpr) / dpr : 0;  // a pressed button sinks
@@ -95,7 +97,8 @@
     }
     const q = window.quorvane;
     // Milliseconds from the start of the page's navigation to the first frame.
-    if (!q.firstFrameMs && last.items.length) q.firstFrameMs = performance.now();
+    // The first frame is the first with a picture on it, not a blank one.
+    if (!q.firstFrameMs && drewPicture) q.firstFrameMs = performance.now();
     q.renderedAt = performance.now();
   }
 

@@ -77,6 +77,11 @@ solver::LowerBound& Coach::bound(int n) {
 
 bool Coach::busy() const { return job_ != Job::None || wantHint_; }
 
+bool Coach::built(int n) const {
+    const auto& b = bounds_[std::size_t(n - 3)];
+    return b && b->built();
+}
+
 void Coach::mark(const solver::Move& m) {
     game_.puzzle.hint = m;
     markedAtMs_ = nowMs_;
@@ -152,7 +157,7 @@ void Coach::schedule() {
     if (!stage) return buildAhead();
     // A stage opened while another's tables are being built: its own first
     // (a build in slices can stop and go on later).
-    if (job_ == Job::Build && mode_ == Mode::Slices && !bound(stage->size).built()) jobSize_ = stage->size;
+    if (job_ == Job::Build && mode_ == Mode::Slices && !built(stage->size)) jobSize_ = stage->size;
     if (wantHint_) {
         const auto board = boardOf(game_);
         const auto goal = goalOf(game_);
@@ -190,7 +195,9 @@ void Coach::schedule() {
     if (job_ != Job::None) return;
     // The stage's tables are built as soon as its room shows, so a hint
     // asked for later costs only its search.
-    if (!bound(stage->size).built()) {
+    // (Made on the search's thread where there is one: the tables' memory
+    // is a few megabytes to clear.)
+    if (!built(stage->size)) {
         if (mode_ == Mode::AtOnce && !wantHint_) return;
         jobSize_ = stage->size;
         launch(Job::Build);
@@ -224,7 +231,7 @@ void Coach::buildAhead() {
     // (a few seconds of slices, once), so no stage waits for them.
     if (mode_ != Mode::Slices || job_ != Job::None) return;
     for (const int n : {3, 5, 4})
-        if (!bound(n).built()) {
+        if (!built(n)) {
             jobSize_ = n;
             return launch(Job::Build);
         }

@@ -87,6 +87,8 @@ private:
     void mark(const solver::Move& m);
     void unmark();
     solver::LowerBound& bound(int n);
+    // True once the tables for size n are built (made nothing if not yet).
+    bool built(int n) const;
 
     core::Game& game_;
     const Mode mode_;

@@ -145,8 +145,7 @@ SDL_Texture* SceneRenderer::frameTexture(int w, int h, int style, double scale) 
 }
 
 SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, int& w, int& h) {
-    const auto key = std::make_pair(text, pointSize);
-    auto it = texts_.find(key);
+    auto it = texts_.find(std::pair<int, std::string_view>{pointSize, text});
     if (it == texts_.end()) {
         if (texts_.size() >= kMaxTexts) {
             for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
@@ -160,7 +159,7 @@ SDL_Texture* SceneRenderer::textTexture(const std::string& text, int pointSize, 
             th = s->h;
             SDL_FreeSurface(s);
         }
-        it = texts_.emplace(key, Text{tex, tw, th}).first;
+        it = texts_.emplace(std::pair<int, std::string>{pointSize, text}, Text{tex, tw, th}).first;
     }
     w = it->second.w;
     h = it->second.h;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include <SDL.h>
@@ -76,7 +77,16 @@ private:
         SDL_Texture* texture;
         int w, h;
     };
-    std::map<std::pair<std::string, int>, Text> texts_;
+    // By size and text; looked up with the text as a view, so drawing a
+    // text already made allocates nothing.
+    struct TextLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<int, std::string>, Text, TextLess> texts_;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::tuple<int, int, int>, SDL_Texture*> frames_;
 };
