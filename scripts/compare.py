@@ -2,7 +2,10 @@
 """Measures the game against a bare SDL2 program, side by side, under Xvfb.
 
 For each program, over several runs (medians printed):
-  - time from launch to the window being shown, and to the first frame presented
+  - time from launch to the window being shown, and to the first frame
+    presented, against the bare program twice: with SDL's default renderer
+    and with the software renderer the game picks on a machine like this
+    (the fair floor; its ratio is the headline)
   - peak resident memory (from /usr/bin/time -v)
   - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks,
     and the scheduler's own count from /proc/PID/task/*/schedstat): on the
@@ -10,6 +13,8 @@ For each program, over several runs (medians printed):
   - CPU used over 10 seconds while the mouse, its button down, drags back
     and forth over a 4x4 board's row (the line follows it); the bare program
     gets the same motion over its window
+  - CPU used over 3 seconds with a line held still, button down, against
+    dragging it for as long
 
 Run from the project's root after building:  python3 scripts/compare.py [--runs N]
 It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
@@ -24,6 +29,8 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+import laid  # noqa: E402
 GAME = os.path.join(ROOT, "build", "quorvane")
 BARE = os.path.join(ROOT, "build", "bare_sdl")
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -86,29 +93,37 @@ def window_origin(pid):
     return int(geo["X"]), int(geo["Y"])
 
 
-def drag_back_and_forth(pid, seconds):
+BOARD4 = None  # the 4x4 board in the 450x800 window, as the layout puts it
+
+
+def drag_back_and_forth(pid, seconds, swing=60):
     """Holds the button down on the 4x4 board's row 2 and swings the mouse
-    60 room pixels either way, 60 moves a second, for `seconds`; one xdotool
-    process does it all, so its own cost stays out of the figure."""
+    `swing` room pixels either way, 60 moves a second, for `seconds` (0: it
+    holds still); one xdotool process does it all, so its own cost stays out
+    of the figure."""
     ox, oy = window_origin(pid)
-    to = lambda rx, ry: (ox + rx * 450 // 720, oy + ry * 800 // 1280)
+
+    def to(rx, ry):
+        x, y = BOARD4.point(rx, ry) if BOARD4 else (rx * 450 / 720, ry * 800 / 1280)
+        return ox + round(x), oy + round(y)
     x0, y0 = to(350, 450)
     chain = ["mousemove", str(x0), str(y0), "mousedown", "1"]
     for i in range(int(seconds * 60)):
         phase = (i % 60) / 60
-        dx = 60 * (1 - abs(4 * phase - 2))  # a triangle wave, -60..60 room pixels, once a second
+        dx = swing * (1 - abs(4 * phase - 2))  # a triangle wave, -swing..swing room pixels, once a second
         x, y = to(350 + dx, 450)
         chain += ["mousemove", str(x), str(y), "sleep", "0.0166"]
     subprocess.run(["xdotool"] + chain + ["mouseup", "1"])
 
 
 def press_start_on_4x4(pid):
-    """From the menu: the 4x4 button, then START (room points scaled to the 450x800 window)."""
+    """From the menu: the 4x4 button, then START, where the layout puts them in the 450x800 window."""
     ox, oy = window_origin(pid)
-    for rx, ry in ((360, 730), (400, 980)):
-        x = ox + rx * 450 // 720
-        y = oy + ry * 800 // 1280
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+    menu = laid.layout(GAME, 450, 800, "menu_room")
+    stage = laid.layout(GAME, 450, 800, "st4b_room")
+    for box in (menu["card_4x4"], stage["start"]):
+        x, y = laid.middle(box)
+        subprocess.run(["xdotool", "mousemove", str(ox + int(x)), str(oy + int(y)), "click", "1"])
         time.sleep(0.4)
 
 
@@ -131,15 +146,22 @@ def main():
     if not shutil.which("xdotool"):
         sys.exit("compare.py: needs xdotool")
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
+    global BOARD4
+    BOARD4 = laid.Board(laid.layout(GAME, 450, 800, "st4b_room")["board"], 200, 300, 4)
 
-    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "drag", "drag_ms")
-    figures = {k: {"game": [], "bare": []} for k in keys}
+    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "drag", "drag_ms", "held_ms", "swung_ms")
+    figures = {k: {"game": [], "bare": [], "soft": []} for k in keys}
     for run in range(args.runs):
-        for who, cmd in (("game", [GAME]), ("bare", [BARE])):
+        for who, cmd in (("game", [GAME]), ("bare", [BARE]), ("soft", [BARE])):
+            env = dict(os.environ, SDL_RENDER_DRIVER="software") if who == "soft" else None
+            if env:
+                os.environ["SDL_RENDER_DRIVER"] = "software"
             t = launch_times(cmd)
             figures["shown"][who].append(t.get("window-shown", float("nan")))
             figures["first"][who].append(t.get("first-frame", float("nan")))
-            figures["rss"][who].append(peak_rss_mb(cmd))
+            if who != "soft":
+                figures["rss"][who].append(peak_rss_mb(cmd))
+            os.environ.pop("SDL_RENDER_DRIVER", None)
         # On the stage, after the first-steps hint's few glides (then it rests).
         for key, setup in (("menu", None), ("timer", lambda pid: (press_start_on_4x4(pid), time.sleep(5)))):
             ticks, ms = idle_ticks([GAME], setup=setup)
@@ -154,10 +176,16 @@ def main():
             ticks, ms = idle_ticks([cmd], setup=setup, during=drag_back_and_forth)
             figures["drag"][who].append(ticks)
             figures["drag_ms"][who].append(ms)
+        # A line held still, then swung, for 3 seconds each.
+        for key, swing in (("held_ms", 0), ("swung_ms", 60)):
+            _, ms = idle_ticks([GAME], setup=lambda pid: (press_start_on_4x4(pid), time.sleep(5)), seconds=3,
+                               during=lambda pid, secs, swing=swing: drag_back_and_forth(pid, secs, swing))
+            figures[key]["game"].append(ms)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    med = {k: {w: statistics.median(v) for w, v in d.items()} for k, d in figures.items()}
+    med = {k: {w: statistics.median(v) if v else float("nan") for w, v in d.items()} for k, d in figures.items()}
     print(f"{'medians of ' + str(args.runs) + ' runs':<34} {'game':>10} {'bare SDL':>10} {'ratio':>8}")
+    row("first frame, against the bare software program", med["first"]["game"], med["first"]["soft"], "ms")
     row("window shown after launch", med["shown"]["game"], med["shown"]["bare"], "ms")
     row("first frame presented", med["first"]["game"], med["first"]["bare"], "ms")
     row("peak resident memory", med["rss"]["game"], med["rss"]["bare"], "MB")
@@ -169,6 +197,9 @@ def main():
     for k in ("menu", "timer", "drag"):
         pct = med[k + "_ms"]["game"] / 10000 * 100
         print(f"  game {k}: {pct:.2f}% of one core (scheduler time)")
+    held, swung = med["held_ms"]["game"], med["swung_ms"]["game"]
+    print(f"  game, a line held still 3 s: {held:.1f} ms of CPU, {100 * held / swung if swung else float('nan'):.0f}% "
+          f"of dragging it ({swung:.1f} ms)")
 
 
 if __name__ == "__main__":
