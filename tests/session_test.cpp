@@ -216,6 +216,52 @@ TEST_F(Session, ALineHeldStillDrawsNothing) {
     EXPECT_TRUE(s->redraw(now + 510).needed);
 }
 
+// A press on no part's place presses nothing, even where the board's view
+// would map it onto a button drawn elsewhere: the menu's records panels,
+// the gap under Go Back.
+TEST_F(Session, APressBetweenThePartsPressesNothing) {
+    open("menu_room", {390, 844});
+    for (core::Record& r : game->puzzle.records) r = {1385, 412, 999, 998};
+    frames(2);
+    const present::Layout l = s->layout();
+    for (const char* records : {"records_3x3", "records_4x4"}) {
+        const present::Clip box = l.find(records)->screen();
+        for (double f : {0.2, 0.5, 0.8}) {
+            const double x = (box.left + box.right) / 2, y = box.top + f * 60 * l.find(records)->view.scale;
+            s->press(x, y, now);
+            s->release(x, y, now);
+            frames(3);
+            EXPECT_EQ(game->engine.room(), "menu_room") << records << " at " << f;
+        }
+    }
+    open("st4b_room", {390, 844});
+    frames(2);
+    const present::Layout stage = s->layout();
+    const present::Clip back = stage.find("go_back")->screen(), tools = stage.find("tools")->screen();
+    for (double y = back.bottom + 1; y < tools.top - 1; y += 2) {
+        s->press(back.left + 10, y, now);
+        s->release(back.left + 10, y, now);
+    }
+    frames(3);
+    EXPECT_FALSE(game->puzzle.running()) << "START was pressed from the gap under Go Back";
+}
+
+// A finger that lands while the mouse drags takes nothing from it.
+TEST_F(Session, AFingerDuringAMouseDragIsIgnored) {
+    open("st3b_room");
+    frames(1);
+    start();
+    const double k = s->layout().base.scale;
+    const auto [px, py] = at(250, 550);
+    s->press(px, py, now);
+    s->move(px + 60 * k, py, true, now);
+    s->fingerDown(9, px, py - 200, now);
+    s->fingerUp(9, px, py - 200, now);
+    s->release(px + 60 * k, py, now);
+    frames(1);
+    EXPECT_EQ(game->puzzle.moves(), 1) << "the mouse's swipe turned its row";
+}
+
 // Every way the end of a drag can be lost: afterwards the line is at rest
 // where it was, a click on empty ground turns nothing, and a new swipe
 // plays as always.

@@ -44,7 +44,7 @@ Slot placed(std::string name, const Clip& room, double x, double y, double scale
 
 // The room regions of a stage's parts.
 struct StageRegions {
-    Clip goal, moves, timer, cells, board, under, start, goBack;
+    Clip goal, moves, timer, cells, board, under, card, start, goBack;
 };
 
 StageRegions regionsOf(const core::StageDef& s) {
@@ -61,6 +61,9 @@ StageRegions regionsOf(const core::StageDef& s) {
     r.board = {left - 60, top - 60, left + side + 60, top + side + 60};
     const double mid = left + side / 2;
     r.under = {mid - 310, top + side + 10, mid + 310, top + side + 160};
+    // The card's own region, far from the room's: its top 6 below the
+    // region's, as it stands under the board; tall enough for its rise.
+    r.card = {kCardX - 310, kCardY - 6, kCardX + 310, kCardY + 250};
     const engine::Placement start = play::startPlacement(s.stage);
     r.start = {start.x - 125.0, 925, start.x + 125.0, 1022};
     r.goBack = {start.x - 115.0, screens::kGoBackY - 52.0, start.x + 115.0, screens::kGoBackY + 36.0};
@@ -134,6 +137,7 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         l.base = l.slots.back().view;
         y += (cellsSide + 14) * kb;
         l.slots.push_back(placed("under", r.under, mid - width(r.under) * k / 2, y, k));
+        l.slots.push_back(placed("card", r.card, mid - width(r.card) * k / 2, y, k));
         y += (height(r.under) + 8) * k;
         l.slots.push_back(placed("start", r.start, mid - width(r.start) * k / 2, y, k, true));
         y += (height(r.start) + 12) * k;
@@ -161,6 +165,7 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         placeHeader(l, r, mid - headerWidth(r) * k / 2, y, k);
         y += (height(r.goal) + 8) * k;
         l.slots.push_back(placed("under", r.under, mid - width(r.under) * k / 2, y, k));
+        l.slots.push_back(placed("card", r.card, mid - width(r.card) * k / 2, y, k));
         y += (height(r.under) + 8) * k;
         l.slots.push_back(placed("start", r.start, mid - width(r.start) * k / 2, y, k, true));
         y += (height(r.start) + 8) * k;
@@ -257,6 +262,8 @@ int Layout::slotAtRoom(double x, double y) const {
 int Layout::slotOf(const Item& item, const engine::Catalogue& catalogue) const {
     if (const auto* s = std::get_if<Sprite>(&item)) {
         if (s->fill) return -1;
+        // A tile cut to the board (wrapping round its line) is the board's.
+        if (s->clip) return slotAtRoom((s->clip->left + s->clip->right) / 2, (s->clip->top + s->clip->bottom) / 2);
         const engine::SpriteDef* def = catalogue.sprite(s->sprite);
         if (!def) return slotAtRoom(s->x, s->y);
         return slotAtRoom(s->x - def->originX + def->width / 2.0, s->y - def->originY + def->height / 2.0);
@@ -334,7 +341,8 @@ std::string partOfSprite(const std::string& sprite, double y) {
 // The part a text belongs to: that of the slot it is drawn through.
 std::string partOfText(const std::string& slot, const std::string& text) {
     if (slot == "goal" || slot == "moves" || slot == "timer") return slot;
-    if (slot == "under") return text == kTutorialText ? "tutorial" : "card";
+    if (slot == "under") return "tutorial";
+    if (slot == "card") return "card";
     if (slot.rfind("records_", 0) == 0) return slot;
     return {};  // the buttons' labels lie on their buttons
 }

@@ -86,8 +86,9 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
     if (cardShown(nowMs)) {
         const double t = std::min(1.0, (nowMs - wonAtMs_ - kCardDelayMs) / kCardRiseMs);
         const double rise = reduced_ ? 0 : kCardRise * (1 - easeOut(t));
-        const int mid = here->columnX[0] + here->size * core::kCellPitch / 2;
-        const int top = here->rowY[0] + here->size * core::kCellPitch + 16 + int(rise);
+        // In the card's own region, which the layout puts under the board.
+        const int mid = int(kCardX);
+        const int top = int(kCardY) + int(rise);
         const core::Record& r = p.records[static_cast<int>(here->stage)];
         picture.push_back(Sprite{kCardSprite, 0, double(mid), double(top), std::nullopt, 0});
         // Three short lines: the win, the bests, the par.

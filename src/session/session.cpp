@@ -201,20 +201,42 @@ void Session::pressAt(double x, double y, double nowMs) {
         return px >= c.left && px < c.right && py >= c.top && py < c.bottom;
     };
     const std::vector<present::Control> shown = controls();
-    if (std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); }))
-        for (const present::Control& c : shown)
-            if (within(target(c), x, y)) {
-                at = c.middle();
-                slot = l.slotAtRoom(at.x, at.y);
-                break;
-            }
+    // Off every part's place (slot -1) the board's view would put the
+    // press on whatever room point lies there, a button drawn elsewhere
+    // included: only a control's grown target, or the board, counts there.
+    const bool offParts = slot < 0;
+    if (offParts || std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); })) {
+        // The nearest control whose target holds the press: targets grown
+        // on a small screen may meet.
+        const present::Control* nearest = nullptr;
+        double best = 0;
+        for (const present::Control& c : shown) {
+            const present::Clip t = target(c);
+            if (!within(t, x, y)) continue;
+            const present::Clip box = l.onScreen({double(c.box.left), double(c.box.top), double(c.box.right),
+                                                  double(c.box.bottom)},
+                                                 l.slotAtRoom(c.middle().x, c.middle().y));
+            const double dx = std::max({box.left - x, 0.0, x - box.right});
+            const double dy = std::max({box.top - y, 0.0, y - box.bottom});
+            if (!nearest || dx * dx + dy * dy < best) nearest = &c, best = dx * dx + dy * dy;
+        }
+        if (nearest) {
+            at = nearest->middle();
+            slot = l.slotAtRoom(at.x, at.y);
+        } else if (offParts) {
+            const int owner = l.slotAtRoom(at.x, at.y);
+            const bool elsewhere = (owner >= 0 && l.slots[std::size_t(owner)].name != "board") ||
+                                   std::any_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); });
+            if (elsewhere) return keys_.hide();  // still a use of the pointer
+        }
+    }
     // The sound toggle, undo, restart and hint are the session's, not the game's.
     for (const present::Control& c : shown)
         if (!present::isGameControl(c) && c.box.contains(at)) return activate(c, nowMs);
     keys_.hide();
     gesture_.press(x, y);
     pressRoom_ = at;
-    pressSlot_ = slot;
+    pressView_ = l.view(slot);
     pressedAt_ = at, pressedMs_ = nowMs, pressing_ = true;
     motion_.drag(std::nullopt, nowMs);
     game_.engine.pointer(engine::PointerKind::Press, pressRoom_);
@@ -226,7 +248,12 @@ void Session::moveAt(double x, double y, bool held, double nowMs) {
         // the page lost it): the gesture ends where it began.
         if (gesture_.down()) lost(nowMs);
         const present::Layout& l = cachedLayout();
-        hover_ = l.view(l.inputSlotAt(x, y)).toRoom(x, y);
+        const int slot = l.inputSlotAt(x, y);
+        hover_ = l.view(slot).toRoom(x, y);
+        if (slot < 0) {  // over no part's place: over nothing
+            const int owner = l.slotAtRoom(hover_->x, hover_->y);
+            if (owner >= 0 && l.slots[std::size_t(owner)].name != "board") hover_.reset();
+        }
         return;
     }
     if (!gesture_.down() || overlay()) return;
@@ -236,11 +263,6 @@ void Session::moveAt(double x, double y, bool held, double nowMs) {
     const bool row = *axis == board::Axis::Row;
     const engine::Point at = pressView().toRoom(row ? x : gesture_.pressX(), row ? gesture_.pressY() : y);
     motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pressRoom_, at, axis), nowMs);
-}
-
-const engine::Viewport& Session::pressView() const {
-    const present::Layout& l = cachedLayout();
-    return l.view(pressSlot_ < int(l.slots.size()) ? pressSlot_ : -1);
 }
 
 void Session::releaseAt(double x, double y, double nowMs) {
@@ -255,7 +277,8 @@ void Session::releaseAt(double x, double y, double nowMs) {
 }
 
 void Session::fingerDown(long id, double x, double y, double nowMs, bool trackedGone) {
-    if (finger_ && !trackedGone) return;  // further fingers are not the pointer
+    if (gesture_.down() && !finger_) return;  // the mouse has the pointer
+    if (finger_ && !trackedGone) return;      // further fingers are not the pointer
     if (finger_) lost(nowMs);             // its end never came
     finger_ = id;
     pressAt(x, y, nowMs);

@@ -197,7 +197,7 @@ private:
     void moveAt(double x, double y, bool held, double nowMs);
     void releaseAt(double x, double y, double nowMs);
     // The view the gesture's press came through, for its moves and release.
-    const engine::Viewport& pressView() const;
+    const engine::Viewport& pressView() const { return pressView_; }
     void tap(engine::Point at, double nowMs);
     void activate(const present::Control& c, double nowMs);
     void flipMute();
@@ -226,7 +226,7 @@ private:
     present::Gesture gesture_;
     KeyFocus keys_;
     engine::Point pressRoom_;
-    int pressSlot_ = -1;  // the layout's slot the press came through
+    engine::Viewport pressView_;  // the view of the layout's slot the press came through
     std::optional<long> finger_;
     std::optional<engine::Point> hover_;
     engine::Point pressedAt_;

@@ -91,8 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream out(a.out);
     for (std::string line; std::getline(out, line);) {
         const auto s = nlohmann::json::parse(line, nullptr, false);
-        if (s.is_discarded() || !s.is_object() || !s["frame"].is_number_integer() || !s["room"].is_string() ||
-            !s["instances"].is_array() || !s["events"].is_array() || s["events"].size() > platform::kMaxEvents)
+        if (s.is_discarded() || !s.is_object()) std::abort();
+        // A `layout` line: the display, its safe area and the parts' boxes.
+        if (s.contains("items") && !s.contains("frame")) {
+            if (!s.contains("display") || !s.contains("safe") || !s["items"].is_array()) std::abort();
+            for (const auto& i : s["items"])
+                if (!i.contains("name") || !i.contains("box") || !i["box"].is_array() || i["box"].size() != 4)
+                    std::abort();
+            continue;
+        }
+        if (!s.contains("frame") || !s["frame"].is_number_integer() || !s.contains("room") || !s["room"].is_string() ||
+            !s.contains("instances") || !s["instances"].is_array() || !s.contains("events") ||
+            !s["events"].is_array() || s["events"].size() > platform::kMaxEvents)
             std::abort();
     }
     if (a.status == 2) {

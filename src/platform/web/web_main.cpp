@@ -192,7 +192,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.fingerDown(t.identifier, t.clientX, t.clientY, now, trackedGone);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            s.fingerDown(t.identifier, t.clientX, t.clientY, now, trackedGone);
+            trackedGone = false;  // the new touch, if any, is the one followed now
+        }
         else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) s.fingerMove(t.identifier, t.clientX, t.clientY, now);
         else s.fingerUp(t.identifier, t.clientX, t.clientY, now);
     }
