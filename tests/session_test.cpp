@@ -388,8 +388,10 @@ TEST_F(Session, AnInterstitialTrapsEveryInputUntilClosed) {
         else EXPECT_EQ(rules(), untouched);
     }
 
+    (void)s->picture(now);
     s->key(Key::Back, now);
     EXPECT_FALSE(s->overlay()) << "Escape closes it";
+    EXPECT_TRUE(s->redraw(now).whole) << "the picture under it is drawn again whole";
     show();
     s->key(Key::Enter, now);
     EXPECT_FALSE(s->overlay()) << "Enter closes it";
