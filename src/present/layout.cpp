@@ -154,7 +154,8 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         l.base = l.slots.back().view;
         const double panelLeft = boardLeft + (cellsSide + 28) * kb + 2 * kGap;
         const Area panel{panelLeft, a.top, a.right, a.bottom};
-        const double column = height(r.goal) + 8 + height(r.under) + 8 + height(r.start) + 8 + height(r.goBack);
+        // START and Go Back side by side under the card's place.
+        const double column = height(r.goal) + 8 + height(r.under) + 8 + height(r.start);
         const double wide = std::max(width(r.under), headerWidth(r));
         double k = std::min(panel.w() / wide, kMaxScale);
         const double bar = height(kTools) * std::max(k, kControlScale) + kGap;
@@ -167,9 +168,10 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         l.slots.push_back(placed("under", r.under, mid - width(r.under) * k / 2, y, k));
         l.slots.push_back(placed("card", r.card, mid - width(r.card) * k / 2, y, k));
         y += (height(r.under) + 8) * k;
-        l.slots.push_back(placed("start", r.start, mid - width(r.start) * k / 2, y, k, true));
-        y += (height(r.start) + 8) * k;
-        l.slots.push_back(placed("go_back", r.goBack, mid - width(r.goBack) * k / 2, y, k, true));
+        const double pair = (width(r.start) + 16 + width(r.goBack)) * k;
+        l.slots.push_back(placed("start", r.start, mid - pair / 2, y, k, true));
+        l.slots.push_back(placed("go_back", r.goBack, mid - pair / 2 + (width(r.start) + 16) * k,
+                                 y + (height(r.start) - height(r.goBack)) / 2 * k, k, true));
     }
     return l;
 }
