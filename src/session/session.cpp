@@ -6,7 +6,6 @@
 
 #include "engine/engine.hpp"
 #include "play/undo.hpp"
-#include "present/view.hpp"
 
 namespace session {
 
@@ -155,12 +154,15 @@ const present::Layout& Session::cachedLayout() const {
 
 present::Layout Session::layout(double u) const { return u == 1 ? cachedLayout() : cachedLayout().scaled(u); }
 
-present::Clip Session::target(const present::Control& c) const {
+present::Clip Session::controlBox(const present::Control& c) const {
     const present::Layout& l = cachedLayout();
     const engine::Point mid = c.middle();
-    const present::Clip box =
-        l.onScreen({double(c.box.left), double(c.box.top), double(c.box.right), double(c.box.bottom)},
-                   l.slotAtRoom(mid.x, mid.y));
+    return l.onScreen({double(c.box.left), double(c.box.top), double(c.box.right), double(c.box.bottom)},
+                      l.slotAtRoom(mid.x, mid.y));
+}
+
+present::Clip Session::target(const present::Control& c) const {
+    const present::Clip box = controlBox(c);
     const double growX = std::max(0.0, (present::kMinTargetPoints - (box.right - box.left)) / 2);
     const double growY = std::max(0.0, (present::kMinTargetPoints - (box.bottom - box.top)) / 2);
     return {box.left - growX, box.top - growY, box.right + growX, box.bottom + growY};
@@ -213,9 +215,7 @@ void Session::pressAt(double x, double y, double nowMs) {
         for (const present::Control& c : shown) {
             const present::Clip t = target(c);
             if (!within(t, x, y)) continue;
-            const present::Clip box = l.onScreen({double(c.box.left), double(c.box.top), double(c.box.right),
-                                                  double(c.box.bottom)},
-                                                 l.slotAtRoom(c.middle().x, c.middle().y));
+            const present::Clip box = controlBox(c);
             const double dx = std::max({box.left - x, 0.0, x - box.right});
             const double dy = std::max({box.top - y, 0.0, y - box.bottom});
             if (!nearest || dx * dx + dy * dy < best) nearest = &c, best = dx * dx + dy * dy;

@@ -55,7 +55,6 @@ std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl);
 struct Screen {
     double width = engine::kRoomWidth, height = engine::kRoomHeight;
     double insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
-    double pixelScale = 1;  // output pixels per point
 };
 
 // Whether something changed since the picture shown, as numbers compared
@@ -208,6 +207,8 @@ private:
     void sayNews();
     Changes changes(double nowMs) const;
     int buttonAt(engine::Point at) const;
+    // A control's box on the screen, in points, as drawn.
+    present::Clip controlBox(const present::Control& c) const;
     bool pressedLook(double nowMs) const;
 
     core::Game& game_;

@@ -122,7 +122,6 @@ void Desktop::updateScreen() {
     SDL_GetWindowSize(window_, &w, &h);
     session::Screen screen;
     screen.width = w, screen.height = h;
-    screen.pixelScale = pixelScale();
     session_->setScreen(screen);
 }
 
