@@ -137,6 +137,8 @@ const bool kSdlCounted = SDL_SetMemoryFunctions(countedMalloc, countedCalloc, co
 
 }  // namespace
 
+// GCC pairs this operator new with free() below and warns; they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (counting) ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -8,8 +8,9 @@ For each program, over several runs (medians printed):
     (the fair floor; its ratio is the headline)
   - peak resident memory (from /usr/bin/time -v)
   - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks,
-    and the scheduler's own count from /proc/PID/task/*/schedstat): on the
-    menu, and on a 4x4 stage with the puzzle timer running
+    and the scheduler's own count from /proc/PID/task/*/schedstat), and how
+    often the main thread woke (its context switches): on the menu, and on a
+    4x4 stage with the puzzle timer running
   - CPU used over 10 seconds while the mouse, its button down, drags back
     and forth over a 4x4 board's row (the line follows it); the bare program
     gets the same motion over its window
@@ -51,6 +52,13 @@ def cpu_ns(pid):
     return total
 
 
+def main_wakeups(pid):
+    """Times the main thread has gone to sleep and woken (its context switches)."""
+    with open(f"/proc/{pid}/status") as f:
+        fields = dict(line.split(":", 1) for line in f if "ctxt_switches" in line)
+    return sum(int(v) for v in fields.values())
+
+
 def launch_times(cmd):
     """Milliseconds from launch to 'window-shown' and 'first-frame'."""
     start = time.monotonic() * 1000
@@ -74,11 +82,12 @@ def idle_ticks(cmd, setup=None, settle=3.5, seconds=10, during=None):
         time.sleep(settle)
         if setup:
             setup(p.pid)
-        a, an = cpu_ticks(p.pid), cpu_ns(p.pid)
+        a, an, aw = cpu_ticks(p.pid), cpu_ns(p.pid), main_wakeups(p.pid)
         if during:
             during(p.pid, seconds)
         else:
             time.sleep(seconds)
+        idle_ticks.wakeups = main_wakeups(p.pid) - aw
         return cpu_ticks(p.pid) - a, (cpu_ns(p.pid) - an) / 1e6
     finally:
         p.kill()
@@ -149,7 +158,7 @@ def main():
     global BOARD4
     BOARD4 = laid.Board(laid.layout(GAME, 450, 800, "st4b_room")["board"], 200, 300, 4)
 
-    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "drag", "drag_ms", "held_ms", "swung_ms")
+    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "menu_wakes", "timer_wakes", "drag", "drag_ms", "held_ms", "swung_ms")
     figures = {k: {"game": [], "bare": [], "soft": []} for k in keys}
     for run in range(args.runs):
         for who, cmd in (("game", [GAME]), ("bare", [BARE]), ("soft", [BARE])):
@@ -167,10 +176,12 @@ def main():
             ticks, ms = idle_ticks([GAME], setup=setup)
             figures[key]["game"].append(ticks)
             figures[key + "_ms"]["game"].append(ms)
+            figures[key + "_wakes"]["game"].append(idle_ticks.wakeups)
         ticks, ms = idle_ticks([BARE])
         for key in ("menu", "timer"):
             figures[key]["bare"].append(ticks)
             figures[key + "_ms"]["bare"].append(ms)
+            figures[key + "_wakes"]["bare"].append(idle_ticks.wakeups)
         for who, cmd, setup in (("game", GAME, lambda pid: (press_start_on_4x4(pid), time.sleep(1.5))),
                                 ("bare", BARE, None)):
             ticks, ms = idle_ticks([cmd], setup=setup, during=drag_back_and_forth)
@@ -193,6 +204,8 @@ def main():
     row("idle CPU, stage with timer, 10 s", med["timer"]["game"], med["timer"]["bare"], f"ticks of 1/{TICKS} s")
     row("  the same from the scheduler, menu", med["menu_ms"]["game"], med["menu_ms"]["bare"], "ms of CPU in 10 s")
     row("  the same from the scheduler, timer", med["timer_ms"]["game"], med["timer_ms"]["bare"], "ms of CPU in 10 s")
+    row("main thread wakeups, menu, 10 s", med["menu_wakes"]["game"], med["menu_wakes"]["bare"], "context switches")
+    row("main thread wakeups, timer, 10 s", med["timer_wakes"]["game"], med["timer_wakes"]["bare"], "context switches")
     row("CPU while dragging a line, 10 s", med["drag_ms"]["game"], med["drag_ms"]["bare"], "ms of CPU in 10 s")
     for k in ("menu", "timer", "drag"):
         pct = med[k + "_ms"]["game"] / 10000 * 100

@@ -335,6 +335,45 @@ TEST_F(EngineTest, DrawsByDepthThenCreationOrderAndAdvancesImages) {
     EXPECT_EQ(std::get<engine::SpriteDraw>(eng.drawList()[1]).image, 0) << "wraps after the sprite's 4 images";
 }
 
+// A backend may sleep through the frames the engine calls quiet: so they must
+// change nothing, and the next one that can must not be among them.
+TEST_F(EngineTest, QuietFramesEndAtTheNextAlarmAndAfterAnyChange) {
+    define("a");
+    Instance& a = eng.create("a", 0, 0);
+    EXPECT_EQ(eng.quietFrames(), 0) << "a creation since the last frame";
+    eng.step();
+    EXPECT_EQ(eng.quietFrames(), Engine::kForever) << "nothing pending at all";
+
+    a.setAlarm(0, 5);  // from outside a frame: due in frame 6
+    EXPECT_EQ(eng.quietFrames(), 0);
+    eng.step();
+    EXPECT_EQ(eng.quietFrames(), 3) << "frames 3 to 5 are quiet, 6 is not";
+    for (int i = 0; i < 3; ++i) eng.step();
+    EXPECT_EQ(only("alarm0").size(), 0u);
+    eng.step();
+    EXPECT_EQ(only("alarm0").size(), 1u);
+    EXPECT_EQ(eng.quietFrames(), Engine::kForever) << "an alarm that fired changed things only before the steps";
+
+    eng.pointer(PointerKind::Press, {0, 0});
+    EXPECT_EQ(eng.quietFrames(), 0) << "input waiting";
+    eng.step();
+
+    // A step that does something every frame is never quiet.
+    hooks["a"].step = [](Instance& i) { i.setAlarm(1, 10); };
+    eng.step();
+    EXPECT_EQ(eng.quietFrames(), 0);
+    hooks["a"].step = nullptr;
+    eng.step();
+    EXPECT_EQ(eng.quietFrames(), 8) << "armed a frame ago for 10";
+
+    // An image that turns is a change every frame; a one-image sprite does not turn.
+    a.sprite.speed = 1;
+    EXPECT_EQ(eng.quietFrames(), 0);
+    catalogue.add(engine::SpriteDef{"still_s", 10, 10, 0, 0, 1, nullptr});
+    a.sprite.name = "still_s";
+    EXPECT_EQ(eng.quietFrames(), 8);
+}
+
 TEST_F(EngineTest, ARoomsBackgroundIsDrawnUnderEverything) {
     define("back", false, -5);
     eng.defineRoom({"lit", {{"back", 7, 8}}, "bg_s"});

@@ -94,10 +94,11 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
         if (i.name == "ad" || i.name == "ad_close") continue;  // checked below
         EXPECT_TRUE(i.x >= -0.5 && i.y >= -0.5 && i.x + i.w <= d.width + 0.5 && i.y + i.h <= d.height + 0.5)
             << what << ": " << boxText(i) << " leaves the display";
-        if (present::isControlItem(i.name))
+        if (present::isControlItem(i.name)) {
             EXPECT_TRUE(i.x >= d.insetLeft - 0.5 && i.y >= d.insetTop - 0.5 &&
                         i.x + i.w <= d.width - d.insetRight + 0.5 && i.y + i.h <= d.height - d.insetBottom + 0.5)
                 << what << ": " << boxText(i) << " leaves the safe area";
+        }
     }
     for (std::size_t a = 0; a < items.size(); ++a)
         for (std::size_t b = a + 1; b < items.size(); ++b) {
@@ -110,10 +111,11 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
             EXPECT_FALSE(overlap(x, y)) << what << ": " << boxText(x) << " overlaps " << boxText(y);
         }
     for (const present::LaidItem& i : items)
-        if (i.name == "ad" || i.name == "ad_close")
+        if (i.name == "ad" || i.name == "ad_close") {
             EXPECT_TRUE(i.x >= d.insetLeft && i.y >= d.insetTop && i.x + i.w <= d.width - d.insetRight &&
                         i.y + i.h <= d.height - d.insetBottom)
                 << what << ": " << boxText(i) << " leaves the safe area";
+        }
     if (!overlay)
         for (const present::Control& c : sc.s->controls()) {
             const present::Clip t = sc.s->target(c);
@@ -122,8 +124,9 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
         }
     if (d.width > d.height)
         for (const present::LaidItem& i : items)
-            if (i.name == "board")
+            if (i.name == "board") {
                 EXPECT_GE(i.h, 0.6 * d.height) << what << ": the board on its side";
+            }
 }
 
 TEST(Layout, EveryScreenFitsEveryDevice) {

@@ -452,3 +452,37 @@ TEST_F(Session, AnInterstitialIsAnnounced) {
 }
 
 }  // namespace
+
+// The window sleeps until the session's next frame that can change anything
+// and then runs every frame it slept through: the game must come out exactly
+// as if it had been woken every frame, the timer's seconds on their frames.
+TEST_F(Session, SleepingThroughQuietFramesChangesNothingTheRulesSee) {
+    auto play = [&](bool sleeps) {
+        now = 0;
+        open("st4b_room");
+        frames(2);
+        start();
+        std::vector<std::string> seen;
+        const double end = now + 5000;
+        while (now < end) {
+            const double wait = s->untilNextMs(now);
+            now += sleeps ? std::min(std::max(wait, 1.0), end - now + 1) : 1.0;
+            s->advance(now);
+            seen.push_back(std::to_string(game->engine.frame()) + " " + std::to_string(game->state.time1));
+        }
+        // Waking up, input first needs frames: the next one is due at once.
+        s->key(Key::Right, now);
+        EXPECT_LE(s->untilNextMs(now), present::kFrameMs);
+        return std::make_pair(rules(), seen);
+    };
+    const auto [awake, everyMs] = play(false);
+    const auto [slept, wakes] = play(true);
+    EXPECT_EQ(awake, slept);
+    EXPECT_LE(wakes.size(), 2u * 5 + 4) << "about a wake for each second of the timer";
+    // Every second shown on the frame it falls on, not late.
+    for (const std::string& w : wakes) EXPECT_NE(std::find(everyMs.begin(), everyMs.end(), w), everyMs.end()) << w;
+
+    open("menu_room");
+    frames(30);
+    EXPECT_TRUE(std::isinf(s->untilNextMs(now))) << "an idle menu waits for input";
+}

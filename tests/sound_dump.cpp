@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         };
         playToTheEnd();
         if (again) {
-            for (int frame = 0; frame < 1000; ++frame) audio.idle();  // long past the close
+            audio.idle(0);
+            audio.idle(1e9);  // long past the close
             // The disk driver reads its file's name at each open: the new
             // device's samples go to a file of their own.
             if (const char* file = SDL_getenv("SDL_DISKAUDIOFILE"))

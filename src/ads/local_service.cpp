@@ -1,6 +1,7 @@
 #include "ads/local_service.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace ads {
 
@@ -48,6 +49,12 @@ void LocalService::frame() {
     due.assign(split, pending_.end());
     pending_.erase(split, pending_.end());
     for (const Load& l : due) finish(l);
+}
+
+long LocalService::quietFrames() const {
+    long quiet = std::numeric_limits<long>::max();
+    for (const Load& l : pending_) quiet = std::min(quiet, std::max(0L, long(l.due) - frame_ - 1));
+    return quiet;
 }
 
 void LocalService::finish(const Load& load) {

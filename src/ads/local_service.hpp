@@ -34,6 +34,8 @@ public:
 
     // Advances the service by one game frame, finishing the loads that are due.
     void frame();
+    // Frames that will finish no load (a long number with none pending).
+    long quietFrames() const;
     // Where finished loads report; set by the backend (to the engine).
     std::function<void(engine::ServiceEvent)> deliver;
 

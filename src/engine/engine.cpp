@@ -12,6 +12,7 @@ const std::string& Instance::objectName() const { return engine_->objectType(typ
 
 void Instance::setAlarm(int which, int frames) {
     alarmDue_.at(which) = frames >= 1 ? engine_->frame() + frames : -1;
+    ++engine_->changes_;
 }
 
 int Instance::alarmLeft(int which) const {
@@ -95,6 +96,7 @@ void Engine::gotoRoom(const std::string& name) {
 }
 
 void Engine::changeRoom(const std::string& name) {
+    ++changes_;
     const long generation = ++roomGeneration_;
     for (auto& inst : all_)
         if (inst->alive_ && !types_[inst->type_].persistent) remove(*inst);
@@ -123,6 +125,7 @@ Instance& Engine::create(TypeId type, int x, int y) {
     inst.y = y;
     inst.depth = def.depth;
     inst.sprite.name = def.sprite;
+    ++changes_;
     all_.push_back(std::move(owned));
     byType_[type].push_back(&inst);
     call(inst, [](Instance& i) { i.onCreate(); });
@@ -131,6 +134,7 @@ Instance& Engine::create(TypeId type, int x, int y) {
 
 void Engine::remove(Instance& inst) {
     if (!inst.alive_) return;
+    ++changes_;
     inst.alive_ = false;
     inst.alarmDue_ = {-1, -1};
     dirty_ = true;
@@ -178,6 +182,7 @@ void Engine::step() {
         for (int a = 0; a < 2; ++a) {
             if (inst.alive_ && inst.alarmDue_[a] == frame_) {
                 inst.alarmDue_[a] = -1;
+                ++changes_;
                 call(inst, [a](Instance& in) { in.onAlarm(a); });
             }
         }
@@ -206,12 +211,41 @@ void Engine::step() {
         }
     }
 
+    // Step handlers see everything the phases before did in this frame; if
+    // they change nothing themselves, the coming frames repeat this one.
+    const long beforeSteps = changes_;
     n = all_.size();
     for (std::size_t i = 0; i < n; ++i)
         if (all_[i]->alive_) call(*all_[i], [](Instance& in) { in.onStep(); });
 
     drawPhase();
     compact();
+    if (changes_ == beforeSteps) settledAt_ = changes_;
+}
+
+long Engine::quietFrames() const {
+    if (settledAt_ != changes_ || !pointerQueue_.empty() || !serviceQueue_.empty()) return 0;
+    long quiet = kForever;
+    for (const auto& inst : all_) {
+        if (!inst->alive_) continue;
+        if (animates(inst->sprite)) return 0;
+        for (const long due : inst->alarmDue_)
+            if (due > frame_) quiet = std::min(quiet, due - frame_ - 1);
+    }
+    return quiet;
+}
+
+// The sprite's image next frame, as the draw phase advances it.
+double Engine::nextImage(const SpriteState& s) const {
+    const SpriteDef* def = catalogue_.sprite(s.name);
+    const int images = def ? std::max(1, def->images) : 1;
+    double image = std::fmod(s.image + s.speed, double(images));
+    if (image < 0) image += images;
+    return image;
+}
+
+bool Engine::animates(const SpriteState& s) const {
+    return s.speed != 0 && !s.name.empty() && nextImage(s) != s.image;
 }
 
 void Engine::drawPhase() {
@@ -233,10 +267,7 @@ void Engine::drawPhase() {
     for (Instance* inst : order) {
         SpriteState& s = inst->sprite;
         if (s.speed == 0 || s.name.empty()) continue;
-        const SpriteDef* def = catalogue_.sprite(s.name);
-        const int images = def ? std::max(1, def->images) : 1;
-        s.image = std::fmod(s.image + s.speed, double(images));
-        if (s.image < 0) s.image += images;
+        s.image = nextImage(s);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,14 @@ public:
     // Runs one frame (frames are numbered from 1).
     void step();
     long frame() const { return frame_; }
+    // How many of the coming frames are known to change nothing, given no
+    // input: 0 while anything is queued, an alarm fired or an instance came
+    // or went in the last frame, or a sprite animates; else the frames before
+    // the next alarm (kForever with none). A backend may sleep through them.
+    // Step handlers keep to the rule that makes this true: in a frame where
+    // nothing else happened, they change nothing.
+    static constexpr long kForever = std::numeric_limits<long>::max();
+    long quietFrames() const;
     const DrawList& drawList() const { return drawList_; }
 
     // --- input from the platform -------------------------------------------
@@ -137,6 +146,8 @@ private:
     void changeRoom(const std::string& name);
     void compact();
     void drawPhase();
+    double nextImage(const SpriteState& s) const;
+    bool animates(const SpriteState& s) const;
 
     const Catalogue& catalogue_;
     std::vector<ObjectType> types_;
@@ -149,6 +160,8 @@ private:
     int nextId_ = 1;
     long frame_ = 0;
     bool dirty_ = false;  // something was removed since the last compaction
+    long changes_ = 0;      // rises at every alarm, event, creation, removal and room change
+    long settledAt_ = -1;   // changes_ at the end of the last frame that changed nothing
 
     std::string room_;
     std::string background_;  // the current room's

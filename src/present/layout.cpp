@@ -341,7 +341,7 @@ std::string partOfSprite(const std::string& sprite, double y) {
 }
 
 // The part a text belongs to: that of the slot it is drawn through.
-std::string partOfText(const std::string& slot, const std::string& text) {
+std::string partOfText(const std::string& slot, const std::string& /*text*/) {
     if (slot == "goal" || slot == "moves" || slot == "timer") return slot;
     if (slot == "under") return "tutorial";
     if (slot == "card") return "card";

@@ -14,6 +14,9 @@ inline constexpr double kFrameMs = 1000.0 / engine::kFramesPerSecond;
 // After a stall (a dragged window, a suspended laptop, a hidden tab) at
 // most this many frames run at once; the rest of the lost time is dropped.
 inline constexpr int kMaxFramesPerTick = 4;
+// With nothing due at all, at most this many slept-through frames are run on
+// waking (two seconds); the rest changed nothing and are let go.
+inline constexpr int kMaxQuietFramesPerTick = 2 * engine::kFramesPerSecond;
 // While something moves, a picture is drawn this often (60 a second).
 inline constexpr double kMotionFrameMs = 16;
 // After a resize, pictures at the new scale are made in slices of about

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.hpp"
 #include "play/undo.hpp"
@@ -53,8 +54,21 @@ void Session::restartClock(double nowMs) {
     accumulator_ = 0;
 }
 
+long Session::quietFrames() const {
+    if (stirred_) return 0;
+    long quiet = game_.engine.quietFrames();
+    if (options_.ads) quiet = std::min(quiet, options_.ads->quietFrames());
+    return quiet;
+}
+
 int Session::advance(double nowMs) {
-    accumulator_ = std::min(accumulator_ + std::max(0.0, nowMs - last_), present::kMaxFramesPerTick * present::kFrameMs);
+    // Frames slept through because nothing was due are all run on waking, so
+    // the next alarm falls on its own frame; beyond the catch-up limit, only
+    // frames that change nothing are let go.
+    const long quiet = quietFrames();
+    const long catchUp = present::kMaxFramesPerTick +
+                         (quiet == engine::Engine::kForever ? present::kMaxQuietFramesPerTick : quiet);
+    accumulator_ = std::min(accumulator_ + std::max(0.0, nowMs - last_), double(catchUp) * present::kFrameMs);
     last_ = nowMs;
     int ran = 0;
     while (accumulator_ >= present::kFrameMs) {
@@ -81,10 +95,14 @@ void Session::sayNews() {
 }
 
 double Session::untilNextMs(double nowMs) const {
-    return std::max(0.0, present::kFrameMs - (accumulator_ + std::max(0.0, nowMs - last_)));
+    const double toNext = std::max(0.0, present::kFrameMs - (accumulator_ + std::max(0.0, nowMs - last_)));
+    const long quiet = quietFrames();
+    if (quiet == engine::Engine::kForever) return std::numeric_limits<double>::infinity();
+    return toNext + double(quiet) * present::kFrameMs;
 }
 
 void Session::step(double nowMs) {
+    stirred_ = false;
     game_.engine.step();
     frameWork(nowMs);
 }
@@ -129,6 +147,7 @@ void Session::followOverlay(double nowMs) {
 // --- input -------------------------------------------------------------------------
 
 void Session::setScreen(const Screen& screen) {
+    stirred_ = true;
     screen_ = screen;
     // The screen is the display the ad service works in.
     game_.engine.setDisplaySize(int(std::lround(screen.width)), int(std::lround(screen.height)));
@@ -175,14 +194,17 @@ void Session::unlockSound() {
 }
 
 void Session::press(double x, double y, double nowMs) {
+    stirred_ = true;
     if (!finger_) pressAt(x, y, nowMs);  // else a finger is the pointer
 }
 
 void Session::move(double x, double y, bool held, double nowMs) {
+    stirred_ = true;
     if (!finger_) moveAt(x, y, held, nowMs);
 }
 
 void Session::release(double x, double y, double nowMs) {
+    stirred_ = true;
     if (!finger_) releaseAt(x, y, nowMs);
 }
 
@@ -277,6 +299,7 @@ void Session::releaseAt(double x, double y, double nowMs) {
 }
 
 void Session::fingerDown(long id, double x, double y, double nowMs, bool trackedGone) {
+    stirred_ = true;
     if (gesture_.down() && !finger_) return;  // the mouse has the pointer
     if (finger_ && !trackedGone) return;      // further fingers are not the pointer
     if (finger_) lost(nowMs);             // its end never came
@@ -285,16 +308,19 @@ void Session::fingerDown(long id, double x, double y, double nowMs, bool tracked
 }
 
 void Session::fingerMove(long id, double x, double y, double nowMs) {
+    stirred_ = true;
     if (finger_ == id) moveAt(x, y, true, nowMs);
 }
 
 void Session::fingerUp(long id, double x, double y, double nowMs) {
+    stirred_ = true;
     if (finger_ != id) return;
     finger_.reset();
     releaseAt(x, y, nowMs);
 }
 
 void Session::lost(double nowMs) {
+    stirred_ = true;
     finger_.reset();
     pressing_ = false;
     hover_.reset();
@@ -330,6 +356,7 @@ void Session::activate(const present::Control& c, double nowMs) {
 }
 
 void Session::pressControl(const std::string& id, double nowMs) {
+    stirred_ = true;
     unlockSound();
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
         if (id == "overlay-close") o->close();
@@ -341,18 +368,22 @@ void Session::pressControl(const std::string& id, double nowMs) {
 }
 
 void Session::undo() {
+    stirred_ = true;
     if (!overlay() && !gesture_.down()) play::undoTurn(game_);
 }
 
 void Session::redo() {
+    stirred_ = true;
     if (!overlay() && !gesture_.down()) play::redoTurn(game_);
 }
 
 void Session::restart() {
+    stirred_ = true;
     if (!overlay() && !gesture_.down()) play::restartPuzzle(game_);
 }
 
 bool Session::key(Key k, double nowMs) {
+    stirred_ = true;
     unlockSound();  // a key is a player's gesture too
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
         if (k == Key::Back || k == Key::Enter) o->close();
@@ -509,6 +540,7 @@ void Session::say(std::string text) {
 }
 
 void Session::load(const Saved& saved) {
+    stirred_ = true;
     game_.puzzle.records = saved.records;
     savedMuted_ = saved.muted;
     if (soundUnlocked_) setMuted(saved.muted);

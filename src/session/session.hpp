@@ -124,8 +124,12 @@ public:
     int advance(double nowMs);
     // Runs exactly one frame at `nowMs` (the runner, on game time).
     void step(double nowMs);
-    // Milliseconds until the next frame is due (0: due now).
+    // Milliseconds until the next frame that may change something is due (0:
+    // due now; infinity: nothing is due until input comes). Frames before
+    // it change nothing and may be slept through; advance() runs them.
     double untilNextMs(double nowMs) const;
+    // Coming frames known to change nothing (engine::Engine::kForever: all).
+    long quietFrames() const;
     // Forgets the time passed so far (the game starts, a long pause).
     void restartClock(double nowMs);
     // True while a hint's search wants the loop to look in often.
@@ -222,6 +226,7 @@ private:
     bool overlayWasUp_ = false;
 
     double last_ = 0, accumulator_ = 0;
+    bool stirred_ = true;  // input came since the last frame: the next one may change things
     Screen screen_;
 
     present::Gesture gesture_;

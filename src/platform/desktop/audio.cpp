@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <SDL.h>
@@ -39,8 +40,10 @@ std::vector<std::int16_t> synthesise(const engine::SoundDef& def) {
 }  // namespace
 
 namespace {
-// Frames of silence before the device is closed (two seconds).
-constexpr int kCloseAfterFrames = 60;
+// Silence before the device is closed, and how often a playing sound is
+// looked at to see whether it has ended.
+constexpr double kCloseAfterMs = 2000;
+constexpr double kPlayingCheckMs = 250;
 }  // namespace
 
 // Nothing opens until the first sound, so start-up does not wait on the
@@ -82,7 +85,6 @@ bool Audio::openDevice() {
         }
     }
     open_ = true;
-    quietFrames_ = 0;
     return true;
 }
 
@@ -126,15 +128,23 @@ void Audio::play(const std::string& name) {
     auto it = chunks_.find(name);
     if (it == chunks_.end()) return;
     Mix_PlayChannel(-1, it->second, 0);
-    quietFrames_ = 0;
+    playingSeen_ = true;
 }
 
-void Audio::idle() {
+void Audio::idle(double nowMs) {
     if (!open_) return;
-    if (Mix_Playing(-1) != 0)
-        quietFrames_ = 0;
-    else if (++quietFrames_ >= kCloseAfterFrames)
+    if (playingSeen_ || Mix_Playing(-1) != 0) {
+        playingSeen_ = false;
+        lastHeardMs_ = nowMs;
+    } else if (nowMs - lastHeardMs_ >= kCloseAfterMs) {
         closeDevice();
+    }
+}
+
+double Audio::untilIdleCheckMs(double nowMs) const {
+    if (!open_) return std::numeric_limits<double>::infinity();
+    if (playingSeen_ || Mix_Playing(-1) != 0) return kPlayingCheckMs;
+    return std::max(0.0, lastHeardMs_ + kCloseAfterMs - nowMs);
 }
 
 }  // namespace platform

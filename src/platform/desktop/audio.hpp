@@ -25,8 +25,10 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     void play(const std::string& name);
-    // Called once a frame: closes the device after a while with nothing playing.
-    void idle();
+    // Closes the device after a while with nothing playing; called after
+    // frames, and when untilIdleCheckMs() says (infinity: never needed).
+    void idle(double nowMs);
+    double untilIdleCheckMs(double nowMs) const;
 
 private:
     bool openDevice();
@@ -36,7 +38,8 @@ private:
     const engine::Catalogue& catalogue_;
     bool available_ = true;  // false once a device failed to open
     bool open_ = false;
-    int quietFrames_ = 0;
+    bool playingSeen_ = false;  // a sound started since the last look
+    double lastHeardMs_ = 0;    // when a sound was last seen playing
     std::map<std::string, Mix_Chunk*> chunks_;
     SDL_Thread* closing_ = nullptr;  // the last close, until the next open or the end
 };

@@ -99,7 +99,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     updateScreen();  // the window is the game's screen: the ad service works in its points
     if (options_.records) session_->load(options_.records->load());
     session_->afterFrame = [this] {
-        audio_->idle();
+        audio_->idle(clockMs());
         if (options_.records)
             if (const auto keep = session_->takeSave()) options_.records->save(*keep);
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
@@ -242,29 +242,38 @@ void Desktop::present(bool whole) {
 }
 
 bool Desktop::tick() {
-    // While something slides or follows the pointer, the picture is drawn
-    // at a steady 60 a second, whatever the rate of pointer events; the
-    // rules still run at 30.
-    const session::Redraw before = session_->redraw(clockMs());
+    // While something slides the picture is drawn at a steady 60 a second;
+    // the rules still run at 30. With nothing due the loop sleeps until
+    // input comes: no frame, no picture, no wakeup.
+    const double start = clockMs();
+    const session::Redraw before = session_->redraw(start);
     const bool animating = before.moving || !scene_->complete();
-    double waitMs = session_->untilNextMs(clockMs());
+    double waitMs = session_->untilNextMs(start);
     // A hint's search runs on its thread; its answer is looked for often.
     if (session_->busy()) waitMs = std::min(waitMs, present::kHintPollMs);
     if (animating)
-        waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + present::kMotionFrameMs - clockMs()));
+        waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + present::kMotionFrameMs - start));
+    waitMs = std::min(waitMs, audio_->untilIdleCheckMs(start));
+    // A run that ends at a frame count keeps frames coming to reach it.
+    if (options_.quitAfterFrames > 0)
+        waitMs = std::min(waitMs, present::kMaxQuietFramesPerTick * present::kFrameMs);
     // The first picture waits for nothing: SDL already holds the window's
     // first events in its own queue, where a wait on the display would not
     // see them.
     if (!presentedOnce_) waitMs = 0;
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
-    if (wait_->wait(int(std::ceil(waitMs))) || !presentedOnce_) SDL_PumpEvents();
+    const int waitFor = std::isinf(waitMs) ? -1 : int(std::ceil(std::min(waitMs, 3.6e6)));
+    if (wait_->wait(waitFor) || !presentedOnce_) SDL_PumpEvents();
     const double workStart = clockMs();
     struct Measure {  // the work of this pass, however it returns
         Desktop& d;
         double start;
         ~Measure() { d.longestTickMs_ = std::max(d.longestTickMs_, clockMs() - start); }
     } measure{*this, workStart};
+    // Frames that fell due during the sleep run before the input that ended it.
+    session_->advance(workStart);
+    audio_->idle(workStart);
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);

@@ -29,11 +29,17 @@ FrameWait::FrameWait(SDL_Window* window) : displayFd_(displaySocket(window)) {}
 
 bool FrameWait::wait(int ms) {
     bool pump = true;
-    if (displayFd_ >= 0) {
+    if (displayFd_ >= 0 && presentedSincePump_) {
+        // Drawing may have left events in Xlib's queue, where a wait on the
+        // socket would not see them: pump first.
+    } else if (displayFd_ >= 0) {
         pollfd p{displayFd_, POLLIN, 0};
-        pump = poll(&p, 1, ms) > 0 || presentedSincePump_ || ++framesSincePump_ >= kPumpBackstopWaits;
-    } else if (ms > 0) {
-        SDL_Delay(Uint32(ms));
+        const int got = poll(&p, 1, ms);
+        // A signal (Ctrl-C) ends the wait too: the pump turns it into a quit.
+        pump = got != 0 || ++framesSincePump_ >= kPumpBackstopWaits;
+    } else if (ms != 0) {
+        // Another window system: SDL's own wait, which ends at its events.
+        SDL_WaitEventTimeout(nullptr, ms);
     }
     if (pump) {
         framesSincePump_ = 0;

@@ -50,7 +50,7 @@ std::optional<SDL_Rect> Presenter::changedArea(const engine::DrawList& now, cons
             if (!def) return false;
             box = {double(sp->x - def->originX), double(sp->y - def->originY), double(sp->x - def->originX + def->width),
                    double(sp->y - def->originY + def->height)};
-            slot = layout.slotOf(present::Sprite{sp->sprite, sp->image, double(sp->x), double(sp->y)}, catalogue_);
+            slot = layout.slotOf(present::Sprite{sp->sprite, sp->image, double(sp->x), double(sp->y), {}}, catalogue_);
         } else {
             // Text: a generous box, as glyphs of font 0 are narrower than
             // its size (30 room pixels).
