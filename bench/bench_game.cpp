@@ -3,11 +3,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ads/recording_service.hpp"
 #include "board/rotation.hpp"
@@ -20,6 +22,7 @@
 #include "play/play.hpp"
 #include "platform/render/scene_renderer.hpp"
 #include "present/motion.hpp"
+#include "present/timeline.hpp"
 #include "session/session.hpp"
 #include "solver.hpp"
 
@@ -181,6 +184,54 @@ void BM_WholeRedraw(benchmark::State& st) {
     (void)kSdlCounted;
 }
 BENCHMARK(BM_WholeRedraw)->Args({450, 800})->Args({1080, 1900})->Unit(benchmark::kMillisecond);
+
+// A 5x5 hint asked for in the page straight after a turn, as the page runs:
+// one animation frame every 16.7 ms, the search in slices of under 2 ms
+// within them. The time from the press to the marked move, over 100 turns
+// off the par's way, and the share answered by a finished search (the
+// rest by the way back onto the plan).
+void BM_PageHintAfterTurn(benchmark::State& st) {
+    constexpr double kAnimationFrameMs = 1000.0 / 60;
+    std::vector<double> responseMs;
+    long searched = 0;
+    for (auto _ : st) {
+        ads::RecordingService ads;
+        game::Quorvane game(ads);
+        game.engine.random().seed(7);
+        game.start("st5b_room");
+        session::Session::Options o;
+        o.coach = present::Coach::Mode::Slices;
+        double now = 0;
+        session::Session s(game, std::move(o), now);
+        auto frame = [&] { s.advance(now += kAnimationFrameMs); };
+        for (int i = 0; i < 3; ++i) frame();
+        s.key(session::Key::Start, now);
+        for (int i = 0; i < 10; ++i) frame();
+        while (s.busy()) frame();  // the stage's tables, built in slices as the page does when it shows
+        for (int i = 0; i < 4 * 60; ++i) frame();
+        const session::Key turns[] = {session::Key::TurnRight, session::Key::TurnDown, session::Key::TurnLeft,
+                                      session::Key::TurnUp};
+        for (int t = 0; t < 100 && game.puzzle.running(); ++t) {
+            s.key(turns[t % 4], now);
+            frame();
+            const long asked = game.puzzle.hintsAsked;
+            s.key(session::Key::Hint, now);
+            const double pressed = now;
+            while (!game.puzzle.hint && now - pressed < 2000) frame();
+            if (game.puzzle.hintsAsked == asked || !game.puzzle.hint) continue;
+            responseMs.push_back(now - pressed);
+            searched += now - pressed < present::kHintPatienceMs;
+            for (int i = 0; i < 30; ++i) frame();  // the mark, then the next turn
+        }
+    }
+    std::sort(responseMs.begin(), responseMs.end());
+    if (responseMs.empty()) return;
+    st.counters["median_ms"] = responseMs[responseMs.size() / 2];
+    st.counters["worst_ms"] = responseMs.back();
+    st.counters["hints"] = double(responseMs.size());
+    st.counters["by_search"] = double(searched) / double(responseMs.size());
+}
+BENCHMARK(BM_PageHintAfterTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

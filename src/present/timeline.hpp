@@ -38,11 +38,12 @@ inline constexpr double kSlideMs = 120;
 // every kThreadSliceMs, and the loop looks for its answer every
 // kHintPollMs; in the page it gets at most kHintSliceMs of each animation
 // frame (it stops at its first check after that, within 2 ms), and after
-// kHintPatienceMs the known way back onto the plan stands in for it.
+// kHintPatienceMs the known way back onto the plan stands in for it, so
+// the mark is on screen within 50 ms of the press.
 inline constexpr double kThreadSliceMs = 10;
 inline constexpr double kHintPollMs = 4;
 inline constexpr double kHintSliceMs = 1.8;
-inline constexpr double kHintPatienceMs = 150;
+inline constexpr double kHintPatienceMs = 30;
 // The marked move: an arrow runs along the line kNextMovePasses times, one
 // pass every kNextMovePassMs, then rests; the picture is drawn
 // kNextMoveSettleMs longer to leave it at rest.
