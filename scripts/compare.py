@@ -16,6 +16,8 @@ For each program, over several runs (medians printed):
     gets the same motion over its window
   - CPU used over 3 seconds with a line held still, button down, against
     dragging it for as long
+  - input to pixels: a drag's pointer step to the window's next presented
+    picture, from the X server's damage events (build/latency_probe)
 
 Run from the project's root after building:  python3 scripts/compare.py [--runs N]
 It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
@@ -33,6 +35,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 import laid  # noqa: E402
 GAME = os.path.join(ROOT, "build", "quorvane")
+PROBE = os.path.join(ROOT, "build", "latency_probe")
 BARE = os.path.join(ROOT, "build", "bare_sdl")
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -136,6 +139,25 @@ def press_start_on_4x4(pid):
         time.sleep(0.4)
 
 
+def drag_latency():
+    """Median and worst milliseconds from a drag's pointer step to the picture."""
+    p = subprocess.Popen([GAME], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        press_start_on_4x4(p.pid)
+        time.sleep(5)
+        wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(p.pid)], capture_output=True,
+                             text=True).stdout.split()[0]
+        x, y = BOARD4.point(350, 450)
+        out = subprocess.run([PROBE, wid, str(round(x)), str(round(y)), "200", "3", "0"], capture_output=True,
+                             text=True).stdout
+        m = re.search(r"median ([0-9.]+) ms, worst ([0-9.]+) ms", out)
+        return (float(m.group(1)), float(m.group(2))) if m else (float("nan"), float("nan"))
+    finally:
+        p.kill()
+        p.wait()
+
+
 def row(name, game, bare, unit):
     ratio = game / bare if bare else float("nan")
     print(f"{name:<34} {game:>10.1f} {bare:>10.1f} {ratio:>8.2f}  {unit}")
@@ -158,7 +180,8 @@ def main():
     global BOARD4
     BOARD4 = laid.Board(laid.layout(GAME, 450, 800, "st4b_room")["board"], 200, 300, 4)
 
-    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "menu_wakes", "timer_wakes", "drag", "drag_ms", "held_ms", "swung_ms")
+    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "menu_wakes", "timer_wakes", "drag",
+            "drag_ms", "held_ms", "swung_ms", "latency", "latency_worst")
     figures = {k: {"game": [], "bare": [], "soft": []} for k in keys}
     for run in range(args.runs):
         for who, cmd in (("game", [GAME]), ("bare", [BARE]), ("soft", [BARE])):
@@ -192,6 +215,10 @@ def main():
             _, ms = idle_ticks([GAME], setup=lambda pid: (press_start_on_4x4(pid), time.sleep(5)), seconds=3,
                                during=lambda pid, secs, swing=swing: drag_back_and_forth(pid, secs, swing))
             figures[key]["game"].append(ms)
+        if os.access(PROBE, os.X_OK):
+            median, worst = drag_latency()
+            figures["latency"]["game"].append(median)
+            figures["latency_worst"]["game"].append(worst)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
     med = {k: {w: statistics.median(v) if v else float("nan") for w, v in d.items()} for k, d in figures.items()}
@@ -211,6 +238,8 @@ def main():
         pct = med[k + "_ms"]["game"] / 10000 * 100
         print(f"  game {k}: {pct:.2f}% of one core (scheduler time)")
     held, swung = med["held_ms"]["game"], med["swung_ms"]["game"]
+    print(f"  game, a drag's pointer step to its picture: median {med['latency']['game']:.2f} ms, "
+          f"worst {med['latency_worst']['game']:.2f} ms (medians over the runs)")
     print(f"  game, a line held still 3 s: {held:.1f} ms of CPU, {100 * held / swung if swung else float('nan'):.0f}% "
           f"of dragging it ({swung:.1f} ms)")
 

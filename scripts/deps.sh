@@ -12,7 +12,7 @@ play=(build-essential cmake pkg-config
       nlohmann-json3-dev fonts-dejavu-core)
 web=(cmake nlohmann-json3-dev fonts-dejavu-core emscripten fonttools python3 librsvg2-bin pngquant)
 test_only=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-           xvfb xauth xdotool imagemagick valgrind time chromium sox)
+           xvfb xauth xdotool libxtst-dev libxdamage-dev imagemagick valgrind time chromium sox)
 
 list=false
 if [ "${1:-}" = "--list" ]; then list=true; shift; fi
