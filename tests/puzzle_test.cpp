@@ -64,6 +64,21 @@ TEST(Puzzle, UndoRedoAndRestartWalkTheTurnsBothWays) {
     EXPECT_EQ(moves(10), 2) << "one redo, one new turn; the new turn ended the redos";
 }
 
+// Restart can be taken back: an undo straight after it brings back the board
+// and the moves as they were; after any other move, undo is one turn again.
+TEST(Puzzle, UndoRightAfterARestartBringsTheBoardBack) {
+    auto o = testsupport::defaultOptions();
+    o.room = "st4b_room";
+    const auto r = runScript(kStart + kTwoTurns + "state\nrestart\nframes 1\nundo\nframes 1\nstate\n" +
+                                 "restart\nframes 1\nredo\nframes 1\nundo\nframes 1\nstate\n",
+                             o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u);
+    EXPECT_EQ(board(r.states[1]), board(r.states[0])) << "the board before the restart";
+    EXPECT_EQ(r.states[1]["puzzle"]["moves"], 2);
+    EXPECT_EQ(r.states[2]["puzzle"]["moves"], 0) << "a redo after the restart, then an undo of that redo";
+}
+
 TEST(Puzzle, UndoIsRefusedBeforeStartAndAfterTheWin) {
     const core::Stage stage = core::Stage::Three;
     const auto solution = *testsupport::findSolution(stage);

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "ads/local_service.hpp"
+#include "board/tiles.hpp"
 #include "game/quorvane.hpp"
 #include "platform/shared/state_json.hpp"
 #include "play/par.hpp"
 #include "present/controls.hpp"
+#include "present/puzzle_view.hpp"
+#include "present/timeline.hpp"
 #include "present/view.hpp"
 #include "session/session.hpp"
 
@@ -57,6 +60,35 @@ struct Session : ::testing::Test {
         s->key(Key::Start, now);
         frames(3);
         ASSERT_TRUE(game->puzzle.running());
+    }
+    // Wins the 3x3 puzzle of layout 3 and pattern 2 in its par moves, one
+    // swipe a frame (turns slide as the player sees them); `now` is then
+    // the winning frame's time.
+    void winInPar() {
+        const play::ParEntry* par = play::parEntry(core::Stage::Three, 3, 2);
+        ASSERT_TRUE(par);
+        game->engine.random().force(3);  // the layout
+        game->engine.random().force(2);  // the pattern
+        start();
+        for (const core::Turn& t : par->moves) {
+            const session::Swipe sw = session::lineSwipe(core::stageDef(core::Stage::Three),
+                                                         t.row ? board::Axis::Row : board::Axis::Column, t.line,
+                                                         t.forward);
+            game->engine.pointer(engine::PointerKind::Press, sw.press);
+            game->engine.pointer(engine::PointerKind::Release, sw.release);
+            frames(1);
+        }
+        ASSERT_TRUE(game->puzzle.lastWin);
+    }
+    static bool shows(const present::Picture& p, const std::string& sprite) {
+        return std::any_of(p.begin(), p.end(), [&](const present::Item& i) {
+            const auto* sp = std::get_if<present::Sprite>(&i);
+            return sp && sp->sprite == sprite;
+        });
+    }
+    // Runs the frames due up to `until`, as a backend does.
+    void runTo(double until) {
+        while (now + present::kFrameMs <= until) frames(1);
     }
     // What the rules hold: room, globals, instances, the puzzle.
     std::string rules() const {
@@ -437,6 +469,71 @@ TEST_F(Session, UnderReducedMotionTheWinCardIsDrawnWhenDue) {
         if (drawn) break;
     }
     EXPECT_TRUE(drawn) << "the card came without other input";
+    // No white frame: the flash is a glow in the tiles' own colours.
+    int glowing = 0;
+    for (double t = won; t < won + present::kFlashMs; t += 10) {
+        const present::Picture p = s->peek(t);
+        EXPECT_FALSE(shows(p, board::kWhiteSprite)) << t - won << " ms into the flash";
+        for (const present::Item& i : p)
+            if (const auto* sp = std::get_if<present::Sprite>(&i); sp && sp->glow > 0) ++glowing;
+    }
+    EXPECT_GT(glowing, 0);
+}
+
+// The win as one sequence: the winning turn's slide ends in colour, then the
+// flash, then the solved board in colour, then the card; an interstitial the
+// rules show meanwhile waits until the card has been read for a while (or
+// the next tap), and the card is still there after it closes.
+TEST_F(Session, TheWinLandsInColourThenFlashesThenTheCardComesBeforeTheAd) {
+    open("st3b_room");
+    frames(1);
+    winInPar();
+    const double won = now;
+    for (double t = won; t < won + present::kSlideMs; t += 5)
+        EXPECT_FALSE(shows(s->peek(t), board::kWhiteSprite)) << "white " << t - won << " ms into the last slide";
+    EXPECT_TRUE(shows(s->peek(won + present::kSlideMs + 1), board::kWhiteSprite)) << "then the flash";
+    runTo(won + present::kFlashMs + 1);
+    EXPECT_FALSE(shows(s->peek(now), board::kWhiteSprite)) << "the colours come back";
+    EXPECT_FALSE(shows(s->peek(now), present::kCardSprite)) << "and the solved board stands alone a moment";
+    runTo(won + present::kCardDelayMs + 1);
+    EXPECT_TRUE(shows(s->peek(won + present::kCardDelayMs + 1), present::kCardSprite));
+
+    // The second win brings the interstitial, then every third: the first
+    // opens on time, the next at a tap.
+    int adWins = 0;
+    for (int win = 2; win <= 8 && adWins < 2; ++win) {
+        const bool byTap = adWins == 1;
+        s->key(Key::Start, now);  // a new board: the card goes, the next puzzle is won
+        frames(2);
+        winInPar();
+        const double won2 = now;
+        double opened = -1;
+        for (double t = won2; t < won2 + present::kCardDelayMs + present::kCardBeforeAdMs + 200 && opened < 0;
+             t += present::kFrameMs) {
+            runTo(t);
+            s->advance(now);
+            if (byTap && ads->showingInterstitial() && t > won2 + present::kCardDelayMs + 100 && !s->overlay()) {
+                EXPECT_TRUE(shows(s->picture(now), present::kCardSprite)) << "the card is read first";
+                const auto [x, y] = at(360, 640);
+                const std::string before = rules();
+                s->press(x, y, now);
+                EXPECT_TRUE(s->overlay()) << "a tap opens it at once";
+                EXPECT_EQ(rules(), before) << "and reaches nothing under it";
+            }
+            if (s->overlay()) opened = now - won2;
+        }
+        if (!ads->showingInterstitial()) continue;  // this win brought none
+        ++adWins;
+        ASSERT_GE(opened, 0) << "the interstitial opened";
+        if (!byTap) {
+            EXPECT_GE(opened, present::kCardDelayMs + present::kCardBeforeAdMs - present::kFrameMs);
+            EXPECT_LE(opened, present::kCardDelayMs + present::kCardBeforeAdMs + present::kFrameMs);
+        }
+        s->key(Key::Back, now);
+        ASSERT_FALSE(s->overlay());
+        EXPECT_TRUE(shows(s->picture(now), present::kCardSprite)) << "the card is still there after the close";
+    }
+    EXPECT_EQ(adWins, 2);
 }
 
 TEST_F(Session, AnInterstitialIsAnnounced) {
@@ -451,7 +548,6 @@ TEST_F(Session, AnInterstitialIsAnnounced) {
     EXPECT_EQ(said.back(), s->overlay()->announcement());
 }
 
-}  // namespace
 
 // The window sleeps until the session's next frame that can change anything
 // and then runs every frame it slept through: the game must come out exactly
@@ -486,3 +582,5 @@ TEST_F(Session, SleepingThroughQuietFramesChangesNothingTheRulesSee) {
     frames(30);
     EXPECT_TRUE(std::isinf(s->untilNextMs(now))) << "an idle menu waits for input";
 }
+
+}  // namespace

@@ -60,11 +60,12 @@
         if (d.f) { ctx.drawImage(s.img, 0, 0, cw, ch); continue; }
         const x0 = px(d.x - s.ox), y0 = py(d.y - s.oy), x1 = px(d.x - s.ox + s.w), y1 = py(d.y - s.oy + s.h);
         const lift = d.k === 2 ? Math.round(3 * scale * dpr) / dpr : 0;  // a pressed button sinks
-        if (d.c || d.k) ctx.save();
+        if (d.c || d.k || d.g) ctx.save();
         if (d.c) clipTo(d.c);
         if (d.k) ctx.filter = d.k === 2 ? "brightness(0.75)" : "brightness(1.16)";
+        if (d.g) ctx.filter = `brightness(${1 + d.g / 255})`;  // a glow in place of a white flash
         ctx.drawImage(s.img, x0, y0 + lift, x1 - x0, y1 - y0);
-        if (d.c || d.k) ctx.restore();
+        if (d.c || d.k || d.g) ctx.restore();
       } else if (d.o) {  // the keyboard's cursor or focus, or the hint's line: a bright line on a dark one
         const t = Math.max(2, 5 * scale), x = px(d.o[0]), y = py(d.o[1]), w = px(d.o[2]) - x, h = py(d.o[3]) - y;
         for (const [colour, width] of [["#0b0d14", 2 * t], [["#ffd23f", "#ffffff", "#7dd3fc"][d.st] || "#ffd23f", t]]) {

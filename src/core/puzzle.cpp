@@ -13,6 +13,7 @@ void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par)
 
 void Puzzle::clear() {
     running_ = false;
+    restartTook_ = 0;
     assisted_ = false;
     par_.reset();
     hint.reset();
@@ -33,6 +34,7 @@ void Puzzle::moved(Turn t) {
 }
 
 void Puzzle::turned(Turn t) {
+    restartTook_ = 0;
     moved(t);
     if (!running_) return;
     done_.push_back(t);
@@ -40,6 +42,7 @@ void Puzzle::turned(Turn t) {
 }
 
 std::optional<Turn> Puzzle::undo() {
+    restartTook_ = 0;
     if (!canUndo()) return std::nullopt;
     const Turn t = done_.back();
     done_.pop_back();
@@ -49,6 +52,7 @@ std::optional<Turn> Puzzle::undo() {
 }
 
 std::optional<Turn> Puzzle::redo() {
+    restartTook_ = 0;
     if (!canRedo()) return std::nullopt;
     const Turn t = undone_.back();
     undone_.pop_back();

@@ -73,6 +73,10 @@ public:
     std::optional<Turn> undo();
     // The turn to make again.
     std::optional<Turn> redo();
+    // A restart just took back `turns` turns: an undo now brings them all
+    // back. Any other move forgets it.
+    void restarted(int turns) { restartTook_ = turns; }
+    int restartTook() const { return running_ ? restartTook_ : 0; }
 
     Records records;
     std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
@@ -92,6 +96,7 @@ private:
     int layout_ = 0, pattern_ = 0;
     Stage stage_ = Stage::Three;
     std::vector<Turn> done_, undone_;
+    int restartTook_ = 0;
 };
 
 }  // namespace core

@@ -20,6 +20,10 @@ void turn(core::Game& game, const core::Turn& t, bool forward) {
 
 bool undoTurn(core::Game& game) {
     if (!live(game)) return false;
+    if (const int took = game.puzzle.restartTook(); took > 0) {  // undoing a restart: every turn again
+        for (int i = 0; i < took; ++i) redoTurn(game);
+        return true;
+    }
     const auto t = game.puzzle.undo();
     if (t) turn(game, *t, !t->forward);
     return t.has_value();
@@ -33,9 +37,11 @@ bool redoTurn(core::Game& game) {
 }
 
 bool restartPuzzle(core::Game& game) {
-    bool any = false;
-    while (undoTurn(game)) any = true;
-    return any;
+    game.puzzle.restarted(0);
+    int took = 0;
+    while (undoTurn(game)) ++took;
+    game.puzzle.restarted(took);
+    return took > 0;
 }
 
 }  // namespace play

@@ -11,7 +11,8 @@ namespace play {
 bool undoTurn(core::Game& game);
 bool redoTurn(core::Game& game);
 // Back to this puzzle's scrambled board (every turn taken back, and each
-// can be redone); not a new START.
+// can be redone; an undo straight after brings them all back); not a new
+// START.
 bool restartPuzzle(core::Game& game);
 
 }  // namespace play

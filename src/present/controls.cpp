@@ -37,7 +37,7 @@ void addSoundToggle(Picture& picture, bool muted) {
 
 bool isButtonSprite(const std::string& sprite) {
     if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite ||
-        sprite == kUndoSprite || sprite == kRestartSprite)
+        sprite == kUndoSprite || sprite == kRestartSprite || sprite == kHintButtonSprite)
         return true;
     for (const core::StageDef& s : core::kStages)
         if (sprite == s.menuSprite) return true;

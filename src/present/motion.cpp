@@ -90,6 +90,9 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
         Track t;
         t.x = s->x, t.y = s->y;
         auto old = tracks_.find(s->instance);
+        const bool white = s->sprite == board::kWhiteSprite;
+        t.colour = !white || old == tracks_.end() ? s->sprite : old->second.colour;
+        if (white) t.whiteSince = old != tracks_.end() && old->second.whiteSince > -1e17 ? old->second.whiteSince : nowMs;
         if (old != tracks_.end() && (old->second.x != t.x || old->second.y != t.y)) {
             const Track& o = old->second;
             // One turn moves a tile along its row or its column; the shorter
@@ -108,7 +111,11 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
                 if (reduced_) t.offset = 0;         // at once, with no slide
             }
         } else if (old != tracks_.end()) {
+            const std::string colour = t.colour;
+            const double whiteSince = t.whiteSince;
             t = old->second;
+            t.colour = colour;
+            t.whiteSince = whiteSince;
             // A released line the rules did not turn: back to its cells from here.
             if (t.start == kHeld) {
                 t.start = nowMs;
@@ -149,6 +156,10 @@ Picture Motion::picture(double nowMs) const {
     out.reserve(list_.size() + 9);
     out.push_back(Sprite{assets::kBackdrop, 0, 0, 0, std::nullopt, 0, true});
     const std::optional<Clip> board = boardArea();
+    const bool sliding = std::any_of(tracks_.begin(), tracks_.end(), [&](const auto& track) {
+        const Track& t = track.second;
+        return t.start != kHeld && nowMs - t.start < kSlideMs && t.offset != 0;
+    });
     for (const engine::DrawItem& item : list_) {
         if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             out.push_back(*t);
@@ -170,11 +181,20 @@ Picture Motion::picture(double nowMs) const {
         const Track& t = it->second;
         double dx = 0, dy = 0;
         (t.axis == board::Axis::Row ? dx : dy) += offsetNow(t, nowMs);
+        // The winning turn lands in colour: the flash starts as its slide ends.
+        const std::string& sprite = s.sprite == board::kWhiteSprite && sliding ? t.colour : s.sprite;
         int line = 0;
         if (drag_ && lineOf(t, drag_->axis, line) && line == drag_->line)
             (drag_->axis == board::Axis::Row ? dx : dy) += followOffset(drag_->along);
         if (dx == 0 && dy == 0) {
-            out.push_back(Sprite{s.sprite, s.image, double(s.x), double(s.y), std::nullopt, s.instance});
+            Sprite tile{sprite, s.image, double(s.x), double(s.y), std::nullopt, s.instance};
+            if (reduced_ && sprite == board::kWhiteSprite) {
+                // No white frame: the tile's colour, lit and dimmed again over the flash.
+                tile.sprite = t.colour;
+                const double u = std::clamp((nowMs - t.whiteSince) / kFlashMs, 0.0, 1.0);
+                tile.glow = int(std::lround(kFlashGlow * std::sin(u * 3.14159265358979)));
+            }
+            out.push_back(tile);
             continue;
         }
         // Round the ring: the tile's place along its line, and a second copy
@@ -187,7 +207,7 @@ Picture Motion::picture(double nowMs) const {
         const int nx = dx != 0 && x + core::kCellPitch > board->right ? 2 : 1;
         const int ny = dy != 0 && y + core::kCellPitch > board->bottom ? 2 : 1;
         for (int i = 0; i < nx; ++i)
-            for (int j = 0; j < ny; ++j) out.push_back(Sprite{s.sprite, s.image, xs[i], ys[j], board, s.instance});
+            for (int j = 0; j < ny; ++j) out.push_back(Sprite{sprite, s.image, xs[i], ys[j], board, s.instance});
     }
     if (tutorial() && board) {
         // Under the board: the tutorial's arrow glides right and back, easing, with the text below it.
@@ -208,7 +228,7 @@ bool Motion::tutorialGliding(double nowMs) const {
 
 bool Motion::moving(double nowMs) const {
     for (const auto& [id, t] : tracks_)
-        if (t.start == kHeld) return true;
+        if (t.start == kHeld || (reduced_ && nowMs - t.whiteSince < kFlashMs)) return true;
     if (tutorialGliding(nowMs)) return true;
     for (const auto& [id, t] : tracks_)
         if (nowMs - t.start < kSlideMs && t.offset != 0) return true;

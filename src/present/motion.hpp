@@ -42,6 +42,7 @@ struct Sprite {
     int instance = 0;  // the instance that drew it, as in the draw list
     bool fill = false;  // stretched over the whole output (the backdrop)
     int tint = 0;       // a button under the pointer: 1 hovered, 2 pressed
+    int glow = 0;       // lit toward white, 0 to 255 (a flash under reduced motion)
     bool operator==(const Sprite&) const = default;
 };
 // An outline drawn round a box: the keyboard's cursor on a line of the
@@ -108,7 +109,8 @@ public:
     void skipTutorial() { turned_ = true; }
     // Less motion, as the player's system asks: a turned line stands in its
     // new cells at once and the tutorial's arrow rests; a dragged line still
-    // follows the pointer. The game's timing does not change.
+    // follows the pointer; the win's white flash is a soft glow in the
+    // tiles' own colours. The game's timing does not change.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
     bool reducedMotion() const { return reduced_; }
     // The board's rectangle in room pixels; none outside a stage.
@@ -127,6 +129,8 @@ private:
         double offset = 0;     // along its slide's axis, at the slide's start
         board::Axis axis = board::Axis::Row;
         double start = -1e18;  // when the slide began; kHeld: held where it was let go
+        std::string colour;    // its last colour sprite: a tile turned white mid-slide keeps it to the end
+        double whiteSince = -1e18;  // when the rules turned it white
     };
     static constexpr double kHeld = 1e300;
     // Where a tile is drawn at `nowMs`: its offset along its axis from its cell.

@@ -47,19 +47,23 @@ bool puzzleControlsShown(const core::Game& game) {
 bool PuzzleView::cardShown(double nowMs) const {
     const core::StageDef* here = core::stageOfRoom(game_.engine.room());
     const auto& win = game_.puzzle.lastWin;
-    return here && win && win->stage == here->stage && !dismissed_ && nowMs - wonAtMs_ >= kCardDelayMs;
+    return here && win && win->stage == here->stage && nowMs - wonAtMs_ >= kCardDelayMs;
 }
 
 bool PuzzleView::moving(double nowMs) const {
-    return game_.puzzle.lastWin && !dismissed_ && nowMs - wonAtMs_ < kCardDelayMs + (reduced_ ? 0 : kCardRiseMs);
+    return game_.puzzle.lastWin && nowMs - wonAtMs_ < kCardDelayMs + (reduced_ ? 0 : kCardRiseMs);
 }
 
 void PuzzleView::observe(double nowMs) {
     if (game_.puzzle.lastWin && game_.puzzle.recordsRevision != seenWin_) {  // a new win: its card comes
         seenWin_ = game_.puzzle.recordsRevision;
         wonAtMs_ = nowMs;
-        dismissed_ = false;
     }
+}
+
+std::optional<double> PuzzleView::cardAtMs() const {
+    if (!game_.puzzle.lastWin) return std::nullopt;
+    return wonAtMs_ + kCardDelayMs;
 }
 
 void PuzzleView::addTo(Picture& picture, double nowMs) const {

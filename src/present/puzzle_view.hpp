@@ -49,9 +49,8 @@ public:
     bool cardShown(double nowMs) const;
     // True while the card rises (the picture must be drawn again).
     bool moving(double nowMs) const;
-    // The card goes (an interstitial closed over it).
-    void dismiss() { dismissed_ = true; }
-    bool dismissed() const { return dismissed_; }
+    // When the card of the last win shows (or showed); none without a win.
+    std::optional<double> cardAtMs() const;
     // Less motion: the card appears in place, without rising.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
 
@@ -59,7 +58,6 @@ private:
     const core::Game& game_;
     long seenWin_ = -1;  // the records' revision of the win the card is for
     double wonAtMs_ = 0;
-    bool dismissed_ = false;
     bool reduced_ = false;
 };
 

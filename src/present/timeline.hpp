@@ -52,8 +52,18 @@ inline constexpr int kNextMovePasses = 3;
 inline constexpr double kNextMoveMs = kNextMovePassMs * kNextMovePasses;
 inline constexpr double kNextMoveSettleMs = 50;
 
-// A win: the win card waits for the white flash, then rises into place.
-inline constexpr double kCardDelayMs = play::kFlashFrames * kFrameMs;
+// A win, as one sequence: the winning turn's slide ends in colour, then
+// the rules' white flash; the colours come back with the chime and the
+// solved board stands for kSolvedBoardMs; then the win card rises. An
+// interstitial the rules show meanwhile opens only once the card has been
+// on screen kCardBeforeAdMs, or at the player's next tap.
+inline constexpr double kFlashMs = play::kFlashFrames * kFrameMs;
+inline constexpr double kSolvedBoardMs = 450;
+inline constexpr double kCardDelayMs = kFlashMs + kSolvedBoardMs;
 inline constexpr double kCardRiseMs = 260;
+inline constexpr double kCardBeforeAdMs = 1500;
+// Under reduced motion the flash is a glow toward white, at most this much
+// of 255, rising and falling over kFlashMs.
+inline constexpr int kFlashGlow = 150;
 
 }  // namespace present

@@ -24,11 +24,15 @@ public:
 };
 
 // The stand-in ad service's interstitial: up while the service shows it,
-// closed by its close control, Escape or Enter.
+// closed by its close control, Escape or Enter. The session may hold it
+// back a moment (a win's card is read first), as an ad's own display takes
+// time to come.
 class InterstitialOverlay : public Overlay {
 public:
     explicit InterstitialOverlay(ads::LocalService& ads) : ads_(ads) {}
-    bool up() const override { return ads_.showingInterstitial(); }
+    bool up() const override { return ads_.showingInterstitial() && !held_; }
+    void hold(bool held) { held_ = held; }
+    bool held() const { return held_ && ads_.showingInterstitial(); }
     void close() override { ads_.closeInterstitial(); }
     void press(double x, double y, double displayW, double safeTop, double safeRight) override {
         if (present::insideAdClose(displayW, x, y, safeTop, safeRight)) close();
@@ -38,6 +42,7 @@ public:
 
 private:
     ads::LocalService& ads_;
+    bool held_ = false;
 };
 
 }  // namespace session

@@ -10,6 +10,11 @@
 
 namespace session {
 
+namespace {
+// The rules' sound for a win; the session plays it as the colours come back.
+constexpr const char* kWinChime = "win_s";
+}  // namespace
+
 std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl) {
     auto fits = [](int want, bool held) { return want < 0 || (want == 1) == held; };
     for (const KeyBinding& b : kKeyBindings)
@@ -32,6 +37,10 @@ Session::Session(core::Game& game, Options options, double nowMs)
     }
     if (options_.sound)
         game_.engine.soundSink = [this](const std::string& name) {
+            if (name == kWinChime) {
+                chimeDue_ = true;  // with the colours, after the flash
+                return;
+            }
             if (!muted_) options_.sound(name);
         };
     if (options_.soundAfterGesture) {
@@ -82,6 +91,7 @@ int Session::advance(double nowMs) {
         coach_.work(std::chrono::steady_clock::now() +
                     std::chrono::microseconds(long(present::kHintSliceMs * 1000)));
     sayNews();  // a hint marked just now is said at once
+    followAd(nowMs);
     followOverlay(nowMs);
     return ran;
 }
@@ -97,8 +107,10 @@ void Session::sayNews() {
 double Session::untilNextMs(double nowMs) const {
     const double toNext = std::max(0.0, present::kFrameMs - (accumulator_ + std::max(0.0, nowMs - last_)));
     const long quiet = quietFrames();
-    if (quiet == engine::Engine::kForever) return std::numeric_limits<double>::infinity();
-    return toNext + double(quiet) * present::kFrameMs;
+    double until = quiet == engine::Engine::kForever ? std::numeric_limits<double>::infinity()
+                                                     : toNext + double(quiet) * present::kFrameMs;
+    if (interstitial_ && interstitial_->held()) until = std::min(until, std::max(0.0, adHeldUntil_ - nowMs));
+    return until;
 }
 
 void Session::step(double nowMs) {
@@ -111,6 +123,8 @@ void Session::frameWork(double nowMs) {
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
     if (options_.ads) options_.ads->frame();
     puzzleView_.observe(nowMs);  // a win's card times from the frame it happens
+    followAd(nowMs);
+    followChime(nowMs);
     coach_.observe(nowMs);
     sayNews();
     // A turned line is felt as well as seen, where the device can, unless
@@ -139,9 +153,37 @@ void Session::followOverlay(double nowMs) {
         // Whatever the player was doing under it ends, and turns nothing.
         lost(nowMs);
         say(overlay()->announcement());
-    } else {
-        puzzleView_.dismiss();  // the win card goes with the interstitial shown over it
     }
+}
+
+bool Session::followAd(double nowMs, bool tapped) {
+    if (!interstitial_) return false;
+    const bool showing = options_.ads->showingInterstitial();
+    if (showing && !adWasShowing_) {
+        // Shown by the rules just after a win: the card comes first.
+        if (const auto cardAt = puzzleView_.cardAtMs(); cardAt && nowMs < *cardAt + present::kCardBeforeAdMs) {
+            interstitial_->hold(true);
+            adHeldUntil_ = *cardAt + present::kCardBeforeAdMs;
+        }
+    }
+    adWasShowing_ = showing;
+    if (!interstitial_->held()) {
+        interstitial_->hold(false);
+        return false;
+    }
+    if (!tapped && nowMs < adHeldUntil_) return false;
+    interstitial_->hold(false);
+    followOverlay(nowMs);
+    return tapped;
+}
+
+void Session::followChime(double nowMs) {
+    if (!chimeDue_) return;
+    if (chimeAtMs_ < 0) chimeAtMs_ = nowMs + present::kFlashMs - present::kFrameMs / 2;
+    if (nowMs < chimeAtMs_) return;
+    chimeDue_ = false;
+    chimeAtMs_ = -1;
+    if (!muted_ && options_.sound) options_.sound(kWinChime);
 }
 
 // --- input -------------------------------------------------------------------------
@@ -210,6 +252,7 @@ void Session::release(double x, double y, double nowMs) {
 
 void Session::pressAt(double x, double y, double nowMs) {
     unlockSound();  // a press on the toggle itself flips it after
+    if (followAd(nowMs, true)) return;  // the tap opens the interstitial held back
     if (const Overlay* o = overlay()) {
         const_cast<Overlay*>(o)->press(x, y, screen_.width, screen_.insetTop, screen_.insetRight);
         return;
@@ -254,7 +297,11 @@ void Session::pressAt(double x, double y, double nowMs) {
     }
     // The sound toggle, undo, restart and hint are the session's, not the game's.
     for (const present::Control& c : shown)
-        if (!present::isGameControl(c) && c.box.contains(at)) return activate(c, nowMs);
+        if (!present::isGameControl(c) && c.box.contains(at)) {
+            activate(c, nowMs);
+            pressing_ = true;  // looks pressed while held, as the game's buttons do
+            return;
+        }
     keys_.hide();
     gesture_.press(x, y);
     pressRoom_ = at;
@@ -358,6 +405,7 @@ void Session::activate(const present::Control& c, double nowMs) {
 void Session::pressControl(const std::string& id, double nowMs) {
     stirred_ = true;
     unlockSound();
+    if (followAd(nowMs, true)) return;
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
         if (id == "overlay-close") o->close();
         return;
@@ -385,6 +433,7 @@ void Session::restart() {
 bool Session::key(Key k, double nowMs) {
     stirred_ = true;
     unlockSound();  // a key is a player's gesture too
+    if (followAd(nowMs, true)) return true;
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
         if (k == Key::Back || k == Key::Enter) o->close();
         return true;  // nothing under it hears a key
@@ -488,7 +537,6 @@ Changes Session::changes(double nowMs) const {
     c.controls = present::puzzleControlsShown(game_);
     c.records = game_.puzzle.recordsRevision;
     c.card = puzzleView_.cardShown(nowMs);
-    c.dismissed = puzzleView_.dismissed();
     c.coach = coach_.revision();
     c.ads = options_.ads ? options_.ads->revision() : -1;
     c.overlay = overlay() != nullptr;

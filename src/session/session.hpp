@@ -72,7 +72,6 @@ struct Changes {
     bool controls = false;  // undo, restart and hint shown
     long records = 0;
     bool card = false;  // the win card shown
-    bool dismissed = false;
     long coach = 0;
     int ads = -1;       // the stand-in ad service's pictures
     bool overlay = false;
@@ -178,6 +177,9 @@ public:
     std::vector<present::Control> controls() const;
     // The overlay that is up, if any.
     const Overlay* overlay() const;
+    // The interstitial as the player sees it (the rules may have shown it a
+    // moment before, while a win's card is read).
+    bool interstitialShown() const { return interstitial_ && interstitial_->up(); }
     // The line the keyboard's cursor marks, if it shows.
     std::optional<std::pair<bool, int>> markedLine() const { return keys_.marked(game_); }
     Redraw redraw(double nowMs) const;
@@ -206,6 +208,10 @@ private:
     void flipMute();
     void unlockSound();
     void followOverlay(double nowMs);
+    // Holds a newly shown interstitial back while a win's card is read,
+    // and opens it when its time comes; true when `tapped` opened it.
+    bool followAd(double nowMs, bool tapped = false);
+    void followChime(double nowMs);
     void say(std::string text);
     // What the announcer and the coach have to say since last asked.
     void sayNews();
@@ -221,7 +227,11 @@ private:
     present::PuzzleView puzzleView_;
     present::Coach coach_;
     present::Announcer announcer_;
-    std::unique_ptr<Overlay> interstitial_;
+    std::unique_ptr<InterstitialOverlay> interstitial_;
+    double adHeldUntil_ = 0;  // a held interstitial opens then at the latest
+    bool adWasShowing_ = false;
+    bool chimeDue_ = false;   // the win's chime waits for the colours to come back
+    double chimeAtMs_ = -1;
     std::vector<Overlay*> overlays_;  // bottom first
     bool overlayWasUp_ = false;
 

@@ -17,7 +17,8 @@ public:
 
     // Draws over a picture of outW x outH output pixels, `pixelScale`
     // output pixels to a window point.
-    void draw(int outW, int outH, double pixelScale);
+    // The banner, and the interstitial when `interstitial` (as the session shows it).
+    void draw(int outW, int outH, double pixelScale, bool interstitial);
 
 private:
     SDL_Renderer* renderer_;

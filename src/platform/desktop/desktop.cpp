@@ -230,7 +230,7 @@ double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_)
 void Desktop::present(bool whole) {
     const double now = clockMs();
     std::function<void(int, int)> overlay;
-    if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale()); };
+    if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale(), session_->interstitialShown()); };
     const present::Picture picture = session_->picture(now);
     presenter_->present(game_.engine.drawList(), picture, session_->layout(pixelScale()),
                         session_->motion().movingArea(now), whole, overlay);

@@ -240,11 +240,11 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
                 SDL_SetTextureColorMod(tex, 255, 255, 255);
             } else {
                 SDL_RenderCopy(renderer_, tex, &src, &dst);
-                if (s->tint == present::kHover) {  // lit: the picture added once more, faintly
+                if (s->tint == present::kHover || s->glow > 0) {  // lit: the picture added once more, faintly
                     SDL_BlendMode mode;
                     SDL_GetTextureBlendMode(tex, &mode);
                     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-                    SDL_SetTextureAlphaMod(tex, 40);
+                    SDL_SetTextureAlphaMod(tex, Uint8(s->glow > 0 ? std::min(255, s->glow) : 40));
                     SDL_RenderCopy(renderer_, tex, &src, &dst);
                     SDL_SetTextureAlphaMod(tex, 255);
                     SDL_SetTextureBlendMode(tex, mode);

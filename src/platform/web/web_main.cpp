@@ -67,14 +67,14 @@ struct Insets {
 Insets safeInsets() { return {js_safe_inset(0), js_safe_inset(1), js_safe_inset(2), js_safe_inset(3)}; }
 
 // The stand-in ad service's pictures, in CSS pixels, as the window draws them.
-json adsJson(const ads::LocalService& ads, double displayW, double displayH) {
+json adsJson(const ads::LocalService& ads, bool interstitial, double displayW, double displayH) {
     std::optional<present::BannerBox> banner;
     // The banner stands below the phone's safe area.
     if (const auto& b = ads.banner(); b && b->loaded)
         banner = present::BannerBox{b->x, b->y + js_safe_inset(0), b->width, b->height};
     json out = json::array();
     const Insets safe = safeInsets();
-    for (const present::AdItem& item : present::adStandIn(banner, ads.showingInterstitial(), displayW, displayH,
+    for (const present::AdItem& item : present::adStandIn(banner, interstitial, displayW, displayH,
                                                           {safe.left, safe.top, safe.right, safe.bottom})) {
         if (const auto* p = std::get_if<present::Panel>(&item))
             out.push_back({{"r", {p->x, p->y, p->w, p->h}}, {"rgba", p->rgba}});
@@ -98,6 +98,7 @@ std::string pictureJson(const present::Picture& picture, const present::Layout& 
             if (s->clip) j["c"] = clip(*s->clip);
             if (s->fill) j["f"] = true;
             if (s->tint) j["k"] = s->tint;
+            if (s->glow) j["g"] = s->glow;
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
             j = {{"t", t->text}, {"x", t->x}, {"y", t->y}};
         } else if (const auto* f = std::get_if<present::Frame>(&item)) {
@@ -132,7 +133,7 @@ std::string pictureJson(const present::Picture& picture, const present::Layout& 
                 {"views", std::move(views)},
                 {"regions", std::move(regions)},
                 {"area", nullptr},
-                {"ads", adsJson(web->ads, w, h)}};
+                {"ads", adsJson(web->ads, web->session->interstitialShown(), w, h)}};
     if (area) out["area"] = clip(*area);
     // Controls change only with a whole picture (a new draw list or new looks).
     else out["controls"] = std::move(controls),
@@ -355,7 +356,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_layout() {
     std::optional<present::BannerBox> banner;
     if (const auto& b = web->ads.banner(); b && b->loaded)
         banner = present::BannerBox{b->x, b->y + safe.top, b->width, b->height};
-    for (const present::LaidItem& i : present::adItems(banner, web->ads.showingInterstitial(), w, h, insets))
+    for (const present::LaidItem& i : present::adItems(banner, web->session->interstitialShown(), w, h, insets))
         items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
     out = json{{"display", {w, h}}, {"safe", {safe.left, safe.top, safe.right, safe.bottom}}, {"items", items}}.dump();
     return out.c_str();
