@@ -21,7 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 import laid  # noqa: E402
 
-GAME = os.path.join(ROOT, "build", "quorvane")
+GAME = os.environ.get("QUORVANE_GAME", os.path.join(ROOT, "build", "quorvane"))  # another build to soak
 SIZE = (450, 800)
 MEMORY_BOUND_KB = 1024
 PASS_BOUND_MS = 16.0
@@ -103,8 +103,10 @@ def main():
     game.terminate()  # the game quits cleanly and prints its longest pass
     game.wait(timeout=20)
     err.seek(0)
-    longest = next((float(line.split()[1]) for line in err.read().decode().splitlines()
-                    if line.startswith("longest-tick")), float("nan"))
+    lines = err.read().decode().splitlines()
+    longest = next((float(line.split()[1]) for line in lines if line.startswith("longest-tick")), float("nan"))
+    for line in [line for line in lines if line.startswith("long-pass")][:10]:
+        print("  " + line)
     if first_minute is None:
         first_minute = end
     grew = end - first_minute

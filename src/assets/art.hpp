@@ -23,7 +23,7 @@ inline constexpr int kBackdropWidth = 16;
 // with room above for their caption.
 inline constexpr int kGoalSize = 150;
 constexpr int goalLift(core::Stage s) { return s == core::Stage::Three ? 40 : 63; }
-inline constexpr const char* kGoalCaption = "Goal";
+inline constexpr const char* kGoalCaption = "Match the goal";
 inline constexpr int kGoalCaptionGap = 38;  // from the caption's top to the picture's
 
 }  // namespace assets

@@ -47,6 +47,10 @@ struct StageRegions {
     Clip goal, moves, timer, cells, board, under, card, start, goBack;
 };
 
+// Half the width of a line of text in font 0, which is 30 room pixels
+// high with letters about 0.62 of that wide.
+double textHalfWidth(const std::string& text) { return 0.31 * 30 * double(text.size()); }
+
 StageRegions regionsOf(const core::StageDef& s) {
     StageRegions r;
     const double lift = assets::goalLift(s.stage);
@@ -100,15 +104,20 @@ double pinControls(Layout& l, const Area& a, double scale, double left, double r
     return h;
 }
 
+// The goal's width in the header: its picture, or its caption above it
+// where that is the wider (the caption reaches past the goal's room region,
+// whose sides the moves and the timer stand close to).
+double goalWidth(const StageRegions& r) { return std::max(width(r.goal), 2 * textHalfWidth(assets::kGoalCaption) + 12); }
+
 // The header in a row: the goal, then the moves with par, then the timer.
 void placeHeader(Layout& l, const StageRegions& r, double x, double y, double k) {
-    l.slots.push_back(placed("goal", r.goal, x, y, k));
-    const double mx = x + (width(r.goal) + 24) * k;
+    l.slots.push_back(placed("goal", r.goal, x + (goalWidth(r) - width(r.goal)) / 2 * k, y, k));
+    const double mx = x + (goalWidth(r) + 24) * k;
     const double midY = y + (height(r.goal) - 6 - assets::kGoalSize / 2.0) * k;
     l.slots.push_back(placed("moves", r.moves, mx, midY - height(r.moves) / 2 * k, k));
     l.slots.push_back(placed("timer", r.timer, mx + (width(r.moves) + 8) * k, midY - height(r.moves) / 2 * k, k));
 }
-constexpr double headerWidth(const StageRegions& r) { return r.goal.right - r.goal.left + 24 + 160 + 8 + 160; }
+double headerWidth(const StageRegions& r) { return goalWidth(r) + 24 + 160 + 8 + 160; }
 
 Layout stageLayout(const core::StageDef& s, const Screen& screen) {
     Layout l;
@@ -395,8 +404,7 @@ std::vector<LaidItem> laidItems(const Picture& picture, const Layout& layout, co
                                 std::min(box.right, s->clip->right), std::min(box.bottom, s->clip->bottom)};
             add(partOfSprite(s->sprite, s->y), layout.onScreen(box, slot));
         } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
-            // Font 0 is 30 room pixels high; its letters about 0.62 of that wide.
-            const double half = 0.31 * 30 * double(t->text.size());
+            const double half = textHalfWidth(t->text);
             const std::string name = partOfText(slot < 0 ? "" : layout.slots[std::size_t(slot)].name, t->text);
             add(name, layout.onScreen({t->x - half, double(t->y), t->x + half, t->y + 34.0}, slot));
         } else if (const auto* f = std::get_if<Frame>(&item); f && f->style == kHintFrame) {

@@ -84,6 +84,7 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
     }
     const int n = stage_->size;
     std::map<int, Track> next;
+    bool sprang = false;
     for (const engine::DrawItem& item : list) {
         const auto* s = std::get_if<engine::SpriteDraw>(&item);
         if (!s || s->instance == 0 || !isTileSprite(s->sprite)) continue;
@@ -118,6 +119,7 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
             t.whiteSince = whiteSince;
             // A released line the rules did not turn: back to its cells from here.
             if (t.start == kHeld) {
+                if (t.offset != 0) sprang = true;
                 t.start = nowMs;
                 if (reduced_) t.offset = 0;
             }
@@ -125,6 +127,7 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
         next[s->instance] = t;
     }
     tracks_ = std::move(next);
+    springs_ += sprang;
     if (!tilesLaid_ && !tracks_.empty()) tutorialSince_ = nowMs;
     tilesLaid_ = !tracks_.empty();
 }

@@ -20,6 +20,9 @@ inline constexpr double kRubberBand = 0.3;
 inline constexpr double kTutorialGlide = 90;  // room pixels the arrow travels
 inline constexpr const char* kTutorialText = "Swipe a row or column to turn it";
 inline constexpr const char* kTutorialSprite = "tutorial_s";
+// Heard as a line turns, and, lighter, as a line let go springs back.
+inline constexpr const char* kTurnSound = "turn_s";
+inline constexpr const char* kSpringSound = "spring_s";
 
 // A clip rectangle in room pixels, [left, right) by [top, bottom).
 struct Clip {
@@ -94,6 +97,9 @@ public:
     // The picture at `nowMs`: the backdrop, then the draw list with every
     // tile where it is on its way.
     Picture picture(double nowMs) const;
+    // Rises whenever a released line springs back to its cells, untouched
+    // by the rules.
+    long springs() const { return springs_; }
     // Rises whenever a frame's draw list differs from the one before.
     long listRevision() const { return listRevision_; }
     // Rises whenever the dragged line's drawn place changes, or a drag
@@ -147,6 +153,7 @@ private:
     bool tilesLaid_ = false;
     long listRevision_ = 0;
     long dragRevision_ = 0;
+    long springs_ = 0;
     double tutorialSince_ = 0;  // when the board the tutorial points at was laid
 };
 

@@ -54,7 +54,41 @@ bool PuzzleView::moving(double nowMs) const {
     return game_.puzzle.lastWin && nowMs - wonAtMs_ < kCardDelayMs + (reduced_ ? 0 : kCardRiseMs);
 }
 
+bool sortedButNotTheGoal(const core::Game& game) {
+    if (!puzzleControlsShown(game)) return false;
+    const auto board = boardOf(game);
+    const auto goal = goalOf(game);
+    if (!board || !goal || solver::solved(*board, *goal)) return false;
+    const int n = board->n;
+    auto uniform = [&](bool rows) {
+        for (int a = 0; a < n; ++a)
+            for (int b = 1; b < n; ++b) {
+                const int first = rows ? a * n : a, here = rows ? a * n + b : b * n + a;
+                if (board->colour[std::size_t(here)] != board->colour[std::size_t(first)]) return false;
+            }
+        return true;
+    };
+    return uniform(true) || uniform(false);
+}
+
+// Under the board: the first hint's warning while its mark shows, else the nudge.
+const char* PuzzleView::underText() const {
+    if (!puzzleControlsShown(game_)) return nullptr;
+    if (game_.puzzle.hint && game_.puzzle.hintsAsked - hintsBefore_ == 1) return kHintsOnText;
+    return sortedButNotTheGoal(game_) ? kNotTheGoalText : nullptr;
+}
+
+bool PuzzleView::firstHint() {
+    const core::Puzzle& p = game_.puzzle;
+    if (p.begun != seenBegun_) {  // a new puzzle: the hints before it are not its own
+        seenBegun_ = p.begun;
+        hintsBefore_ = p.hintsAsked;
+    }
+    return p.hintsAsked - hintsBefore_ == 1;
+}
+
 void PuzzleView::observe(double nowMs) {
+    firstHint();
     if (game_.puzzle.lastWin && game_.puzzle.recordsRevision != seenWin_) {  // a new win: its card comes
         seenWin_ = game_.puzzle.recordsRevision;
         wonAtMs_ = nowMs;
@@ -81,6 +115,24 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
         if (par) picture.push_back(engine::TextDraw{parText(*par), at.x, at.y + 62});
     }
     if (puzzleControlsShown(game_)) {
+        if (const char* under = underText()) {
+            // Where the tutorial's text stands; in two lines where it is longer.
+            const double size = here->size * core::kCellPitch;
+            const int mid = int(here->columnX[0] + size / 2), y = int(here->rowY[0] + size) + 76;
+            const std::string text = under;
+            // Broken after its colon or comma, else at the middle word.
+            std::size_t cut = std::string::npos;
+            if (text.size() > std::string(kTutorialText).size()) {
+                const std::size_t mark = text.find_first_of(":,");
+                cut = mark != std::string::npos ? mark + 1 : text.rfind(' ', text.size() / 2 + 2);
+            }
+            if (cut == std::string::npos) {
+                picture.push_back(engine::TextDraw{text, mid, y});
+            } else {
+                picture.push_back(engine::TextDraw{text.substr(0, cut), mid, y});
+                picture.push_back(engine::TextDraw{text.substr(cut + 1), mid, y + kUnderLineGap});
+            }
+        }
         picture.push_back(Sprite{kUndoSprite, 0, double(kUndoControl.left), double(kUndoControl.top), std::nullopt, 0});
         picture.push_back(
             Sprite{kRestartSprite, 0, double(kRestartControl.left), double(kRestartControl.top), std::nullopt, 0});
@@ -103,9 +155,14 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
                                  : win->fewestMoves                ? "new fewest moves"
                                  : r.bestSeconds ? "best " + timeText(*r.bestSeconds) + ", " +
                                                        movesText(r.fewestMoves.value_or(0))
+                                 : win->assisted ? "with a hint"
                                                  : "no best yet";
         picture.push_back(engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + 48});
-        std::string line3 = win->par ? parText({*win->par, win->parProved}) + ": " + againstPar(*win) : "";
+        // Said once: a hinted win with no best says so on the line above.
+        const bool hintSaid = win->assisted && !r.bestSeconds;
+        std::string line3 = !win->par ? ""
+                            : hintSaid ? parText({*win->par, win->parProved})
+                                       : parText({*win->par, win->parProved}) + ": " + againstPar(*win);
         if (!line3.empty()) picture.push_back(engine::TextDraw{line3, mid, top + 84});
     }
     if (room == "menu_room") {

@@ -11,6 +11,15 @@
 
 namespace present {
 
+// A line under the board, where the tutorial's text stands: a first hint's
+// warning, or a nudge when every colour fills a line but not the goal's.
+inline constexpr const char* kHintsOnText = "Hints on: this puzzle sets no record";
+inline constexpr const char* kNotTheGoalText = "Lines sorted, but not as the goal shows";
+inline constexpr int kUnderLineGap = 34;  // between its two lines, where it needs two
+// Every colour fills a row of its own (or every colour a column), yet the
+// board is not the goal: the player has misread it.
+bool sortedButNotTheGoal(const core::Game& game);
+
 // The win card (its timing: see the timeline).
 inline constexpr double kCardRise = 60;  // room pixels it rises
 inline constexpr const char* kCardSprite = "card_s";
@@ -47,6 +56,10 @@ public:
     void addTo(Picture& picture, double nowMs) const;
     // True while the win card shows at `nowMs`.
     bool cardShown(double nowMs) const;
+    // Counts the hints of the puzzle (also done by observe()); true for its first.
+    bool firstHint();
+    // The line under the board now (none: nullptr).
+    const char* underText() const;
     // True while the card rises (the picture must be drawn again).
     bool moving(double nowMs) const;
     // When the card of the last win shows (or showed); none without a win.
@@ -56,6 +69,7 @@ public:
 
 private:
     const core::Game& game_;
+    long seenBegun_ = -1, hintsBefore_ = 0;  // the puzzle last seen, and the hints asked before it
     long seenWin_ = -1;  // the records' revision of the win the card is for
     double wonAtMs_ = 0;
     bool reduced_ = false;

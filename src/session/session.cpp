@@ -100,7 +100,9 @@ void Session::sayNews() {
     for (std::string& s : announcer_.observe()) say(std::move(s));
     if (coach_.revision() != coachSaid_) {
         coachSaid_ = coach_.revision();
-        if (const auto& t = game_.puzzle.hint) say(present::hintText(*t));
+        if (game_.puzzle.hint) motion_.skipTutorial();  // the mark shows the way now; its line stands there
+        if (const auto& t = game_.puzzle.hint)
+            say(present::hintText(*t) + (puzzleView_.firstHint() ? std::string(" ") + present::kHintsOnText + "." : ""));
     }
 }
 
@@ -127,12 +129,17 @@ void Session::frameWork(double nowMs) {
     followChime(nowMs);
     coach_.observe(nowMs);
     sayNews();
-    // A turned line is felt as well as seen, where the device can, unless
-    // the player turned the sound off.
+    // A turned line is heard and felt as well as seen (where the device
+    // can), a line let go that springs back is heard more lightly; neither
+    // when the player turned the sound off.
     if (game_.puzzle.linesTurned != linesFelt_) {
         linesFelt_ = game_.puzzle.linesTurned;
+        if (!muted_ && options_.sound) options_.sound(present::kTurnSound);
         if (!muted_ && options_.feel) options_.feel();
+    } else if (motion_.springs() != springsHeard_ && !muted_ && options_.sound) {
+        options_.sound(present::kSpringSound);
     }
+    springsHeard_ = motion_.springs();
     followOverlay(nowMs);
     if (afterFrame) afterFrame();
 }
@@ -537,6 +544,7 @@ Changes Session::changes(double nowMs) const {
     c.controls = present::puzzleControlsShown(game_);
     c.records = game_.puzzle.recordsRevision;
     c.card = puzzleView_.cardShown(nowMs);
+    c.under = puzzleView_.underText();
     c.coach = coach_.revision();
     c.ads = options_.ads ? options_.ads->revision() : -1;
     c.overlay = overlay() != nullptr;

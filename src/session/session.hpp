@@ -72,6 +72,7 @@ struct Changes {
     bool controls = false;  // undo, restart and hint shown
     long records = 0;
     bool card = false;  // the win card shown
+    const char* under = nullptr;  // the line under the board
     long coach = 0;
     int ads = -1;       // the stand-in ad service's pictures
     bool overlay = false;
@@ -230,6 +231,7 @@ private:
     std::unique_ptr<InterstitialOverlay> interstitial_;
     double adHeldUntil_ = 0;  // a held interstitial opens then at the latest
     bool adWasShowing_ = false;
+    long springsHeard_ = 0;
     bool chimeDue_ = false;   // the win's chime waits for the colours to come back
     double chimeAtMs_ = -1;
     std::vector<Overlay*> overlays_;  // bottom first

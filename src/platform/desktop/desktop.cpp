@@ -269,7 +269,16 @@ bool Desktop::tick() {
     struct Measure {  // the work of this pass, however it returns
         Desktop& d;
         double start;
-        ~Measure() { d.longestTickMs_ = std::max(d.longestTickMs_, clockMs() - start); }
+        int events = 0;
+        const char* drew = "nothing";
+        ~Measure() {
+            const double ms = clockMs() - start;
+            d.longestTickMs_ = std::max(d.longestTickMs_, ms);
+            // What a long pass did, for finding where the time went.
+            if (d.options_.timing && ms > present::kMotionFrameMs)
+                std::fprintf(stderr, "long-pass %.1f ms: %d events, drew %s, frame %ld\n", ms, events, drew,
+                             d.game_.engine.frame());
+        }
     } measure{*this, workStart};
     // Frames that fell due during the sleep run before the input that ended it.
     session_->advance(workStart);
@@ -278,6 +287,7 @@ bool Desktop::tick() {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);
         else handleInput(e, clockMs());
+        ++measure.events;
     }
     if (quit_) return false;
 
@@ -285,12 +295,11 @@ bool Desktop::tick() {
     if (!visible_) return !quit_;
     const session::Redraw r = session_->redraw(clockMs());
     const bool paced = clockMs() - lastPresentMs_ >= present::kMotionFrameMs - 0.5;
-    if (!scene_->complete()) {  // pictures still to make at a new scale
-        if (paced) present(true);
-    } else if (r.moving) {
-        if (paced) present(mustRedraw_ || r.whole);
-    } else if (mustRedraw_ || r.needed) {
-        present(mustRedraw_ || r.whole);
+    const bool whole = mustRedraw_ || r.whole;
+    const bool draw = !scene_->complete() ? paced : r.moving ? paced : mustRedraw_ || r.needed;
+    if (draw) {
+        measure.drew = !scene_->complete() ? "a rescaling" : whole ? "whole" : "a part";
+        present(!scene_->complete() || whole);  // pictures still to make at a new scale: whole
     }
     return !quit_;
 }
