@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "game/quorvane.hpp"
 #include "platform/shared/state_json.hpp"
 #include "play/par.hpp"
+#include "present/coach.hpp"
 #include "present/controls.hpp"
 #include "present/puzzle_view.hpp"
 #include "present/timeline.hpp"
@@ -534,6 +536,49 @@ TEST_F(Session, TheWinLandsInColourThenFlashesThenTheCardComesBeforeTheAd) {
         EXPECT_TRUE(shows(s->picture(now), present::kCardSprite)) << "the card is still there after the close";
     }
     EXPECT_EQ(adWins, 2);
+}
+
+// The goal said plainly: a board with every colour in a line of its own,
+// but not the goal's lines, says so under the board; the first hint of a
+// puzzle says that it sets no record.
+TEST_F(Session, UnderTheBoardANudgeForTheWrongLinesAndAWordOnTheFirstHint) {
+    auto says = [&](const std::string& text) {
+        const present::Picture p = s->peek(now);
+        std::string all;
+        for (const present::Item& i : p)
+            if (const auto* t = std::get_if<engine::TextDraw>(&i)) all += t->text + " ";
+        return all.find(text) != std::string::npos;
+    };
+    open("st3b_room");
+    frames(1);
+    start();
+    EXPECT_FALSE(says("Lines sorted,"));
+    // Every colour along the other way from the goal's lines.
+    const auto goal = present::goalOf(*game);
+    ASSERT_TRUE(goal);
+    const core::StageDef& stage = core::stageDef(core::Stage::Three);
+    std::map<char, int> placed;
+    std::map<char, int> lineOfColour;
+    for (const engine::Instance* tile : game->engine.instances())
+        if (tile->objectName().size() == 2) {
+            auto* i = const_cast<engine::Instance*>(tile);  // the test lays the board by hand
+            const char c = i->objectName()[0];
+            if (!lineOfColour.count(c)) lineOfColour[c] = int(lineOfColour.size());
+            const int line = lineOfColour[c], along = placed[c]++;
+            i->x = stage.columnX[std::size_t(goal->rows ? line : along)];
+            i->y = stage.rowY[std::size_t(goal->rows ? along : line)];
+        }
+    frames(1);
+    EXPECT_TRUE(present::sortedButNotTheGoal(*game));
+    EXPECT_TRUE(says("Lines sorted,") && says("but not as the goal shows"));
+
+    open("st3b_room");
+    frames(1);
+    start();
+    s->key(Key::Hint, now);
+    for (int i = 0; i < 5 && !game->puzzle.hint; ++i) frames(1);
+    ASSERT_TRUE(game->puzzle.hint);
+    EXPECT_TRUE(says("Hints on:") && says("this puzzle sets no record"));
 }
 
 TEST_F(Session, AnInterstitialIsAnnounced) {
