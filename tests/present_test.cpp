@@ -319,3 +319,48 @@ TEST(Gesture, AReleasePastTheBoardOrTheRoomStillReachesTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new board (new instances, as START lays them): each tile travels from
+// where the old board's tile of its colour stood, one after another, glowing;
+// a board that repeats the last still glows; under reduced motion nothing
+// travels. A board shown on entering a stage is no new board.
+TEST(Motion, ANewBoardsTilesTravelFromWhereTheirColoursStood) {
+    for (const bool reduced : {false, true}) {
+        present::Motion m;
+        m.skipTutorial();
+        m.setReducedMotion(reduced);
+        engine::DrawList old{engine::SpriteDraw{"bg_3x3_s", 0, 0, 0, 0}};
+        old.push_back(engine::SpriteDraw{"red_s", 0, 200, 400, 1});
+        old.push_back(engine::SpriteDraw{"blue_s", 0, 400, 600, 2});
+        m.update(old, "st3b_room", 0);
+        EXPECT_FALSE(m.moving(0)) << "entering a stage deals nothing";
+        engine::DrawList fresh{engine::SpriteDraw{"bg_3x3_s", 0, 0, 0, 0}};
+        fresh.push_back(engine::SpriteDraw{"blue_s", 0, 200, 400, 11});  // first in reading order
+        fresh.push_back(engine::SpriteDraw{"red_s", 0, 400, 600, 12});   // last: sets off latest
+        m.update(fresh, "st3b_room", 1000);
+        EXPECT_TRUE(m.moving(1000));
+        const Sprite blue = copiesOf(m, 11, 1000)[0], red = copiesOf(m, 12, 1000)[0];
+        EXPECT_EQ(blue.x, reduced ? 200 : 400) << "from where the blue tile stood";
+        EXPECT_EQ(red.x, reduced ? 400 : 200);
+        const Sprite blueLater = copiesOf(m, 11, 1000 + present::kDealTravelMs / 2)[0];
+        EXPECT_GT(blueLater.glow, 0);
+        if (!reduced) EXPECT_LT(blueLater.x, 300) << "past half way at half time, easing out";
+        EXPECT_EQ(copiesOf(m, 12, 1000 + present::kDealStaggerMs / 2)[0].x, reduced ? 400 : 200) << "not yet set off";
+        const Sprite settled = copiesOf(m, 12, 1000 + present::kDealMs)[0];
+        EXPECT_EQ(settled, (Sprite{"red_s", 0, 400, 600, std::nullopt, 12}));
+        EXPECT_FALSE(m.moving(1000 + present::kDealMs));
+
+        // The same board again: nothing travels, yet it glows.
+        engine::DrawList again = fresh;
+        std::get<engine::SpriteDraw>(again[1]).instance = 21;
+        std::get<engine::SpriteDraw>(again[2]).instance = 22;
+        m.update(again, "st3b_room", 5000);
+        const Sprite same = copiesOf(m, 21, 5000 + present::kDealTravelMs / 2)[0];
+        EXPECT_EQ(same.x, 200);
+        EXPECT_GT(same.glow, 0);
+    }
+}
+
+}  // namespace

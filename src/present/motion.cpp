@@ -74,7 +74,8 @@ bool Motion::lineOf(const Track& t, board::Axis axis, int& line) const {
 
 void Motion::update(const engine::DrawList& list, const std::string& room, double nowMs) {
     const core::StageDef* stage = core::stageOfRoom(room);
-    if (stage != stage_) tracks_.clear();
+    const bool entered = stage != stage_;  // a board shown on entering is no new board
+    if (entered) tracks_.clear();
     stage_ = stage;
     if (list != list_) ++listRevision_;
     list_ = list;
@@ -126,15 +127,44 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
         }
         next[s->instance] = t;
     }
+    // A board laid anew: no tile of it was on the board before.
+    const bool fresh = !next.empty() && std::none_of(next.begin(), next.end(), [&](const auto& t) {
+        return tracks_.count(t.first) != 0;
+    });
+    if (fresh && !entered) deal(next, nowMs);
     tracks_ = std::move(next);
     springs_ += sprang;
     if (!tilesLaid_ && !tracks_.empty()) tutorialSince_ = nowMs;
     tilesLaid_ = !tracks_.empty();
 }
 
+void Motion::deal(std::map<int, Track>& next, double nowMs) {
+    dealtAt_ = nowMs;
+    // The old board's tiles of each colour, and the new board's, both in
+    // reading order: the k-th new tile of a colour comes from the k-th old.
+    auto readingOrder = [](std::vector<const Track*>& v) {
+        std::sort(v.begin(), v.end(), [](const Track* a, const Track* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; });
+    };
+    std::map<std::string, std::vector<const Track*>> before;
+    for (const auto& [id, t] : tracks_) before[t.colour].push_back(&t);
+    for (auto& [colour, v] : before) readingOrder(v);
+    std::vector<Track*> order;
+    for (auto& [id, t] : next) order.push_back(&t);
+    std::sort(order.begin(), order.end(), [](const Track* a, const Track* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; });
+    std::map<std::string, std::size_t> taken;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        Track& t = *order[i];
+        t.dealStart = nowMs + kDealStaggerMs * double(i) / double(std::max<std::size_t>(1, order.size() - 1));
+        t.fromX = t.x, t.fromY = t.y;
+        const auto& from = before[t.colour];
+        if (const std::size_t k = taken[t.colour]++; k < from.size() && !reduced_) t.fromX = from[k]->x, t.fromY = from[k]->y;
+    }
+}
+
 bool Motion::tutorial() const { return stage_ && tilesLaid_ && !turned_; }
 
 void Motion::drag(std::optional<LineDrag> d, double nowMs) {
+    if (d) dealtAt_ = -1e18;  // a board taken in hand stands in its cells
     if (!d && drag_) {
         // Let go: each tile of the line holds where it is drawn until the
         // rules have decided, at the next frame's draw list.
@@ -182,6 +212,15 @@ Picture Motion::picture(double nowMs) const {
             continue;
         }
         const Track& t = it->second;
+        if (dealing(nowMs) && nowMs - t.dealStart < kDealTravelMs && s.sprite != board::kWhiteSprite) {
+            // A new board's tile on its way from where its colour stood.
+            const double u = std::clamp((nowMs - t.dealStart) / kDealTravelMs, 0.0, 1.0), e = easeOut(u);
+            Sprite tile{s.sprite, s.image, t.fromX + (s.x - t.fromX) * e, t.fromY + (s.y - t.fromY) * e, std::nullopt,
+                        s.instance};
+            tile.glow = int(std::lround(kDealGlow * std::sin(u * 3.14159265358979)));
+            out.push_back(tile);
+            continue;
+        }
         double dx = 0, dy = 0;
         (t.axis == board::Axis::Row ? dx : dy) += offsetNow(t, nowMs);
         // The winning turn lands in colour: the flash starts as its slide ends.
@@ -230,6 +269,7 @@ bool Motion::tutorialGliding(double nowMs) const {
 }
 
 bool Motion::moving(double nowMs) const {
+    if (dealing(nowMs)) return true;
     for (const auto& [id, t] : tracks_)
         if (t.start == kHeld || (reduced_ && nowMs - t.whiteSince < kFlashMs)) return true;
     if (tutorialGliding(nowMs)) return true;
@@ -241,6 +281,7 @@ bool Motion::moving(double nowMs) const {
 std::optional<Clip> Motion::movingArea(double nowMs) const {
     const std::optional<Clip> board = boardArea();
     if (!board) return std::nullopt;
+    if (dealing(nowMs)) return board;  // a new board's tiles go anywhere on it
     std::optional<Clip> out;
     auto add = [&](board::Axis axis, double cell) {
         const Clip band = axis == board::Axis::Row ? Clip{board->left, cell, board->right, cell + core::kCellPitch}

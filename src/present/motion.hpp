@@ -81,7 +81,8 @@ struct LineDrag {
 
 // The motion that the rules do not decide, between the engine's draw list
 // and the picture: every tile whose cell changes slides there from where it
-// was drawn, and a dragged line follows the pointer. Tiles wrap as a ring
+// was drawn, a new board's tiles travel from where the last board's tiles
+// of their colours stood, and a dragged line follows the pointer. Tiles wrap as a ring
 // on their line, and a tile crossing an end of the board is drawn at both
 // ends, clipped to the board. It only looks: it never changes the game.
 class Motion {
@@ -116,7 +117,8 @@ public:
     // Less motion, as the player's system asks: a turned line stands in its
     // new cells at once and the tutorial's arrow rests; a dragged line still
     // follows the pointer; the win's white flash is a soft glow in the
-    // tiles' own colours. The game's timing does not change.
+    // tiles' own colours; a new board's tiles stand in their cells at once,
+    // glowing briefly. The game's timing does not change.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
     bool reducedMotion() const { return reduced_; }
     // The board's rectangle in room pixels; none outside a stage.
@@ -137,12 +139,18 @@ private:
         double start = -1e18;  // when the slide began; kHeld: held where it was let go
         std::string colour;    // its last colour sprite: a tile turned white mid-slide keeps it to the end
         double whiteSince = -1e18;  // when the rules turned it white
+        double fromX = 0, fromY = 0;  // a new board's tile: where it travels from
+        double dealStart = -1e18;     // and when it sets off
     };
     static constexpr double kHeld = 1e300;
     // Where a tile is drawn at `nowMs`: its offset along its axis from its cell.
     double offsetNow(const Track& t, double nowMs) const;
     // The axis and line of a tile's cell, if it lies on the board.
     bool lineOf(const Track& t, board::Axis axis, int& line) const;
+    // A new board laid: each of its tiles sets off from where one of its
+    // colour stood on the old board.
+    void deal(std::map<int, Track>& next, double nowMs);
+    bool dealing(double nowMs) const { return nowMs - dealtAt_ < kDealMs; }
 
     engine::DrawList list_;
     const core::StageDef* stage_ = nullptr;
@@ -155,6 +163,7 @@ private:
     long dragRevision_ = 0;
     long springs_ = 0;
     double tutorialSince_ = 0;  // when the board the tutorial points at was laid
+    double dealtAt_ = -1e18;    // when the last new board was laid
 };
 
 }  // namespace present

@@ -34,6 +34,15 @@ inline constexpr double kPressedMs = 100;
 // A turn: each tile slides into its new cell, easing out.
 inline constexpr double kSlideMs = 120;
 
+// A new board (START): each tile travels from where a tile of its colour
+// stood to its new cell in kDealTravelMs, the tiles setting off one after
+// another in reading order over kDealStaggerMs, glowing as they go (a
+// glow alone under reduced motion, and for a tile that stays put).
+inline constexpr double kDealTravelMs = 190;
+inline constexpr double kDealStaggerMs = 90;
+inline constexpr double kDealMs = kDealTravelMs + kDealStaggerMs;
+inline constexpr int kDealGlow = 70;
+
 // A hint asked for: the search runs on a thread that checks for a cancel
 // every kThreadSliceMs, and the loop looks for its answer every
 // kHintPollMs; in the page it gets at most kHintSliceMs of each animation

@@ -157,6 +157,13 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
 
 namespace {
 
+// This thread's time on the CPU.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The session's name of a key, from SDL's.
 const char* keyName(SDL_Keycode k) {
     switch (k) {
@@ -269,17 +276,19 @@ bool Desktop::tick() {
     struct Measure {  // the work of this pass, however it returns
         Desktop& d;
         double start;
+        double cpuStart;
         int events = 0;
         const char* drew = "nothing";
         ~Measure() {
             const double ms = clockMs() - start;
             d.longestTickMs_ = std::max(d.longestTickMs_, ms);
-            // What a long pass did, for finding where the time went.
+            // What a long pass did, for finding where the time went (time on
+            // the CPU far below the pass's: it waited, or was kept waiting).
             if (d.options_.timing && ms > present::kMotionFrameMs)
-                std::fprintf(stderr, "long-pass %.1f ms: %d events, drew %s, frame %ld\n", ms, events, drew,
-                             d.game_.engine.frame());
+                std::fprintf(stderr, "long-pass %.1f ms (%.1f ms on the CPU): %d events, drew %s, frame %ld\n", ms,
+                             threadCpuMs() - cpuStart, events, drew, d.game_.engine.frame());
         }
-    } measure{*this, workStart};
+    } measure{*this, workStart, threadCpuMs()};
     // Frames that fell due during the sleep run before the input that ended it.
     session_->advance(workStart);
     audio_->idle(workStart);
