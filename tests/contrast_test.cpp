@@ -176,7 +176,9 @@ TEST(Contrast, TilesStayApartForColourBlindPlayers) {
         const engine::SpriteDef* def = runner.game().catalogue.sprite(c.sprite);
         ASSERT_NE(def, nullptr) << c.sprite;
         const std::string svg = def->svg(0);
-        SDL_Surface* raw = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), int(svg.size())), 100, 100);
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+        SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 100, 100);
+        SDL_RWclose(rw);
         ASSERT_NE(raw, nullptr) << IMG_GetError();
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
         const auto tile = pixel(s, 50, 86), symbol = pixel(s, 50, 55);
