@@ -19,7 +19,6 @@ constexpr const char* kSkyTop = "#232a40";
 constexpr const char* kSkyBottom = "#12151f";
 constexpr const char* kPanel = "#2b3248";
 constexpr const char* kWell = "#0c0f18";
-constexpr const char* kInk = "#10131d";  // symbols on tiles
 
 std::string num(double v) {
     char buf[32];
@@ -101,12 +100,11 @@ constexpr int kTile = 100;
 
 void addTiles(engine::Catalogue& c) {
     for (const board::Colour& colour : board::kColours) {
-        const std::string fill = colour.fill;
-        const board::Symbol sym = colour.symbol;
-        c.add(engine::SpriteDef{colour.sprite, kTile, kTile, 0, 0, 1, [fill, sym](int) {
+        const board::Colour* col = &colour;
+        c.add(engine::SpriteDef{colour.sprite, kTile, kTile, 0, 0, 1, [col](int) {
                                     return svgDocument(kTile, kTile,
-                                                       glossyTile(0, 0, kTile, fill) +
-                                                           symbol(sym, 50, 55, 19, kInk, "opacity='0.42'"));
+                                                       glossyTile(0, 0, kTile, col->fill) +
+                                                           symbol(col->symbol, 50, 55, 19, col->ink));
                                 }});
     }
     c.add(engine::SpriteDef{board::kWhiteSprite, kTile, kTile, 0, 0, 1,
@@ -137,8 +135,8 @@ std::string patternSvg(const play::Pattern& p) {
         for (int k = 0; k < n; ++k) {
             const double across = pad + k * (cell + gap) + cell / 2;
             const double mid = along + cell / 2;
-            body += rows ? symbol(colour.symbol, across, mid, cell * 0.3, kInk, "opacity='0.6'")
-                         : symbol(colour.symbol, mid, across, cell * 0.3, kInk, "opacity='0.6'");
+            body += rows ? symbol(colour.symbol, across, mid, cell * 0.3, colour.ink)
+                         : symbol(colour.symbol, mid, across, cell * 0.3, colour.ink);
         }
     }
     return svgDocument(kPattern, kPattern, body);
@@ -231,7 +229,7 @@ std::string markSvg(double size) {
             const double shift = r == 1 ? tile * 0.15 : 0;
             const double x = x0 + k * (tile + gap) + shift, y = x0 + r * (tile + gap);
             body += glossyTile(x, y, tile, col.fill) +
-                    symbol(col.symbol, x + tile / 2, y + tile * 0.55, tile * 0.19, kInk, "opacity='0.42'");
+                    symbol(col.symbol, x + tile / 2, y + tile * 0.55, tile * 0.19, col.ink);
         }
     return body;
 }
@@ -251,7 +249,7 @@ void addSplashAndTitle(engine::Catalogue& c) {
                                     const board::Colour& col = board::kColours[i];
                                     const double x = 8 + i * 86;
                                     body += glossyTile(x, 96, 80, col.fill) +
-                                            symbol(col.symbol, x + 40, 140, 15, kInk, "opacity='0.42'");
+                                            symbol(col.symbol, x + 40, 140, 15, col.ink);
                                 }
                                 return svgDocument(440, 184, body);
                             }});
@@ -376,7 +374,7 @@ void addSoundToggle(engine::Catalogue& c) {
 void addArt(engine::Catalogue& c) {
     addTiles(c);
     addPatterns(c);
-    addPill(c, "start_s", 240, 90, "#136c34");  // dark enough for white text (AA)
+    addPill(c, "start_s", 240, 90, "#01732c");  // a lively green, yet dark enough for white text (AA)
     addPill(c, "goback_s", 220, 80, "#475569");
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);

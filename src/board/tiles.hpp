@@ -15,22 +15,26 @@ namespace board {
 enum class Symbol { Circle, Triangle, Square, Cross, Star };
 
 // The five tile colours, in the order the stages add them: a stage of size
-// n uses the first n.
+// n uses the first n. Their lightness is spread so that every pair stays
+// apart under the common colour blindnesses too, and each symbol's ink (a
+// dark or a light one, tinted by its tile) stands out from its tile by 3:1
+// or more; tests/contrast_test.cpp measures both.
 struct Colour {
     char letter;
     const char* sprite;
     const char* fill;  // the tile's paint in the art
+    const char* ink;   // the symbol's paint on that fill
     Symbol symbol;
     const char* name;    // said aloud: the colour and its symbol
     const char* symbolName;
 };
 
 inline constexpr std::array<Colour, 5> kColours{{
-    {'r', "red_s", "#e5484d", Symbol::Circle, "red", "circle"},
-    {'g', "gren_s", "#2fb36b", Symbol::Triangle, "green", "triangle"},
-    {'b', "blue_s", "#3e7bf0", Symbol::Square, "blue", "square"},
-    {'p', "purple_s", "#9b5de5", Symbol::Cross, "purple", "cross"},
-    {'y', "yellow_s", "#f2c230", Symbol::Star, "yellow", "star"},
+    {'r', "red_s", "#c92b38", "#faeaeb", Symbol::Circle, "red", "circle"},
+    {'g', "gren_s", "#69b885", "#223432", Symbol::Triangle, "green", "triangle"},
+    {'b', "blue_s", "#0156b9", "#e6eef8", Symbol::Square, "blue", "square"},
+    {'p', "purple_s", "#b474fe", "#31264a", Symbol::Cross, "purple", "cross"},
+    {'y', "yellow_s", "#ffcc30", "#403821", Symbol::Star, "yellow", "star"},
 }};
 
 // Every tile shows this during the win flash.
