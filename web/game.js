@@ -128,16 +128,16 @@
       shown.add(c.id);
     }
     for (const [id, b] of buttons) if (!shown.has(id)) b.hidden = true;
-    // An overlay (the interstitial) takes the focus to its close button while
-    // it is up, and gives it back to the board when it goes.
-    const close = buttons.get("overlay-close");
-    if (close && !close.hidden && document.activeElement !== close) close.focus();
-    else if (close && close.hidden && document.activeElement === close) canvas.focus();
     // Reading order: the controls as the game lists them. Moved only when
     // the order changes (a new screen), since moving a button blurs it.
     const order = controls.map((c) => buttons.get(c.id));
     const now = [...controlsBox.children].filter((b) => !b.hidden);
     if (order.length !== now.length || order.some((b, i) => now[i] !== b)) for (const b of order) controlsBox.appendChild(b);
+    // An overlay (the interstitial) takes the focus to its close button while
+    // it is up (after the reordering, which would blur it), and gives it back to the board when it goes.
+    const close = buttons.get("overlay-close");
+    if (close && !close.hidden && document.activeElement !== close) close.focus();
+    else if (close && close.hidden && document.activeElement === close) canvas.focus();
     readBoardButton.hidden = !onStage;
   }
   const readBoardButton = document.getElementById("read-board");

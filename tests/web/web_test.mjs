@@ -269,6 +269,21 @@ async function rowPixels(page, vp, y, x0, x1) {
     return out;
   }, [a.x, b.x, a.y, x1 - x0]);
 }
+// The canvas's pixels over a box of the page (CSS pixels), on a 16 by 6 grid.
+async function boxPixels(page, [x, y, w, h]) {
+  return page.evaluate(([x, y, w, h]) => {
+    const c = document.getElementById("canvas"), dpr = c.width / c.clientWidth, g = c.getContext("2d");
+    const out = [];
+    for (let j = 0; j < 6; j++) for (let i = 0; i < 16; i++) {
+      const d = g.getImageData(Math.round((x + (i + 0.5) * w / 16) * dpr), Math.round((y + (j + 0.5) * h / 6) * dpr), 1, 1).data;
+      out.push([d[0], d[1], d[2]]);
+    }
+    return out;
+  }, [x, y, w, h]);
+}
+// Where the layout has the win card now, if it shows.
+const cardBox = (page) => page.evaluate(() => (window.quorvane.layout().items.find((i) => i.name === "card") || {}).box);
+
 // The mean colour difference of two pixel runs.
 const pixelDistance = (p, q) => p.reduce((s, c, i) => s + Math.abs(c[0] - q[i][0]) + Math.abs(c[1] - q[i][1]) +
                                          Math.abs(c[2] - q[i][2]), 0) / p.length;
@@ -606,7 +621,8 @@ async function winByKeys(page, key) {
 // its close the only button the keyboard reaches, no key under it acting,
 // and Escape closes it.
 async function interstitialByKeys() {
-  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+                                             hasTouch: true });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -620,14 +636,25 @@ async function interstitialByKeys() {
   await key("Tab");
   await key("Enter");
   await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
-  // The ad cadence shows one on the third win.
+  // The ad cadence shows one on the second win, once its card has been read.
+  let card = null, cardFirst = false, openedAfterMs = 0;
   for (let win = 1; win <= 3 && !(await interstitial()); win++) {
     check(`interstitial: win ${win} found`, await winByKeys(page, key));
     await page.waitForFunction((n) => window.quorvane.state().records["3x3"].solved === n, win, { timeout: 5000 })
       .catch(() => {});
-    await page.waitForTimeout(600);  // the flash, then the cadence
+    await page.waitForFunction(() => window.quorvane.layout().items.some((i) => i.name === "card"), null, { timeout: 3000 })
+      .catch(() => {});
+    const shownAt = Date.now();
+    await page.waitForTimeout(500);  // risen into place
+    const box = await cardBox(page);
+    if (box) { card = { box, pixels: await boxPixels(page, box) }; cardFirst = !(await interstitial()); }
+    await page.waitForFunction((sel) => window.quorvane.ads().some((a) => a.t === "Advertisement"), null, { timeout: 2500 })
+      .catch(() => {});
+    openedAfterMs = Date.now() - shownAt;
   }
   check("interstitial: shown by a win", await interstitial());
+  check("interstitial: the win's card drawn first, the ad after it", card && cardFirst && openedAfterMs >= 1000,
+        JSON.stringify({ card: !!card, cardFirst, openedAfterMs }));
   check("interstitial: announced", (await said()).some((t) => t.startsWith("Advertisement.")), JSON.stringify(await said()));
   const buttons = await page.evaluate(() => [...document.querySelectorAll("button.control")].filter((b) => !b.hidden)
     .map((b) => b.textContent));
@@ -642,6 +669,18 @@ async function interstitialByKeys() {
   check("interstitial: keys under it do nothing", before === after && (await interstitial()));
   await key("Escape");
   check("interstitial: Escape closes it", !(await interstitial()));
+  await page.waitForTimeout(100);
+  if (card) {
+    const after = await boxPixels(page, card.box);
+    check("interstitial: the card is still there after the close", pixelDistance(after, card.pixels) < 6,
+          `mean difference ${pixelDistance(after, card.pixels).toFixed(1)}`);
+    await key(" ");  // a new puzzle: the card goes, and its pixels with it
+    await page.waitForFunction(() => !window.quorvane.layout().items.some((i) => i.name === "card"), null, { timeout: 3000 });
+    await page.waitForTimeout(400);
+    const gone = await boxPixels(page, card.box);
+    check("interstitial: the card's pixels were the card's", pixelDistance(gone, card.pixels) > 30,
+          `mean difference ${pixelDistance(gone, card.pixels).toFixed(1)}`);
+  }
   check("interstitial: no page errors", errors.length === 0, errors.join("; "));
   await context.close();
 }
@@ -677,7 +716,7 @@ async function keyboardOnly() {
   check("keyboard: then START", focused === "BUTTON Start", focused);
   await key("Enter");
   await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
-  await page.waitForTimeout(200);
+  await page.waitForTimeout(500);  // the new board's glow over
   const goalText = (await said()).find((t) => t.startsWith("New puzzle. Goal: "));
   check("live region: the goal", !!goalText, JSON.stringify(await said()));
   const names = ["red", "green", "blue"];
@@ -693,9 +732,11 @@ async function keyboardOnly() {
   await page.focus("#canvas");
   await key("ArrowDown");  // shows the cursor on row 1, column 1
   let row = 1, column = 1;
+  let framesBeforeWin = framesBefore;
   for (const m of moves || []) {
     if (m.row) { while (row < m.line) { await key("ArrowDown"); row++; } while (row > m.line) { await key("ArrowUp"); row--; } }
     else { while (column < m.line) { await key("ArrowRight"); column++; } while (column > m.line) { await key("ArrowLeft"); column--; } }
+    framesBeforeWin = await page.evaluate(() => window.quorvane.motionFrames);
     await key(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
     await page.waitForTimeout(80);
     const last = (await said()).at(-1) || "";
@@ -711,8 +752,14 @@ async function keyboardOnly() {
   check("live region: the win, with time and moves",
         (await said()).some((t) => new RegExp(`^Solved in \\d+ seconds? with ${moves.length} moves?\\.`).test(t)),
         JSON.stringify(await said()));
-  check("reduced motion: no slide frames drawn", (await page.evaluate(() => window.quorvane.motionFrames)) === framesBefore,
-        `${(await page.evaluate(() => window.quorvane.motionFrames)) - framesBefore} frames`);
+  // (The win's soft glow, in place of its white flash, is drawn over frames of its own.)
+  check("reduced motion: no slide frames drawn", framesBeforeWin === framesBefore, `${framesBeforeWin - framesBefore} frames`);
+  await page.waitForFunction(() => window.quorvane.layout().items.some((i) => i.name === "card"), null, { timeout: 3000 })
+    .catch(() => {});
+  const reducedCard = await cardBox(page);
+  const cardPixels = reducedCard ? await boxPixels(page, reducedCard) : [];
+  const lit = cardPixels.filter(([r, g, b]) => r + g + b > 600).length;  // its white text
+  check("reduced motion: the win card is drawn", reducedCard && lit > 0, JSON.stringify({ reducedCard, lit }));
   await key("b");
   check("keyboard: B reads the board", /Row 1: .* Row 3: /.test((await said()).at(-1)), (await said()).at(-1));
 
@@ -786,9 +833,10 @@ async function hints() {
         JSON.stringify(start));
   const first = await askHint();
   check("hint 3x3: a move is marked within 50 ms of the press", first.hint && first.ms <= 50, JSON.stringify(first));
-  check("hint: said in the live region", (await said()).at(-1) === `Hint: turn ${first.hint[0] === "r" ? "row" : "column"} ` +
-        `${first.hint[1]} ${{ "r+": "right", "r-": "left", "c+": "down", "c-": "up" }[first.hint[0] + first.hint[2]]}.`,
-        (await said()).at(-1));
+  check("hint: said in the live region, the first with its word on records",
+        (await said()).at(-1) === `Hint: turn ${first.hint[0] === "r" ? "row" : "column"} ` +
+        `${first.hint[1]} ${{ "r+": "right", "r-": "left", "c+": "down", "c-": "up" }[first.hint[0] + first.hint[2]]}.` +
+        " Hints on: this puzzle sets no record.", (await said()).at(-1));
   await page.waitForTimeout(300);  // mid-animation: the mark on the canvas
   await page.screenshot({ path: shot.replace(/\.png$/, "-hint.png") });
   const before = (await page.evaluate(() => window.quorvane.solve())).distance;
