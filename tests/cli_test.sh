@@ -71,12 +71,12 @@ bad 2 "the script '/dev/null' is a device" "$bin" --headless --script /dev/null
 bad 2 "cannot read the font file '$tmp'" "$bin" --font "$tmp"
 bad 1 "cannot write standard output: No space left on device" bash -c "'$bin' --help >/dev/full"
 printf 'frames 1\nscreenshot /dev/full\n' >"$tmp/full.txt"
-bad 1 "quorvane: cannot write /dev/full: No space left on device" "$bin" --headless --script "$tmp/full.txt"
+bad 1 "quorvane: cannot write '/dev/full': No space left on device" "$bin" --headless --script "$tmp/full.txt"
 printf 'frames 1\nstate\n' >"$tmp/state.txt"
 bad 1 "cannot write standard output at script line 2: No space left on device" \
   bash -c "'$bin' --headless --script '$tmp/state.txt' >/dev/full"
 head -c 1048576 /dev/zero | tr '\0' 'q' >"$tmp/long.txt"
-bad 2 "script:1: unknown command 'qqqq" "$bin" --headless --script "$tmp/long.txt"
+bad 2 "script:1: the line is longer than 65536 bytes" "$bin" --headless --script "$tmp/long.txt"
 check "a long command is cut in its message" test "$(wc -c <"$tmp/bad")" -lt 200
 printf 'frames 2\rstate\r' | "$bin" --headless >"$tmp/out"
 check "lone CR line endings" grep -q '"frame":2' "$tmp/out"

@@ -69,14 +69,18 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"ad-result banner_load true 320 inf\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
         {"ad-result banner_load true -1 5\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
         {"ju\x01mp\x1b[2J\n", "script:1: unknown command 'ju\\x01mp\\x1b[2J'"},
-        {huge + "\n", "script:1: unknown command '" + std::string(80, 'q') + "' (cut to 80 of 1048576 bytes)"},
+        {huge.substr(0, 65536) + "\n", "script:1: unknown command '" + std::string(80, 'q') + "' (cut to 80 of 65536 bytes)"},
+        {huge + "\n", "script:1: the line is longer than 65536 bytes"},
+        {"frames 1\n# " + huge + "\n", "script:2: the line is longer than 65536 bytes"},
+        {"\xef\xbb\xbf" "frames 1\nbogus\n", "script:2: unknown command 'bogus'"},
+        {"frames 1\n\xef\xbb\xbf" "frames 1\n", "script:2: unknown command '\xef\xbb\xbf" "frames'"},
         {"state now\n", "script:1: state takes nothing"},
         {"key\n", "script:1: key takes one key name"},
         {"key ctrl+left\n", "script:1: key: unknown key 'ctrl+left'"},
         {"screenshot\n", "script:1: screenshot takes a file name"},
         // The system refuses a write: status 1, the file and the reason.
-        {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write /nonexistent-dir/x.png: No such file", 1},
-        {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write /dev/full: No space left on device", 1},
+        {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write '/nonexistent-dir/x.png': cannot make a temporary file in '/nonexistent-dir': No such file", 1},
+        {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write '/dev/full': No space left on device", 1},
     };
     for (const Case& c : cases) {
         const auto r = runScript(c.script);
