@@ -90,6 +90,24 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
     }
 }
 
+TEST(Messages, OutsideTextIsQuotedCutAndEscaped) {
+    const std::string e9 = "\xc3\xa9";  // é
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain name.json", "'plain name.json'"},
+        {"caf" + e9, "'caf" + e9 + "'"},
+        {"a\x1b[2Jb\x7f", "'a\\x1b[2Jb\\x7f'"},
+        {"csi\x9b" "31m", "'csi\\x9b31m'"},                      // a lone C1 byte
+        {"csi\xc2\x9b" "31m", "'csi\\xc2\\x9b31m'"},              // C1 as UTF-8
+        {"bad\xff\xc3", "'bad\\xff\\xc3'"},                      // no UTF-8 at all
+        {"over\xc0\xaf", "'over\\xc0\\xaf'"},                    // an overlong slash
+        {std::string(79, 'a') + e9, "'" + std::string(79, 'a') + "' (cut to 79 of 81 bytes)"},  // never mid-character
+        {std::string(200, 'z'), "'" + std::string(80, 'z') + "' (cut to 80 of 200 bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::quoted(c.text), c.shown) << c.text;
+}
+
 TEST(Runner, WhatWasPrintedBeforeABadLineStands) {
     const auto r = runScript("frames 1\nstate\nbogus\nstate\n");
     EXPECT_EQ(r.status, 2);

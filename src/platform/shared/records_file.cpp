@@ -55,7 +55,7 @@ void RecordsFile::warnOnce(const std::string& message) {
     warn_ << "quorvane: " << message << std::endl;
 }
 
-RecordsFile::Found RecordsFile::examine() {
+RecordsFile::Found RecordsFile::examine(bool locked) {
     const FileRead read = readRegularFile(path_, kMaxRecordsBytes);
     // Nothing there (or a plain file where a folder should be, which the
     // first save reports): fresh records.
@@ -78,7 +78,9 @@ RecordsFile::Found RecordsFile::examine() {
         refused_ = "--records: " + quoted(path_) + " is not a records file (" + what + "); it was left as it is";
         return {Found::Stop, {}};
     }
-    // Unreadable or corrupt: kept aside, never lost, and fresh records.
+    // Unreadable or corrupt: kept aside, never lost, and fresh records;
+    // moved only under the lock, so as not to race another copy's save.
+    if (!locked) return {Found::Broken, {}};
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     char stamp[40];
@@ -104,10 +106,12 @@ RecordsFile::Found RecordsFile::examine() {
 
 Saved RecordsFile::load() {
     removeStaleTemporaries(path_);
-    // Moving a broken file aside must not race another copy's save. A folder
-    // that is not there yet (or cannot be written) has nothing to guard.
-    const FileLock lock(path_);
-    const Found found = examine();
+    Found found = examine(false);
+    if (found.status == Found::Broken) {
+        // A folder that cannot be written has no lock, and nothing to race.
+        const FileLock lock(path_);
+        found = examine(true);
+    }
     base_ = found.saved;
     return found.saved;
 }
@@ -123,7 +127,7 @@ std::optional<Saved> RecordsFile::save(const Saved& saved) {
     if (!makeFolders(folderOf(followLinks(path_)))) return fail(why());
     const FileLock lock(path_);
     if (!lock.held()) return fail(lock.error());
-    const Found found = examine();
+    const Found found = examine(true);
     if (found.status == Found::Stop) {
         if (!refused_.empty()) return fail(refused_);  // it became something else while we played
         return std::nullopt;

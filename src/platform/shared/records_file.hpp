@@ -52,11 +52,12 @@ public:
 
 private:
     struct Found {
-        enum Status { Fresh, Ok, Stop } status = Fresh;
+        enum Status { Fresh, Ok, Stop, Broken } status = Fresh;
         Saved saved;
     };
-    // Reads the file; the default file, broken, is moved aside. Under the lock.
-    Found examine();
+    // Reads the file. A broken one is moved aside when `locked` (the caller
+    // holds the lock), else Broken.
+    Found examine(bool locked);
     void warnOnce(const std::string& message);
 
     std::string path_;
