@@ -83,6 +83,26 @@ TEST(Puzzle, UndoIsRefusedBeforeStartAndAfterTheWin) {
     EXPECT_EQ(r.states[1]["records"]["3x3"]["solved"], 1);
 }
 
+TEST(Puzzle, UndoTakesBackTheLastTenThousandTurnsAndTheMovesStillCountAll) {
+    core::Puzzle p;
+    p.begin(core::Stage::Three);
+    const long made = long(core::kMaxUndo) + 25;
+    for (long i = 0; i < made; ++i) p.turned({true, int(i % 3) + 1, i % 2 == 0});
+    EXPECT_EQ(p.moves(), made);
+    long undone = 0;
+    std::optional<core::Turn> last;
+    while (const auto t = p.undo()) ++undone, last = t;
+    EXPECT_EQ(undone, long(core::kMaxUndo)) << "undo stops at the oldest turn kept";
+    EXPECT_EQ(p.moves(), 25) << "the turns before it still count as moves";
+    EXPECT_EQ(last, (core::Turn{true, int(25 % 3) + 1, 25 % 2 == 0})) << "the oldest kept is turn 26";
+    long redone = 0;
+    while (p.redo()) ++redone;
+    EXPECT_EQ(redone, long(core::kMaxUndo));
+    EXPECT_EQ(p.moves(), made);
+    p.won(10);
+    EXPECT_EQ(p.records[0].fewestMoves, made);
+}
+
 TEST(Puzzle, RecordsKeepTheBestOfEachAndCountEveryWin) {
     struct Win {
         long seconds, moves;
