@@ -310,8 +310,10 @@ void syncRecords() {
             emscripten_log(EM_LOG_WARN, "quorvane: the stored records could not be read (%s); kept aside",
                            parsed.why.c_str());
         } else {
-            // Never written over: what cannot be copied stays as it is.
+            // Never written over: what cannot be copied stays as it is, and
+            // the menu says that nothing is saved.
             w.keepRecords = false;
+            w.unsaved = true;
             emscripten_log(EM_LOG_WARN,
                            "quorvane: the stored records could not be read (%s) nor kept aside; not saving",
                            parsed.why.c_str());
