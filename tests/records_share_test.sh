@@ -71,8 +71,11 @@ timeout 10 "$bin" --headless --records "$tmp/fifo" </dev/null 2>"$tmp/err"
 status=$?
 [ $status -eq 2 ] || fail "a FIFO as --records gave status $status (124: it hung)"
 grep -q "is not a records file (not a regular file)" "$tmp/err" || fail "a FIFO as --records said: $(cat "$tmp/err")"
-timeout 10 "$bin" --headless --font "$tmp/fifo" --script "$tmp/fast.txt" --room st3b_room </dev/null >/dev/null 2>&1
-[ $? -ne 124 ] || fail "a FIFO as --font hung"
+printf 'frames 1\nscreenshot %s\n' "$tmp/shot.png" >"$tmp/shot.txt"
+timeout 10 "$bin" --headless --font "$tmp/fifo" --script "$tmp/shot.txt" </dev/null >/dev/null 2>"$tmp/err"
+status=$?
+[ $status -eq 2 ] && grep -q "cannot read the font file.*not a regular file" "$tmp/err" ||
+  fail "a FIFO as --font gave status $status (124: it hung): $(cat "$tmp/err")"
 printf 'my notes\n' >"$tmp/notes.txt"
 "$bin" --headless --records "$tmp/notes.txt" --script "$tmp/fast.txt" 2>"$tmp/err"
 status=$?

@@ -41,6 +41,12 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
 bool writeScreenshot(const present::Picture& picture, const present::Layout& layout, int width, int height,
                      const engine::Catalogue& catalogue, const std::string& fontPath, const std::string& file,
                      std::string& error) {
+    // A FIFO or a device would hang the font's loading: only a plain file.
+    if (const FileRead font = readRegularFile(fontPath, 0);
+        font.status != FileRead::Ok && font.status != FileRead::TooLarge) {
+        error = "cannot read the font file " + quoted(fontPath) + ": " + font.error;
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot make a picture: ") + SDL_GetError();
