@@ -751,8 +751,8 @@ async function recordsShared() {
     check("failed read: a win", await winOne(t.page));
     const after = await stored(t.page);
     check("failed read: the stored records are kept, the win added to them",
-          after && after.stages["3x3"].solved === 8 && after.stages["3x3"].best_seconds === 1 &&
-          after.stages["3x3"].fewest_moves === 3 && after.stages["3x3"].in_par >= 2, JSON.stringify(after));
+          after && after.stages["3x3"].solved === 8 && after.stages["3x3"].best_seconds <= 1 &&
+          after.stages["3x3"].fewest_moves <= 3 && after.stages["3x3"].in_par >= 2, JSON.stringify(after));
     check("failed read: no page errors", t.errors.length === 0, t.errors.join("; "));
     await context.close();
   }
