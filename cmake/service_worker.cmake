@@ -1,5 +1,6 @@
 # Writes the page's service worker, SITE/sw.js, from TEMPLATE: the list of
-# the page's files (every file in SITE but the worker itself) and a cache
+# the page's files (every file in SITE but the worker itself) with the
+# SHA-256 of each, which the worker checks as it stores them, and a cache
 # name made from their names and contents, so every build with a changed
 # file gets a cache of its own and an unchanged build keeps the old one.
 #   cmake -DSITE=dir -DTEMPLATE=web/sw.js.in -P cmake/service_worker.cmake
@@ -20,7 +21,7 @@ foreach(name ${names})
   if(files)
     string(APPEND files ", ")
   endif()
-  string(APPEND files "\"${name}\"")
+  string(APPEND files "[\"${name}\", \"${sum}\"]")
 endforeach()
 string(SHA256 digest "${all}")
 string(SUBSTRING ${digest} 0 16 BUILD)

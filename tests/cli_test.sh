@@ -71,13 +71,28 @@ bad 2 "the script '/dev/null' is a device" "$bin" --headless --script /dev/null
 bad 2 "cannot read the font file '$tmp'" "$bin" --font "$tmp"
 bad 1 "cannot write standard output: No space left on device" bash -c "'$bin' --help >/dev/full"
 printf 'frames 1\nscreenshot /dev/full\n' >"$tmp/full.txt"
-bad 1 "quorvane: cannot write /dev/full: No space left on device" "$bin" --headless --script "$tmp/full.txt"
+bad 1 "quorvane: cannot write '/dev/full': No space left on device" "$bin" --headless --script "$tmp/full.txt"
 printf 'frames 1\nstate\n' >"$tmp/state.txt"
 bad 1 "cannot write standard output at script line 2: No space left on device" \
   bash -c "'$bin' --headless --script '$tmp/state.txt' >/dev/full"
 head -c 1048576 /dev/zero | tr '\0' 'q' >"$tmp/long.txt"
-bad 2 "script:1: unknown command 'qqqq" "$bin" --headless --script "$tmp/long.txt"
+bad 2 "script:1: the line is longer than 65536 bytes" "$bin" --headless --script "$tmp/long.txt"
 check "a long command is cut in its message" test "$(wc -c <"$tmp/bad")" -lt 200
+
+# --help into a pipe whose reader has gone: a message and status 1, not SIGPIPE.
+{ sleep 0.3; "$bin" --help 2>"$tmp/err"; echo $? >"$tmp/status"; } | true
+sleep 0.5
+check "--help into a closed pipe exits 1" test "$(cat "$tmp/status")" -eq 1
+check "--help into a closed pipe says so" grep -q "cannot write standard output" "$tmp/err"
+
+# Nowhere to keep records: the window says so, once, and plays on.
+env -u HOME -u XDG_DATA_HOME "$bin" --quit-after-frames 2 2>"$tmp/err" >/dev/null
+check "no HOME: the window says where records are not kept" test "$(grep -c 'nowhere to keep the records' "$tmp/err")" -eq 1
+
+# A records save that fails ends the run with 1, said at the end.
+printf 'frames 1\nkey m\nframes 1\n' >"$tmp/mute.txt"
+bad 1 "the records were not all saved during this run" \
+  "$bin" --headless --records /proc/quorvane-no/records.json --script "$tmp/mute.txt"
 printf 'frames 2\rstate\r' | "$bin" --headless >"$tmp/out"
 check "lone CR line endings" grep -q '"frame":2' "$tmp/out"
 

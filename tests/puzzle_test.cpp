@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/shared/records_file.hpp"
@@ -93,6 +96,26 @@ TEST(Puzzle, UndoIsRefusedBeforeStartAndAfterTheWin) {
     EXPECT_EQ(board(r.states[2]), board(r.states[1])) << "a won board stays";
     EXPECT_EQ(r.states[1]["records"]["3x3"]["fewest_moves"], int(solution.moves.size()));
     EXPECT_EQ(r.states[1]["records"]["3x3"]["solved"], 1);
+}
+
+TEST(Puzzle, UndoTakesBackTheLastTenThousandTurnsAndTheMovesStillCountAll) {
+    core::Puzzle p;
+    p.begin(core::Stage::Three);
+    const long made = long(core::kMaxUndo) + 25;
+    for (long i = 0; i < made; ++i) p.turned({true, int(i % 3) + 1, i % 2 == 0});
+    EXPECT_EQ(p.moves(), made);
+    long undone = 0;
+    std::optional<core::Turn> last;
+    while (const auto t = p.undo()) ++undone, last = t;
+    EXPECT_EQ(undone, long(core::kMaxUndo)) << "undo stops at the oldest turn kept";
+    EXPECT_EQ(p.moves(), 25) << "the turns before it still count as moves";
+    EXPECT_EQ(last, (core::Turn{true, int(25 % 3) + 1, 25 % 2 == 0})) << "the oldest kept is turn 26";
+    long redone = 0;
+    while (p.redo()) ++redone;
+    EXPECT_EQ(redone, long(core::kMaxUndo));
+    EXPECT_EQ(p.moves(), made);
+    p.won(10);
+    EXPECT_EQ(p.records[0].fewestMoves, made);
 }
 
 TEST(Puzzle, RecordsKeepTheBestOfEachAndCountEveryWin) {
@@ -209,7 +232,8 @@ TEST_F(RecordsFile, SavedRecordsReadBackAndAMissingFileIsFresh) {
     EXPECT_EQ(fs::last_write_time(file), written);
     EXPECT_EQ(warn.str(), "");
     for (const auto& e : fs::directory_iterator(dir))
-        EXPECT_EQ(e.path().filename(), "records.json") << "no temporary file left";
+        EXPECT_TRUE(e.path().filename() == "records.json" || e.path().filename() == "records.json.lock")
+            << "no temporary file left: " << e.path();
 }
 
 TEST_F(RecordsFile, EveryBadFileIsMovedAsideAndPlayGoesOnFresh) {
@@ -293,8 +317,9 @@ TEST_F(RecordsFile, AFolderThatCannotBeWrittenWarnsOnceAndPlayGoesOn) {
     f.save(some());
     f.save(platform::Saved{});
     EXPECT_EQ(lines(warn.str()), 1) << warn.str();
-    EXPECT_NE(warn.str().find("cannot save records to /proc/quorvane-records-test/records.json: "), std::string::npos)
+    EXPECT_NE(warn.str().find("cannot save records to '/proc/quorvane-records-test/records.json': "), std::string::npos)
         << warn.str();
+    EXPECT_NE(f.failure(), "") << "remembered for the exit status";
 }
 
 TEST_F(RecordsFile, AFolderInTheWayOfTheFoldersReportsTheSystemsReason) {
@@ -304,6 +329,172 @@ TEST_F(RecordsFile, AFolderInTheWayOfTheFoldersReportsTheSystemsReason) {
     EXPECT_EQ(f.load(), platform::Saved{});
     f.save(some());
     EXPECT_NE(warn.str().find("cannot save records"), std::string::npos) << warn.str();
+    EXPECT_NE(warn.str().find("Not a directory"), std::string::npos) << "the real reason: " << warn.str();
+}
+
+platform::Saved wins(long solved, std::optional<long> best, std::optional<long> fewest = std::nullopt, bool muted = false,
+                     long inPar = 0) {
+    platform::Saved s;
+    s.records[0].solved = solved;
+    s.records[0].bestSeconds = best;
+    s.records[0].fewestMoves = fewest;
+    s.records[0].inPar = inPar;
+    s.muted = muted;
+    return s;
+}
+
+TEST(RecordsMerge, ThisSessionsChangesApplyToWhatIsStored) {
+    const struct {
+        const char* what;
+        platform::Saved stored, base, mine, merged;
+    } cases[] = {
+        {"alone: the file as this session left it", wins(3, 20, 9), wins(3, 20, 9), wins(5, 15, 9, false, 1),
+         wins(5, 15, 9, false, 1)},
+        {"another copy won twice meanwhile: both count", wins(5, 30, 8), wins(3, 40, 9), wins(4, 25, 9),
+         wins(6, 25, 8)},
+        {"the better best stands, whoever set it", wins(1, 10, 4), wins(0, {}), wins(1, 12, 3), wins(2, 10, 3)},
+        {"only the sound changed here: the other's wins stay", wins(7, 5, 5), wins(2, 9, 9), wins(2, 9, 9, true),
+         wins(7, 5, 5, true)},
+        {"the sound unchanged here: the other's setting stays", wins(7, 5, 5, true), wins(2, 9), wins(3, 9),
+         wins(8, 5, 5, true)},
+        {"the file was removed: this session's wins since", wins(0, {}), wins(3, 20), wins(4, 20), wins(1, 20)},
+        {"counts stay within what a file may hold", wins(1'000'000'000, 1), wins(0, 1), wins(5, 1),
+         wins(1'000'000'000, 1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::mergeRecords(c.stored, c.base, c.mine), c.merged) << c.what;
+}
+
+TEST_F(RecordsFile, TwoCopiesOfOneFileBothKeepTheirWins) {
+    // A window on the menu and a runner that wins; each saves as it goes.
+    platform::RecordsFile window(file, warn), runner(file, warn);
+    platform::Saved w = window.load(), r = runner.load();
+    for (int i = 1; i <= 5; ++i) {
+        r.records[0].solved = i;
+        r.records[0].bestSeconds = 30 - i;
+        runner.save(r);
+        w.records[1].solved = i;  // the window wins on 4x4 in between
+        window.save(w);
+    }
+    w.muted = true;  // and then the window's M
+    window.save(w);
+    const platform::Saved now = platform::RecordsFile(file, warn).load();
+    EXPECT_EQ(now.records[0].solved, 5);
+    EXPECT_EQ(now.records[0].bestSeconds, 25);
+    EXPECT_EQ(now.records[1].solved, 5);
+    EXPECT_TRUE(now.muted);
+    EXPECT_EQ(warn.str(), "");
+}
+
+TEST_F(RecordsFile, DesktopFaultsNeitherHangNorLoseNorTouchWhatIsNotOurs) {
+    const std::string notes = "my notes, not records\n";
+    const fs::path target = dir / "elsewhere" / "real.json";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        platform::RecordsFile::Origin origin;
+        bool refused;        // a chosen file that is none: stop, untouched
+        std::size_t aside;   // files moved aside
+    } cases[] = {
+        {"a FIFO in the default place", [&] { mkfifo(file.c_str(), 0600); }, platform::RecordsFile::Origin::Default,
+         false, 1},
+        {"a FIFO chosen", [&] { mkfifo(file.c_str(), 0600); }, platform::RecordsFile::Origin::Chosen, true, 0},
+        {"a file of notes chosen", [&] { std::ofstream(file) << notes; }, platform::RecordsFile::Origin::Chosen, true,
+         0},
+        {"JSON that is no records chosen", [&] { std::ofstream(file) << "[1, 2]"; },
+         platform::RecordsFile::Origin::Chosen, true, 0},
+        {"broken records of ours chosen", [&] { std::ofstream(file) << R"({"version": 2, "muted": 3})"; },
+         platform::RecordsFile::Origin::Chosen, false, 1},
+        {"a file of notes in the default place", [&] { std::ofstream(file) << notes; },
+         platform::RecordsFile::Origin::Default, false, 1},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+        warn.str("");
+        platform::RecordsFile f(file, warn, c.origin);
+        EXPECT_EQ(f.load(), platform::Saved{}) << c.what;  // and no hang
+        EXPECT_EQ(!f.refused().empty(), c.refused) << c.what << ": " << f.refused();
+        EXPECT_EQ(aside().size(), c.aside) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << c.what << ": left where it was";
+            if (fs::is_regular_file(file)) {
+                EXPECT_NE(read(file), "") << c.what;
+            }
+            EXPECT_EQ(f.refused().rfind("--records: '" + file.substr(0, 40), 0), 0u) << f.refused();
+            EXPECT_NE(f.refused().find("is not a records file"), std::string::npos) << f.refused();
+        } else {
+            f.save(some());
+            EXPECT_EQ(platform::RecordsFile(file, warn).load(), some()) << c.what;
+        }
+    }
+    {  // Two bad files in one second (or one millisecond) keep apart.
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* text : {"first bad", "second bad"}) {
+            std::ofstream(file) << text;
+            platform::RecordsFile(file, warn).load();
+        }
+        std::set<std::string> kept;
+        for (const auto& p : aside()) kept.insert(read(p));
+        EXPECT_EQ(kept, (std::set<std::string>{"first bad", "second bad"}));
+    }
+    {  // A symbolic link is written through, and stays a link.
+        fs::remove_all(dir);
+        fs::create_directories(target.parent_path());
+        fs::create_symlink("elsewhere/real.json", file);
+        platform::RecordsFile f(file, warn);
+        f.load();
+        f.save(some());
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(platform::RecordsFile(target.string(), warn).load(), some());
+        platform::Saved more = some();
+        more.records[0].solved = 9;
+        f.save(more);
+        EXPECT_EQ(platform::RecordsFile(target.string(), warn).load(), more) << "every update reaches the target";
+        EXPECT_TRUE(fs::is_symlink(file));
+    }
+}
+
+TEST_F(RecordsFile, PlantedLinksAtItsOtherNamesAreNeverFollowed) {
+    // Whatever a writer of the folder plants at a name the game might use,
+    // the file that a link points to keeps its bytes.
+    const fs::path victim = dir / "victim.txt";
+    const std::string precious = "precious\n";
+    std::ofstream(victim) << precious;
+    const std::string pid = std::to_string(getpid());
+    for (const std::string& name : {"records.json.tmp-" + pid, "records.json.tmp-" + pid + "-000000000000",
+                                   std::string("records.json.lock")}) {
+        fs::remove_all(dir / name);
+        fs::create_symlink(victim, dir / name);
+    }
+    fs::create_symlink(dir / "made-by-the-game", dir / "records.json.tmp-1");
+    platform::RecordsFile f(file, warn);
+    f.load();
+    f.save(some());
+    EXPECT_EQ(read(victim), precious);
+    EXPECT_FALSE(fs::exists(dir / "made-by-the-game"));
+    EXPECT_NE(f.failure().find("lock"), std::string::npos) << "a planted lock link stops the save, said: " << f.failure();
+    fs::remove(dir / "records.json.lock");
+    f.save(some());
+    EXPECT_EQ(platform::RecordsFile(file, warn).load(), some()) << "with the lock free, saving goes on";
+    EXPECT_EQ(read(victim), precious);
+}
+
+TEST_F(RecordsFile, TemporariesLeftByAKillAreRemovedOnlyWhenOursAndOld) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"records.json.tmp-123", "records.json.tmp-77-abcdef012345"}) {
+        std::ofstream(dir / name) << "half";
+        fs::last_write_time(dir / name, old);
+    }
+    std::ofstream(dir / "records.json.tmp-999") << "being written now";
+    std::ofstream(dir / "other.json.tmp-5") << "not ours";
+    fs::last_write_time(dir / "other.json.tmp-5", old);
+    platform::RecordsFile(file, warn).load();
+    EXPECT_FALSE(fs::exists(dir / "records.json.tmp-123"));
+    EXPECT_FALSE(fs::exists(dir / "records.json.tmp-77-abcdef012345"));
+    EXPECT_TRUE(fs::exists(dir / "records.json.tmp-999")) << "younger than a minute: perhaps another copy's";
+    EXPECT_TRUE(fs::exists(dir / "other.json.tmp-5"));
 }
 
 TEST(RecordsRunner, ARealWinWritesItsTimeAndMovesWithRecordsAndNothingWithout) {

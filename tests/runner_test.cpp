@@ -69,14 +69,18 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"ad-result banner_load true 320 inf\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
         {"ad-result banner_load true -1 5\n", "script:1: ad-result: WIDTH and HEIGHT must be numbers"},
         {"ju\x01mp\x1b[2J\n", "script:1: unknown command 'ju\\x01mp\\x1b[2J'"},
-        {huge + "\n", "script:1: unknown command '" + std::string(80, 'q') + "' (cut to 80 of 1048576 bytes)"},
+        {huge.substr(0, 65536) + "\n", "script:1: unknown command '" + std::string(80, 'q') + "' (cut to 80 of 65536 bytes)"},
+        {huge + "\n", "script:1: the line is longer than 65536 bytes"},
+        {"frames 1\n# " + huge + "\n", "script:2: the line is longer than 65536 bytes"},
+        {"\xef\xbb\xbf" "frames 1\nbogus\n", "script:2: unknown command 'bogus'"},
+        {"frames 1\n\xef\xbb\xbf" "frames 1\n", "script:2: unknown command '\xef\xbb\xbf" "frames'"},
         {"state now\n", "script:1: state takes nothing"},
         {"key\n", "script:1: key takes one key name"},
         {"key ctrl+left\n", "script:1: key: unknown key 'ctrl+left'"},
         {"screenshot\n", "script:1: screenshot takes a file name"},
         // The system refuses a write: status 1, the file and the reason.
-        {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write /nonexistent-dir/x.png: No such file", 1},
-        {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write /dev/full: No space left on device", 1},
+        {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write '/nonexistent-dir/x.png': cannot make a temporary file in '/nonexistent-dir': No such file", 1},
+        {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write '/dev/full': No space left on device", 1},
     };
     for (const Case& c : cases) {
         const auto r = runScript(c.script);
@@ -84,6 +88,24 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         EXPECT_EQ(r.status, c.status) << shown;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << " gave: " << r.err.substr(0, 300);
     }
+}
+
+TEST(Messages, OutsideTextIsQuotedCutAndEscaped) {
+    const std::string e9 = "\xc3\xa9";  // é
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain name.json", "'plain name.json'"},
+        {"caf" + e9, "'caf" + e9 + "'"},
+        {"a\x1b[2Jb\x7f", "'a\\x1b[2Jb\\x7f'"},
+        {"csi\x9b" "31m", "'csi\\x9b31m'"},                      // a lone C1 byte
+        {"csi\xc2\x9b" "31m", "'csi\\xc2\\x9b31m'"},              // C1 as UTF-8
+        {"bad\xff\xc3", "'bad\\xff\\xc3'"},                      // no UTF-8 at all
+        {"over\xc0\xaf", "'over\\xc0\\xaf'"},                    // an overlong slash
+        {std::string(79, 'a') + e9, "'" + std::string(79, 'a') + "' (cut to 79 of 81 bytes)"},  // never mid-character
+        {std::string(200, 'z'), "'" + std::string(80, 'z') + "' (cut to 80 of 200 bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::quoted(c.text), c.shown) << c.text;
 }
 
 TEST(Runner, WhatWasPrintedBeforeABadLineStands) {

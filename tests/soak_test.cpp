@@ -21,6 +21,7 @@
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
 #include "invariants.hpp"
+#include "platform/headless/runner.hpp"
 #include "play_driver.hpp"
 #include "solver.hpp"
 #include "test_support.hpp"
@@ -192,11 +193,37 @@ TEST(Soak, HeadlessMemoryStaysBoundedWithoutState) {
         }
     });
     ASSERT_GT(play, 0) << "the random play failed";
+
+    // The longest lines a script may have: comments, and words the runner
+    // splits (a `frames 1` padded with spaces), a thousand of each.
+    const std::string longest(platform::kMaxScriptLine - 2, ' ');
+    const double longLines = headlessPeakMegabytes({}, [&longest](long i) -> std::string {
+        if (i >= 2000) return {};
+        return i % 2 ? "#" + longest : "frames 1" + longest.substr(7);
+    });
+    ASSERT_GT(longLines, 0) << "the long lines failed";
+
+    // A puzzle played on and on: a column turned up (three make it whole
+    // again, never a win), undone and made again now and then.
+    const long turns = kSanitized ? 200'000 : 2'000'000;
+    const double longPuzzle = headlessPeakMegabytes({"--room", "st3b_room"}, [turns](long i) -> std::string {
+        static const char* start[] = {"press 350 980", "frames 1", "random 1", "random 1", "frames 2"};
+        if (i < 5) return start[i];
+        const long k = i - 5;
+        if (k >= 3 * turns) return {};
+        if (k % 3000 == 2999) return k % 6000 == 5999 ? "redo" : "undo";
+        static const char* turn[] = {"press 250 550", "release 250 490", "frames 1"};
+        return turn[k % 3];
+    });
+    ASSERT_GT(longPuzzle, 0) << "the long puzzle failed";
     std::printf("headless peak memory: %.1f MB for %ld START presses with no state, %.1f MB for %ld frames of "
-                "random play\n", starts, presses, play, frames);
+                "random play, %.1f MB for 2000 lines of 64 KiB, %.1f MB for a puzzle of %ld turns\n", starts, presses,
+                play, frames, longLines, longPuzzle, turns);
     if (!kSanitized) {
         EXPECT_LT(starts, 32.0);
         EXPECT_LT(play, 32.0);
+        EXPECT_LT(longLines, 32.0);
+        EXPECT_LT(longPuzzle, 32.0);
     }
 }
 

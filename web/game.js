@@ -244,17 +244,85 @@
       screen.orientation.lock("portrait").catch(() => { /* the browser decides */ });
   }
 
-  // The records under one key; storage may be blocked (a private window).
-  const RECORDS = "quorvane.records";
-  function loadRecords() { try { return localStorage.getItem(RECORDS); } catch (e) { return null; } }
-  function saveRecords(text) { try { localStorage.setItem(RECORDS, text); } catch (e) { /* play goes on */ } }
+  // The records in localStorage, under a key of the app's own folder, so two
+  // builds on one origin keep apart. Storage may be blocked (a private
+  // window), full, or fail to read: a read that fails is never taken as
+  // "nothing stored", and the game writes nothing until one succeeds. Every
+  // read, merge and write runs under one lock shared by the tabs
+  // (navigator.locks where the browser has it); a tab whose records another
+  // tab changed reads them again.
+  const RECORDS = "quorvane.records:" + new URL(".", location.href).pathname;
+  const OLD_RECORDS = "quorvane.records";  // where earlier builds kept them
+  const MAX_RECORDS_CHARS = 1 << 20;  // larger is no records: kept aside unread
+  let heldRecords = null, heldKey = null;  // the entry last read, for the game to take
+  let readFailureSaid = false, writeFailureSaid = false, persistAsked = false, note = null;
+  function readRecords() {
+    try {
+      heldKey = RECORDS;
+      heldRecords = localStorage.getItem(RECORDS);
+      if (heldRecords === null) { heldKey = OLD_RECORDS; heldRecords = localStorage.getItem(OLD_RECORDS); }
+    } catch (e) {
+      heldRecords = null;
+      if (!readFailureSaid) console.warn("quorvane: the stored records cannot be read now; nothing is saved until they can", e);
+      readFailureSaid = true;
+      return 2;
+    }
+    if (heldRecords === null) return 0;
+    return heldRecords.length > MAX_RECORDS_CHARS ? 3 : 1;
+  }
+  // A bad entry is kept aside only when its copy is stored whole.
   function keepBadRecords() {
-    try { localStorage.setItem(RECORDS + ".bad-" + Date.now(), localStorage.getItem(RECORDS)); localStorage.removeItem(RECORDS); }
-    catch (e) { /* nothing to keep it in */ }
+    try {
+      const aside = `${heldKey}.bad-${Date.now()}`;
+      localStorage.setItem(aside, heldRecords);
+      if (localStorage.getItem(aside) !== heldRecords) return false;
+      localStorage.removeItem(heldKey);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  function writeRecords(text) {
+    try {
+      localStorage.setItem(RECORDS, text);
+      return true;
+    } catch (e) {
+      if (!writeFailureSaid) console.warn("quorvane: Records cannot be saved on this device", e);
+      writeFailureSaid = true;
+      return false;
+    }
+  }
+  function syncRecordsSoon() {
+    const sync = () => Module._qv_sync_records();
+    if (navigator.locks && navigator.locks.request)
+      navigator.locks.request(RECORDS, sync).catch((e) => console.warn("quorvane: records not saved:", e));
+    else sync();
+  }
+  window.addEventListener("storage", (e) => { if (e.key === RECORDS || e.key === null) syncRecordsSoon(); });
+  // Asked once, after the first win: the browser may then keep the records
+  // through a cleanup of storage.
+  function persistStorage() {
+    if (persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    persistAsked = true;
+    navigator.storage.persist().catch(() => { /* the browser decides */ });
+  }
+  // The menu's line for records that could not be saved.
+  function recordsNote(shown) {
+    if (!note) {
+      note = document.createElement("p");
+      note.id = "records-note";
+      note.textContent = "Records cannot be saved on this device";
+      Object.assign(note.style, { position: "fixed", left: "0", right: "0", margin: "0", textAlign: "center",
+                                  bottom: "calc(env(safe-area-inset-bottom, 0px) + 6px)", color: "#ffffff",
+                                  font: "13px QuorvaneFont, sans-serif", opacity: "0.85", pointerEvents: "none" });
+      document.body.appendChild(note);
+    }
+    note.hidden = !shown;
   }
 
-  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, ready, safeInset, loadRecords,
-                      saveRecords, keepBadRecords };
+  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, ready, safeInset, readRecords,
+                      heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
+                      recordsNote };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     // For tests: the marked move, and the fewest moves from the board as it stands.

@@ -16,6 +16,8 @@
 #include "game/quorvane.hpp"
 #include "platform/headless/runner.hpp"
 #include "platform/desktop/desktop.hpp"
+#include "platform/shared/safe_file.hpp"
+#include "platform/shared/text.hpp"
 
 #ifndef QUORVANE_VERSION
 #define QUORVANE_VERSION "0.0.0"
@@ -31,16 +33,23 @@ int fail(const std::string& what) {
     return 2;
 }
 
-// A file that can be opened and read (not a folder).
-bool readable(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::ifstream(path).good();
+// What is wrong with the font file, or nothing: it must be a regular file
+// that opens (a FIFO would hang the first text).
+std::optional<std::string> badFont(const std::string& path) {
+    const platform::FileRead r = platform::readRegularFile(path, 0);
+    if (r.status == platform::FileRead::Ok || r.status == platform::FileRead::TooLarge) return std::nullopt;
+    return "cannot read the font file " + platform::quoted(path) + ": " + r.error;
+}
+
+// The end of a run that kept records: a save that failed at any time makes
+// it a failure, said last.
+int endStatus(int status, const platform::RecordsFile* records) {
+    if (status != 0 || !records || records->failure().empty()) return status;
+    std::cerr << "quorvane: the records were not all saved during this run (" << records->failure() << ")\n";
+    return 1;
 }
 
 int headless(const app::Options& o) {
-    // A reader that closes the pipe makes writes fail (and the runner stop
-    // with a message) instead of killing the process.
-    std::signal(SIGPIPE, SIG_IGN);
     platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog, {}};
     ro.safeArea = o.safeArea;
     if (o.recordsFile && !o.noRecords) ro.recordsFile = *o.recordsFile;
@@ -63,7 +72,7 @@ int headless(const app::Options& o) {
 }
 
 int windowed(const app::Options& o) {
-    if (!readable(o.fontPath)) return fail("cannot read the font file " + platform::quoted(o.fontPath));
+    if (const auto bad = badFont(o.fontPath)) return fail(*bad);
     const auto mode = o.ads == "fail" ? ads::LocalService::Mode::Fail
                       : o.ads == "off" ? ads::LocalService::Mode::Off
                                        : ads::LocalService::Mode::Ok;
@@ -73,7 +82,15 @@ int windowed(const app::Options& o) {
     if (o.debugLog) game.engine.logSink = [](const std::string& line) { std::cerr << line << std::endl; };
     const std::string recordsPath = o.noRecords ? "" : o.recordsFile ? *o.recordsFile : platform::defaultRecordsPath();
     std::optional<platform::RecordsFile> records;
-    if (!recordsPath.empty()) records.emplace(recordsPath, std::cerr);
+    if (!recordsPath.empty()) {
+        records.emplace(recordsPath, std::cerr,
+                        o.recordsFile ? platform::RecordsFile::Origin::Chosen : platform::RecordsFile::Origin::Default);
+        records->load();
+        if (!records->refused().empty()) return fail(records->refused());
+    } else if (!o.noRecords) {
+        std::cerr << "quorvane: neither XDG_DATA_HOME nor HOME is set, so there is nowhere to keep the records; "
+                     "playing on without them\n";
+    }
     try {
         platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
         d.records = records ? &*records : nullptr;
@@ -88,12 +105,15 @@ int windowed(const app::Options& o) {
         std::cerr << "quorvane: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return endStatus(0, records ? &*records : nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that closes a pipe makes writes fail (and the run stop with a
+    // message and status 1) instead of killing the process, in every mode.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::parseOptions(args, QUORVANE_FONT_FILE);
     if (!parsed.error.empty()) return fail(parsed.error + "\nTry 'quorvane --help'.");

@@ -17,6 +17,7 @@ void Puzzle::clear() {
     assisted_ = false;
     par_.reset();
     hint.reset();
+    moves_ = 0;
     done_.clear();
     undone_.clear();
     lastWin.reset();
@@ -37,7 +38,9 @@ void Puzzle::turned(Turn t) {
     restartTook_ = 0;
     moved(t);
     if (!running_) return;
+    ++moves_;
     done_.push_back(t);
+    if (done_.size() > kMaxUndo) done_.pop_front();  // the oldest can no longer be taken back
     undone_.clear();  // a new turn ends what could be redone
 }
 
@@ -46,6 +49,7 @@ std::optional<Turn> Puzzle::undo() {
     if (!canUndo()) return std::nullopt;
     const Turn t = done_.back();
     done_.pop_back();
+    --moves_;
     undone_.push_back(t);
     moved(reversed(t));  // taken back: the other way
     return t;
@@ -56,7 +60,8 @@ std::optional<Turn> Puzzle::redo() {
     if (!canRedo()) return std::nullopt;
     const Turn t = undone_.back();
     undone_.pop_back();
-    done_.push_back(t);
+    done_.push_back(t);  // never more than kMaxUndo: each was taken back from there
+    ++moves_;
     moved(t);
     return t;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <deque>
 #include <vector>
 
 #include "core/stages.hpp"
@@ -40,6 +41,10 @@ struct Par {
     bool operator==(const Par&) const = default;
 };
 
+// How many turns undo can take back: the latest, so the history stays
+// small however long a puzzle is played.
+inline constexpr std::size_t kMaxUndo = 10'000;
+
 // The running puzzle's turns, for counting moves and for undo, redo and
 // restart, and the records its wins make. The rules never read it: it only
 // listens to START, to the turns of the swipes and to the win.
@@ -66,7 +71,7 @@ public:
 
     bool running() const { return running_; }
     Stage stage() const { return stage_; }
-    int moves() const { return int(done_.size()); }
+    int moves() const { return moves_; }
     bool canUndo() const { return running_ && !done_.empty(); }
     bool canRedo() const { return running_ && !undone_.empty(); }
     // The turn to take back (the caller turns the line the other way).
@@ -95,7 +100,9 @@ private:
     std::optional<Par> par_;
     int layout_ = 0, pattern_ = 0;
     Stage stage_ = Stage::Three;
-    std::vector<Turn> done_, undone_;
+    int moves_ = 0;               // turns made, less those taken back
+    std::deque<Turn> done_;       // the last kMaxUndo turns made, to take back
+    std::vector<Turn> undone_;    // turns taken back, to make again
     int restartTook_ = 0;
 };
 

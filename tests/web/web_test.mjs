@@ -43,7 +43,7 @@ async function serve(root) {
   const counter = { bytes: 0 };
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(root, name === "/" ? "index.html" : name);
+    const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
     const body = fs.readFileSync(file);
     const etag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
@@ -309,7 +309,7 @@ async function recordsKept() {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url);
-  await page.evaluate((s) => localStorage.setItem("quorvane.records", s), stored);
+  await page.evaluate((s) => localStorage.setItem("quorvane.records", s), stored);  // an earlier build's key
   await page.reload();
   await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
                              { timeout: 20000 });
@@ -319,7 +319,7 @@ async function recordsKept() {
   await page.mouse.click(225, 400);  // the first click: sound on as kept
   await page.keyboard.press("m");    // then muted by the player
   await page.waitForTimeout(200);
-  const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records")));
+  const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records:/")));
   check("records: the sound setting is kept with them", kept.muted === true && kept.stages["3x3"].solved === 3,
         JSON.stringify(kept));
   check("records: no page errors", errors.length === 0, errors.join("; "));
@@ -451,13 +451,41 @@ async function offlineApp() {
 
     // A rebuild with a changed file: found while this game goes on, and
     // served from the next launch, with the old cache gone.
+    const buildOf = () => fs.readFileSync(path.join(root, "sw.js"), "utf8").match(/const BUILD = "(\w+)"/)[1];
+    const oldBuild = buildOf();
     fs.appendFileSync(path.join(root, "game.js"), "\n// rebuilt\n");
     execFileSync("cmake", [`-DSITE=${root}`, `-DTEMPLATE=${path.join(here, "../../web/sw.js.in")}`,
                            "-P", path.join(here, "../../cmake/service_worker.cmake")]);
-    const build = fs.readFileSync(path.join(root, "sw.js"), "utf8").match(/const CACHE = PREFIX \+ "(\w+)"/)[1];
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting),
-                               null, { timeout: 10000, polling: 100 });
+    // Half a deploy: the new worker is up, the new game.js not yet.
+    const rebuilt = fs.readFileSync(path.join(root, "game.js"));
+    fs.writeFileSync(path.join(root, "game.js"), rebuilt.subarray(0, rebuilt.length - "\n// rebuilt\n".length));
+    const found = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update();  // resolves once the new worker is fetched
+      const worker = reg.installing || reg.waiting;
+      if (!worker) return "no new worker";
+      if (worker.state !== "installing") return worker.state;
+      return new Promise((done) => worker.addEventListener("statechange", () => {
+        if (worker.state !== "installing") done(worker.state);
+      }));
+    });
+    check("half a deploy: the new build is not installed", found === "redundant", found);
+    check("half a deploy: the running game goes on", (await page.evaluate(() => window.quorvane.state().puzzle.running)));
+    fs.writeFileSync(path.join(root, "game.js"), rebuilt);  // the deploy finished
+    const build = buildOf();
+    // The update is found while this game goes on: waited for, not assumed.
+    const waiting = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update();
+      const worker = reg.installing || reg.waiting;
+      if (!worker) return "no new worker";
+      if (worker.state === "installed") return worker.state;
+      return new Promise((done) => worker.addEventListener("statechange", () => {
+        if (worker.state !== "installing") done(worker.state);
+      }));
+    });
+    check("update: found and installed beside the running game", waiting === "installed", waiting);
+    check("update: a new build", build !== oldBuild);
     check("update: the running game goes on", (await page.evaluate(() => window.quorvane.state().puzzle.running)));
     await page.close();
     await new Promise((r) => setTimeout(r, 500));
@@ -469,9 +497,52 @@ async function offlineApp() {
     const script = await next.evaluate(() => fetch("game.js").then((r) => r.text()));
     check("update: the next launch serves the new file", script.includes("// rebuilt"));
     const keys = await next.evaluate(() => caches.keys());
-    check("update: the old cache is gone", JSON.stringify(keys) === JSON.stringify([`quorvane-${build}`]),
+    check("update: the old cache is gone", JSON.stringify(keys) === JSON.stringify([`quorvane-/-${build}`]),
           JSON.stringify(keys));
     check("offline app: no page errors", errors.length === 0, errors.join("; "));
+  } finally {
+    await context.close();
+    host.server.close();
+    fs.rmSync(root, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Two builds in two folders of one origin keep their caches and records
+// apart, and both start offline.
+async function twoFolders() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-two-"));
+  for (const folder of ["a", "b"]) fs.cpSync(site, path.join(root, folder), { recursive: true });
+  fs.appendFileSync(path.join(root, "b", "game.js"), "\n// the other build\n");
+  execFileSync("cmake", [`-DSITE=${path.join(root, "b")}`, `-DTEMPLATE=${path.join(here, "../../web/sw.js.in")}`,
+                         "-P", path.join(here, "../../cmake/service_worker.cmake")]);
+  const host = await serve(root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium", args: ["--no-sandbox"], viewport: { width: 450, height: 800 } });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    for (const folder of ["a", "b"]) {
+      await page.goto(host.url + folder + "/");
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+      await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                                 { timeout: 20000 });
+    }
+    const keys = await page.evaluate(() => caches.keys());
+    check("two folders: a cache each", keys.some((k) => k.startsWith("quorvane-/a/-")) &&
+          keys.some((k) => k.startsWith("quorvane-/b/-")), JSON.stringify(keys));
+    await context.setOffline(true);
+    for (const folder of ["a", "b"]) {
+      await page.goto(host.url + folder + "/");
+      await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                                 { timeout: 20000 });
+      const script = await page.evaluate(() => fetch("game.js").then((r) => r.text()));
+      check(`two folders: /${folder}/ starts offline with its own files`,
+            script.includes("// the other build") === (folder === "b"));
+    }
+    check("two folders: no page errors", errors.length === 0, errors.join("; "));
   } finally {
     await context.close();
     host.server.close();
@@ -615,6 +686,145 @@ async function winByKeys(page, key) {
     await key(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
   }
   return moves.length > 0;
+}
+
+// Records shared by tabs, and storage that fails: two tabs that win one
+// puzzle each both count, and a third reads both; a read that throws once
+// loses nothing; full storage says so on the menu and keeps the entry; a
+// huge entry is kept aside and the game starts.
+async function recordsShared() {
+  const KEY = "quorvane.records:/";
+  const menu = (page) => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room",
+                                              null, { timeout: 20000 });
+  const open = async (context) => {
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(url);
+    await menu(page);
+    return { page, errors };
+  };
+  const keyOf = (page) => async (k) => { await page.keyboard.press(k); await page.waitForTimeout(60); };
+  const winOne = async (page) => {
+    const key = keyOf(page);
+    await page.waitForFunction(() => [...document.querySelectorAll("button.control")]
+      .some((b) => !b.hidden && b.textContent === "3 by 3 puzzle"), null, { timeout: 5000 });
+    await key("Tab");
+    await key("Enter");
+    await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+    const won = await winByKeys(page, key);
+    await page.waitForFunction(() => !window.quorvane.state().puzzle.running, null, { timeout: 5000 }).catch(() => {});
+    await page.waitForTimeout(300);
+    return won;
+  };
+  const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k)), KEY);
+
+  {
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    const a = await open(context), b = await open(context);  // both read the records before either wins
+    check("tabs: the first tab wins", await winOne(a.page));
+    check("tabs: the second tab wins", await winOne(b.page));
+    const both = await stored(b.page);
+    check("tabs: both wins are stored", both && both.stages["3x3"].solved === 2, JSON.stringify(both));
+    await a.page.waitForFunction(() => window.quorvane.state().records["3x3"].solved === 2, null, { timeout: 5000 })
+      .catch(() => {});
+    check("tabs: the first tab's records show the second's win",
+          (await a.page.evaluate(() => window.quorvane.state().records["3x3"].solved)) === 2);
+    const c = await open(context);
+    check("tabs: a third tab reads both", (await c.page.evaluate(() => window.quorvane.state().records["3x3"].solved)) === 2);
+    check("tabs: no page errors", [a, b, c].every((t) => t.errors.length === 0), [a, b, c].map((t) => t.errors).join("; "));
+    await context.close();
+  }
+
+  const withStorage = async (init, entry) => {
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    await context.addInitScript(([key, entry]) => {
+      if (entry !== null && !sessionStorage.getItem("seeded")) {
+        localStorage.setItem(key, entry);
+        sessionStorage.setItem("seeded", "1");
+      }
+    }, [KEY, entry]);
+    await context.addInitScript(init);
+    return context;
+  };
+  const real = JSON.stringify({ version: 2, muted: false,
+                                stages: { "3x3": { best_seconds: 1, fewest_moves: 3, solved: 7, in_par: 2 } } });
+  {
+    // getItem throws once, at the start.
+    const context = await withStorage(() => {
+      const get = Storage.prototype.getItem;
+      let thrown = false;
+      Storage.prototype.getItem = function (k) {
+        if (!thrown) { thrown = true; throw new DOMException("busy", "UnknownError"); }
+        return get.call(this, k);
+      };
+    }, real);
+    const t = await open(context);
+    check("failed read: the game starts with fresh records on screen",
+          (await t.page.evaluate(() => window.quorvane.state().records["3x3"].solved)) === 0);
+    await t.page.keyboard.press("m");  // a change to save
+    check("failed read: a win", await winOne(t.page));
+    const after = await stored(t.page);
+    check("failed read: the stored records are kept, the win added to them",
+          after && after.stages["3x3"].solved === 8 && after.stages["3x3"].best_seconds <= 1 &&
+          after.stages["3x3"].fewest_moves <= 3 && after.stages["3x3"].in_par >= 2, JSON.stringify(after));
+    check("failed read: no page errors", t.errors.length === 0, t.errors.join("; "));
+    await context.close();
+  }
+  {
+    // Storage full: nothing more can be written, a broken entry included.
+    const context = await withStorage(() => {
+      Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+    }, "{\"version\": 2, broken");
+    const t = await open(context);
+    const warnings = [];
+    t.page.on("console", (m) => { if (m.type() === "warning") warnings.push(m.text()); });
+    await t.page.waitForTimeout(300);
+    const line = () => t.page.evaluate(() => { const n = document.getElementById("records-note");
+                                                 return n && !n.hidden ? n.textContent : null; });
+    check("storage full: the menu says the records cannot be saved", (await line()) === "Records cannot be saved on this device",
+          String(await line()));
+    check("storage full: the broken entry is left as it is",
+          (await t.page.evaluate((k) => localStorage.getItem(k), KEY)) === "{\"version\": 2, broken");
+    await winOne(t.page);
+    check("storage full: the line is the menu's only", (await line()) === null);
+    check("storage full: no page errors", t.errors.length === 0, t.errors.join("; "));
+    await context.close();
+  }
+  {
+    // A valid entry, then every write fails: said once, on the menu and in the console.
+    const context = await withStorage(() => {
+      const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (k.startsWith("quorvane.records")) throw new DOMException("full", "QuotaExceededError");
+        return set.call(this, k, v);
+      };
+    }, real);
+    const t = await open(context);
+    const warnings = [];
+    t.page.on("console", (m) => { if (m.type() === "warning" && m.text().includes("cannot be saved")) warnings.push(m.text()); });
+    await winOne(t.page);
+    await t.page.keyboard.press("Escape");
+    await menu(t.page);
+    await t.page.waitForTimeout(200);
+    check("failed write: the menu says so",
+          await t.page.evaluate(() => { const n = document.getElementById("records-note"); return !!n && !n.hidden; }));
+    check("failed write: said once in the console", warnings.length === 1, JSON.stringify(warnings));
+    check("failed write: the entry is unchanged", (await t.page.evaluate((k) => localStorage.getItem(k), KEY)) === real);
+    await context.close();
+  }
+  {
+    // Two million characters: no records, kept aside, and the game starts.
+    const context = await withStorage(() => {}, "x".repeat(2000000));
+    const t = await open(context);
+    const keys = await t.page.evaluate(() => Object.keys(localStorage));
+    check("huge entry: the game starts", t.errors.length === 0, t.errors.join("; "));
+    check("huge entry: kept aside", keys.some((k) => k.startsWith(KEY + ".bad-")) && !keys.includes(KEY),
+          JSON.stringify(keys));
+    check("huge entry: saving goes on", await winOne(t.page) &&
+          (await stored(t.page)).stages["3x3"].solved === 1);
+    await context.close();
+  }
 }
 
 // The interstitial that a win brings is an overlay: announced,
@@ -888,6 +1098,7 @@ try {
   await keyboardOnly();
   await interstitialByKeys();
   await offlineApp();
+  await twoFolders();
   await safeArea();
   const phone = await play("phone", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                       hasTouch: true }, touch);
@@ -906,6 +1117,7 @@ try {
   await desk.context.close();
   await lookShots();
   await recordsKept();
+  await recordsShared();
 } catch (e) {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);

@@ -97,11 +97,15 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     so.sound = [this](const std::string& name) { audio_->play(name); };
     session_ = std::make_unique<session::Session>(game_, std::move(so), clockMs());
     updateScreen();  // the window is the game's screen: the ad service works in its points
-    if (options_.records) session_->load(options_.records->load());
+    // The caller has loaded the records (and stopped on a file that is none).
+    if (options_.records) {
+        session_->load(options_.records->lastKnown());
+        saver_ = std::make_unique<RecordsSaver>(*options_.records);
+    }
     session_->afterFrame = [this] {
         audio_->idle(clockMs());
-        if (options_.records)
-            if (const auto keep = session_->takeSave()) options_.records->save(*keep);
+        if (saver_)
+            if (const auto keep = session_->takeSave()) saver_->save(*keep);
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }
@@ -109,6 +113,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
 Desktop::~Desktop() {
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
     session_.reset();
+    saver_.reset();  // the last save is written before the window goes
     audio_.reset();
     adOverlay_.reset();
     presenter_.reset();

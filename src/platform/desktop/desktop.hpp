@@ -23,7 +23,7 @@ struct DesktopOptions {
     bool timing = false;       // print when the window showed and the first frame was presented
     int windowWidth = 450;
     int windowHeight = 800;
-    RecordsFile* records = nullptr;  // where the records and the sound setting are kept; none: not kept
+    RecordsFile* records = nullptr;  // where the records and the sound setting are kept, loaded; none: not kept
     bool reducedMotion = false;      // the player asked for less motion
 };
 
@@ -69,6 +69,7 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FrameWait> wait_;
     std::unique_ptr<session::Session> session_;
+    std::unique_ptr<RecordsSaver> saver_;  // saves off the main thread
     bool quit_ = false;
     bool visible_ = true;
     bool mustRedraw_ = true;

@@ -75,7 +75,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     screen.insetRight = options_.safeArea[2], screen.insetBottom = options_.safeArea[3];
     session_->setScreen(screen);
     if (!options_.recordsFile.empty()) {
-        records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_);
+        records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_, RecordsFile::Origin::Chosen);
         session_->load(records_->load());
     }
     session_->afterFrame = [this] {
@@ -99,9 +99,15 @@ void Runner::event(json e) {
 }
 
 int Runner::run(std::istream& script) {
+    if (records_ && !records_->refused().empty()) {
+        err_ << "quorvane: " << records_->refused() << std::endl;
+        return 2;
+    }
     int lineNo = 0;
-    // A line ends at a newline, a CR LF or a lone CR.
-    auto next = [&script](std::string& line) {
+    bool tooLong = false;
+    // A line ends at a newline, a CR LF or a lone CR; one longer than
+    // kMaxScriptLine is not read on.
+    auto next = [&](std::string& line) {
         line.clear();
         bool any = false;
         for (int c; (c = script.get()) != std::char_traits<char>::eof();) {
@@ -111,12 +117,20 @@ int Runner::run(std::istream& script) {
                 if (script.peek() == '\n') script.get();
                 return true;
             }
+            if (line.size() >= kMaxScriptLine) return tooLong = true;
             line += char(c);
         }
         return any;
     };
     for (std::string line; next(line);) {
         ++lineNo;
+        // A byte order mark, as some editors write, is no part of the first command.
+        if (lineNo == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) line.erase(0, 3);
+        if (tooLong) {
+            out_.flush();
+            err_ << "script:" << lineNo << ": the line is longer than " << kMaxScriptLine << " bytes" << std::endl;
+            return 2;
+        }
         errno = 0;
         const auto error = execute(line, lineNo);
         if (!systemError_.empty()) {
@@ -136,12 +150,21 @@ int Runner::run(std::istream& script) {
             return 1;
         }
     }
+    // A records save that failed at any time fails the run, said last.
+    if (records_ && !records_->failure().empty()) {
+        err_ << "quorvane: the records were not all saved during this run (" << records_->failure() << ")"
+             << std::endl;
+        return 1;
+    }
     return 0;
 }
 
 std::optional<std::string> Runner::execute(const std::string& line, int lineNo) {
+    // Blank lines and comments are skipped before any splitting.
+    const std::size_t first = line.find_first_not_of(" \t\v\f");
+    if (first == std::string::npos || line[first] == '#') return std::nullopt;
     const std::vector<std::string> w = words(line);
-    if (w.empty() || w[0][0] == '#') return std::nullopt;
+    if (w.empty()) return std::nullopt;
     const std::string& cmd = w[0];
     engine::Engine& eng = game_->engine;
 

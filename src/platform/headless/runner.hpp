@@ -23,6 +23,9 @@ inline constexpr long kMaxFrames = 1'000'000'000;
 // more were dropped.
 inline constexpr std::size_t kMaxEvents = 10'000;
 
+// The longest script line read: a longer one stops the run.
+inline constexpr std::size_t kMaxScriptLine = 64 * 1024;
+
 // A `frames` count: a whole number from 1 to kMaxFrames, written plainly.
 bool parseFrameCount(const std::string& text, long& n);
 

@@ -9,13 +9,44 @@
 
 #include "engine/engine.hpp"
 #include "platform/render/scene_renderer.hpp"
+#include "platform/shared/safe_file.hpp"
+#include "platform/shared/text.hpp"
 #include "present/view.hpp"
 
 namespace platform {
 
+namespace {
+
+// An SDL stream that appends whatever is written to a string.
+bool encodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops* c, Sint64, int) { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) { return size_t(0); };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) {
+        static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* c) {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool writeScreenshot(const present::Picture& picture, const present::Layout& layout, int width, int height,
                      const engine::Catalogue& catalogue, const std::string& fontPath, const std::string& file,
                      std::string& error) {
+    // A FIFO or a device would hang the font's loading: only a plain file.
+    if (const FileRead font = readRegularFile(fontPath, 0);
+        font.status != FileRead::Ok && font.status != FileRead::TooLarge) {
+        error = "cannot read the font file " + quoted(fontPath) + ": " + font.error;
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot make a picture: ") + SDL_GetError();
@@ -35,21 +66,15 @@ bool writeScreenshot(const present::Picture& picture, const present::Layout& lay
         }
     }
     if (ok) {
-        // Every write is checked, the close too: a full disk shows there.
-        errno = 0;
-        SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
-        if (!out) {
-            error = "cannot write " + file + ": " + (errno ? std::strerror(errno) : SDL_GetError());
+        // Made in memory and written whole, so a failed write never leaves
+        // half a picture over a good one.
+        std::string png;
+        if (!encodePng(surface, png)) {
+            error = std::string("cannot make the PNG: ") + IMG_GetError();
             ok = false;
-        } else {
-            const bool saved = IMG_SavePNG_RW(surface, out, 0) == 0;
-            const int saveErrno = errno;
-            const bool closed = SDL_RWclose(out) == 0;
-            if (!saved || !closed) {
-                const int e = !saved && saveErrno ? saveErrno : errno;
-                error = "cannot write " + file + ": " + (e ? std::strerror(e) : IMG_GetError());
-                ok = false;
-            }
+        } else if (const auto e = writeFileAtomically(file, png, 0666)) {
+            error = "cannot write " + quoted(file) + ": " + *e;
+            ok = false;
         }
     }
     if (renderer) SDL_DestroyRenderer(renderer);

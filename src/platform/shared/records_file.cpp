@@ -1,44 +1,43 @@
 #include "platform/shared/records_file.hpp"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/shared/safe_file.hpp"
+#include "platform/shared/text.hpp"
+
 namespace platform {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Makes the folder and its parents (for the player's own data only).
 bool makeFolders(const std::string& folder) {
     struct stat st;
-    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
     const std::string parent = folderOf(folder);
     if (parent != folder && !makeFolders(parent)) return false;
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 std::string why() { return std::strerror(errno); }
+
+// Renames `from` to `to` unless `to` exists.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without it: look first (a clash needs two moves in one
+    // millisecond with the same counter).
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) return errno = EEXIST, false;
+    return rename(from.c_str(), to.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -56,77 +55,124 @@ void RecordsFile::warnOnce(const std::string& message) {
     warn_ << "quorvane: " << message << std::endl;
 }
 
-Saved RecordsFile::load() {
-    std::string text;
-    bool readable = false;
-    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+RecordsFile::Found RecordsFile::examine(bool locked) {
+    const FileRead read = readRegularFile(path_, kMaxRecordsBytes);
     // Nothing there (or a plain file where a folder should be, which the
     // first save reports): fresh records.
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return {};
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        readable = true;
-        char buf[4096];
-        for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || text.size() > kMaxRecordsBytes) {
-                readable = n >= 0;  // too large still parses as "not records"
-                break;
-            }
-            text.append(buf, std::size_t(n));
+    if (read.status == FileRead::Missing) return {};
+    if (read.status == FileRead::Error && read.error == std::strerror(ENOTDIR)) return {};
+    ParsedRecords parsed;
+    if (read.status == FileRead::Ok) {
+        parsed = parseRecords(read.text);
+        if (parsed.status == ParsedRecords::Ok) return {Found::Ok, parsed.saved};
+        if (parsed.status == ParsedRecords::Newer) {
+            saving_ = false;
+            warnOnce(quoted(path_) + " was written by a newer version of the game; playing on without saving records");
+            return {Found::Stop, {}};
         }
     }
-    const std::string cause = fd < 0 ? why() : readable ? "" : "not a readable file";
-    if (fd >= 0) close(fd);
-    ParsedRecords parsed;
-    if (readable) parsed = parseRecords(text);
-    if (readable && parsed.status == ParsedRecords::Ok) {
-        written_ = text;
-        return parsed.saved;
-    }
-    if (readable && parsed.status == ParsedRecords::Newer) {
+    const std::string what = read.status == FileRead::Ok ? parsed.why : read.error;
+    if (origin_ == Origin::Chosen && !parsed.ours) {
+        // Only our own files are moved aside: this may be anything of the player's.
         saving_ = false;
-        warn_ << "quorvane: " << path_ << " was written by a newer version of the game; "
-              << "playing on without saving records" << std::endl;
+        refused_ = "--records: " + quoted(path_) + " is not a records file (" + what + "); it was left as it is";
+        return {Found::Stop, {}};
+    }
+    // Unreadable or corrupt: kept aside, never lost, and fresh records;
+    // moved only under the lock, so as not to race another copy's save.
+    if (!locked) return {Found::Broken, {}};
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    std::string aside;
+    bool moved = false;
+    for (int n = 1; !moved && n <= 100; ++n) {
+        aside = path_ + ".bad-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        moved = renameNoReplace(path_, aside);
+        if (!moved && errno != EEXIST) break;
+    }
+    if (moved) {
+        warn_ << "quorvane: " << quoted(path_) << " could not be read (" << what << "); moved aside as "
+              << quoted(aside) << ", starting fresh records" << std::endl;
         return {};
     }
-    // Unreadable or corrupt: kept aside, never lost, and fresh records.
-    const std::string aside = path_ + ".bad-" + std::to_string(std::time(nullptr));
-    const std::string what = readable ? parsed.why : cause;
-    if (rename(path_.c_str(), aside.c_str()) == 0) {
-        warn_ << "quorvane: " << path_ << " could not be read (" << what << "); moved aside as " << aside
-              << ", starting fresh records" << std::endl;
-    } else {
-        saving_ = false;  // it cannot be moved: never write over it
-        warn_ << "quorvane: " << path_ << " could not be read (" << what << ") nor moved aside (" << why()
-              << "); playing on without saving records" << std::endl;
-    }
-    return {};
+    saving_ = false;  // it cannot be moved: never write over it
+    warn_ << "quorvane: " << quoted(path_) << " could not be read (" << what << ") nor moved aside (" << why()
+          << "); playing on without saving records" << std::endl;
+    return {Found::Stop, {}};
 }
 
-void RecordsFile::save(const Saved& saved) {
-    if (!saving_) return;
-    const std::string text = recordsJson(saved);
-    if (written_ && *written_ == text) return;  // nothing changed
-    const std::string folder = folderOf(path_);
-    const std::string temp = path_ + ".tmp-" + std::to_string(getpid());
-    auto fail = [&](const std::string& what) {
-        warnOnce("cannot save records to " + path_ + ": " + what + "; playing on without saving");
-        unlink(temp.c_str());
-    };
-    if (!makeFolders(folder)) return fail(why());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(why());
-    const bool ok = writeAll(fd, text) && fsync(fd) == 0;
-    const std::string err = ok ? "" : why();
-    if (close(fd) != 0 && ok) return fail(why());
-    if (!ok) return fail(err);
-    if (rename(temp.c_str(), path_.c_str()) != 0) return fail(why());
-    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        fsync(dir);
-        close(dir);
+Saved RecordsFile::load() {
+    removeStaleTemporaries(path_);
+    Found found = examine(false);
+    if (found.status == Found::Broken) {
+        // A folder that cannot be written has no lock, and nothing to race.
+        const FileLock lock(path_);
+        found = examine(true);
     }
-    written_ = text;
+    base_ = found.saved;
+    return found.saved;
+}
+
+std::optional<Saved> RecordsFile::save(const Saved& saved) {
+    if (!saving_) return std::nullopt;
+    auto fail = [&](const std::string& what) -> std::optional<Saved> {
+        const std::string message = "cannot save records to " + quoted(path_) + ": " + what;
+        if (failure_.empty()) failure_ = message;
+        warnOnce(message + "; playing on, trying again at the next change");
+        return std::nullopt;
+    };
+    if (!makeFolders(folderOf(followLinks(path_)))) return fail(why());
+    const FileLock lock(path_);
+    if (!lock.held()) return fail(lock.error());
+    const Found found = examine(true);
+    if (found.status == Found::Stop) {
+        if (!refused_.empty()) return fail(refused_);  // it became something else while we played
+        return std::nullopt;
+    }
+    const Saved merged = mergeRecords(found.saved, base_, saved);
+    if (found.status != Found::Ok || merged != found.saved) {
+        if (const auto error = writeFileAtomically(path_, recordsJson(merged))) return fail(*error);
+    }
+    base_ = saved;
+    return merged;
+}
+
+RecordsSaver::RecordsSaver(RecordsFile& file) : file_(file) {
+    thread_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stop_; });
+            if (pending_) {
+                const Saved next = *pending_;
+                pending_.reset();
+                lock.unlock();
+                file_.save(next);
+                lock.lock();
+            } else if (stop_) {
+                return;
+            }
+        }
+    });
+}
+
+RecordsSaver::~RecordsSaver() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void RecordsSaver::save(const Saved& saved) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = saved;
+    }
+    wake_.notify_one();
 }
 
 }  // namespace platform

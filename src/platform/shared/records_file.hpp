@@ -1,8 +1,11 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/shared/records_json.hpp"
 
@@ -12,32 +15,78 @@ namespace platform {
 // or ~/.local/share/quorvane/records.json; empty when neither is known.
 std::string defaultRecordsPath();
 
-// The records kept in one file, safely:
+// The records kept in one file, safely, shared by every window and runner
+// that uses it:
 // - a missing file means fresh records;
-// - an unreadable or corrupt one is moved aside as FILE.bad-<time>, with a
-//   warning, and play goes on with fresh records;
+// - the default file, unreadable or corrupt, is moved aside as
+//   FILE.bad-<time> (never over another), with a warning, and play goes
+//   on with fresh records; a file chosen with --records that is no records
+//   file at all (not a JSON object with a version) is refused untouched;
 // - a file of a newer version is never overwritten (play goes on without
 //   saving, said once);
-// - a write goes to a temporary file in the same folder, fsynced, renamed
-//   over the old one, and the folder fsynced; it happens only when the
-//   records changed, and a write that fails is said once.
+// - a save takes the file's lock, reads the file again and applies this
+//   session's changes to what is there (mergeRecords), then writes it
+//   atomically (writeFileAtomically) and lets go: the last writer never
+//   wipes out another's wins. A symbolic link is written through;
+// - a save that fails is said once, remembered for the exit status, and
+//   the next save tries again.
 class RecordsFile {
 public:
-    RecordsFile(std::string path, std::ostream& warn) : path_(std::move(path)), warn_(warn) {}
+    enum class Origin { Default, Chosen };  // the game's own place, or one the player named
+    RecordsFile(std::string path, std::ostream& warn, Origin origin = Origin::Default)
+        : path_(std::move(path)), warn_(warn), origin_(origin) {}
 
     Saved load();
-    void save(const Saved& saved);
+    // Merges `saved` into the file; the records the file holds afterwards.
+    std::optional<Saved> save(const Saved& saved);
+    // The records as this session last read or wrote them.
+    const Saved& lastKnown() const { return base_; }
     bool saving() const { return saving_; }
     const std::string& path() const { return path_; }
+    // Not empty when a chosen file is no records file: the game must stop
+    // (status 2) and has left it as it was.
+    const std::string& refused() const { return refused_; }
+    // Not empty when a save failed during the run: the message to end on
+    // (status 1).
+    const std::string& failure() const { return failure_; }
 
 private:
+    struct Found {
+        enum Status { Fresh, Ok, Stop, Broken } status = Fresh;
+        Saved saved;
+    };
+    // Reads the file. A broken one is moved aside when `locked` (the caller
+    // holds the lock), else Broken.
+    Found examine(bool locked);
     void warnOnce(const std::string& message);
 
     std::string path_;
     std::ostream& warn_;
+    Origin origin_;
     bool saving_ = true;
     bool warned_ = false;
-    std::optional<std::string> written_;  // the text on disk, as last read or written
+    std::string refused_, failure_;
+    Saved base_;  // the records as this session last read or wrote them
+};
+
+// Saves records on a thread of its own, so a slow disk never holds up a
+// frame. Only the newest records given are written (the merge carries all
+// that came before them); the last is written before the saver goes.
+class RecordsSaver {
+public:
+    explicit RecordsSaver(RecordsFile& file);
+    ~RecordsSaver();  // writes what is pending, then joins
+    RecordsSaver(const RecordsSaver&) = delete;
+    RecordsSaver& operator=(const RecordsSaver&) = delete;
+    void save(const Saved& saved);
+
+private:
+    RecordsFile& file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Saved> pending_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 }  // namespace platform

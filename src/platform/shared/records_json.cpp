@@ -1,5 +1,7 @@
 #include "platform/shared/records_json.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -26,6 +28,7 @@ ParsedRecords parseRecords(std::string_view text) {
     if (j.is_discarded() || !j.is_object()) return r.why = "not a JSON object", r;
     const auto version = j.find("version");
     if (version == j.end() || !version->is_number_integer()) return r.why = "no version", r;
+    r.ours = true;
     if (version->get<long long>() > kRecordsVersion) return r.status = ParsedRecords::Newer, r.why = "a newer version", r;
     if (version->get<long long>() < kOldestRecordsVersion) return r.why = "an unknown version", r;
     if (const auto m = j.find("muted"); m != j.end()) {
@@ -53,6 +56,27 @@ ParsedRecords parseRecords(std::string_view text) {
     }
     r.status = ParsedRecords::Ok;
     return r;
+}
+
+Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine) {
+    static constexpr long kMaxCount = 1'000'000'000;  // as a file may hold
+    auto added = [](long now, long before, long to) { return std::min(kMaxCount, to + std::max(0L, now - before)); };
+    auto better = [](const std::optional<long>& a, const std::optional<long>& b) {
+        if (!a) return b;
+        if (!b) return a;
+        return std::optional<long>(std::min(*a, *b));
+    };
+    Saved out = stored;
+    for (std::size_t i = 0; i < out.records.size(); ++i) {
+        core::Record& r = out.records[i];
+        const core::Record &was = base.records[i], &now = mine.records[i];
+        r.solved = added(now.solved, was.solved, r.solved);
+        r.inPar = added(now.inPar, was.inPar, r.inPar);
+        r.bestSeconds = better(r.bestSeconds, now.bestSeconds);
+        r.fewestMoves = better(r.fewestMoves, now.fewestMoves);
+    }
+    if (mine.muted != base.muted) out.muted = mine.muted;
+    return out;
 }
 
 std::string recordsJson(const Saved& saved) {

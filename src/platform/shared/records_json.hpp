@@ -24,6 +24,7 @@ struct ParsedRecords {
     enum Status { Ok, Corrupt, Newer } status = Corrupt;
     Saved saved;       // when Ok
     std::string why;   // when not Ok: what is wrong, for a message
+    bool ours = false; // a JSON object with a version: a records file, if a broken one
 };
 
 // Reads records. Anything that is not exactly a file this version wrote
@@ -31,5 +32,12 @@ struct ParsedRecords {
 // a higher version is Newer and must not be overwritten.
 ParsedRecords parseRecords(std::string_view text);
 std::string recordsJson(const Saved& saved);
+
+// The records stored now (`stored`, perhaps written by another window, tab
+// or runner since) with this session's own changes applied: the wins it
+// added since `base` (what it last read or wrote) are added, the better
+// bests kept, and the sound setting taken from `mine` only if it changed.
+// Never a stale whole copy: two players' wins both count.
+Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine);
 
 }  // namespace platform

@@ -33,7 +33,12 @@ struct WebGame {
     ads::LocalService ads;
     game::Quorvane game{ads};
     std::unique_ptr<session::Session> session;  // from the start on
-    bool keepRecords = true;  // false for records of a newer version
+    bool keepRecords = true;  // false for records of a newer version, or a bad entry that could not be kept aside
+    platform::Saved base;     // the stored records as this page last read or wrote them
+    platform::Saved mine;     // the session's records and sound setting, as last taken
+    bool unsaved = false;     // a write failed: said on the menu
+    bool noteShown = false;
+    bool persistAsked = false;
     bool drawnOnce = false;
 };
 std::unique_ptr<WebGame> web;
@@ -51,13 +56,19 @@ EM_JS(int, js_ads_mode, (), {
     return m === "off" ? 2 : m === "fail" ? 1 : 0;
 });
 // The records in the page's localStorage (the records file's JSON under
-// one key); where storage is blocked, nothing is kept and play goes on.
-EM_JS(void, js_load_records, (), {
-    const text = Quorvane.loadRecords();
-    if (text !== null) Module.ccall("qv_load_records", null, ["string"], [text]);
-});
-EM_JS(void, js_save_records, (const char* text), { Quorvane.saveRecords(UTF8ToString(text)); });
-EM_JS(void, js_keep_bad_records, (), { Quorvane.keepBadRecords(); });
+// one key), read and written by the page's script; see syncRecords().
+// js_read_records: 0 nothing stored, 1 an entry is held for the game to
+// take, 2 the read failed, 3 the entry is larger than any records.
+EM_JS(int, js_read_records, (), { return Quorvane.readRecords(); });
+// The held entry, copied onto the heap by its length: never through the
+// stack, however long it is.
+EM_JS(int, js_held_records_length, (), { return lengthBytesUTF8(Quorvane.heldRecords()); });
+EM_JS(void, js_held_records_copy, (char* out, int size), { stringToUTF8(Quorvane.heldRecords(), out, size); });
+EM_JS(int, js_keep_bad_records, (), { return Quorvane.keepBadRecords() ? 1 : 0; });
+EM_JS(int, js_write_records, (const char* text), { return Quorvane.writeRecords(UTF8ToString(text)) ? 1 : 0; });
+EM_JS(void, js_sync_records_soon, (), { Quorvane.syncRecordsSoon(); });
+EM_JS(void, js_persist_storage, (), { Quorvane.persistStorage(); });
+EM_JS(void, js_records_note, (int shown), { Quorvane.recordsNote(shown); });
 // The phone's safe-area insets (a notch, rounded corners, the home bar), in
 // CSS pixels.
 EM_JS(double, js_safe_inset, (int side), { return Quorvane.safeInset(side); });
@@ -254,27 +265,87 @@ void tick() {
         w.drawnOnce = true;
     }
     if (w.keepRecords)
-        if (const auto keep = s.takeSave()) js_save_records(platform::recordsJson(*keep).c_str());
+        if (const auto keep = s.takeSave()) {
+            w.mine = *keep;
+            js_sync_records_soon();  // under the records' lock, shared by every tab
+        }
+    const bool note = w.unsaved && w.game.engine.room() == "menu_room";
+    if (note != w.noteShown) {
+        w.noteShown = note;
+        js_records_note(note);
+    }
+}
+
+// Brings the stored records and this page's together: reads what is stored
+// now (another tab may have written it), applies this page's own changes
+// since it last read or wrote (mergeRecords), writes that back and shows
+// it. Called under the records' lock (navigator.locks, where the browser
+// has it), at the start and after each change, and when another tab wrote.
+// Storage that cannot be read is never taken as empty: nothing is written
+// until a read succeeds.
+void syncRecords() {
+    WebGame& w = *web;
+    if (!w.keepRecords) return;
+    if (const auto keep = w.session->takeSave()) w.mine = *keep;  // nothing taken is left out
+    const int read = js_read_records();
+    if (read == 2) return;  // said by the page, once
+    platform::Saved stored;
+    if (read == 1 || read == 3) {
+        platform::ParsedRecords parsed;
+        if (read == 3) {
+            parsed.why = "larger than any records";
+        } else {
+            const int size = js_held_records_length() + 1;
+            std::string text(std::size_t(size), '\0');
+            js_held_records_copy(text.data(), size);
+            text.resize(std::size_t(size - 1));
+            parsed = platform::parseRecords(text);
+        }
+        if (parsed.status == platform::ParsedRecords::Ok) {
+            stored = parsed.saved;
+        } else if (parsed.status == platform::ParsedRecords::Newer) {
+            w.keepRecords = false;
+            emscripten_log(EM_LOG_WARN, "quorvane: the stored records are of a newer version; not saving");
+            return;
+        } else if (js_keep_bad_records()) {
+            emscripten_log(EM_LOG_WARN, "quorvane: the stored records could not be read (%s); kept aside",
+                           parsed.why.c_str());
+        } else {
+            // Never written over: what cannot be copied stays as it is, and
+            // the menu says that nothing is saved.
+            w.keepRecords = false;
+            w.unsaved = true;
+            emscripten_log(EM_LOG_WARN,
+                           "quorvane: the stored records could not be read (%s) nor kept aside; not saving",
+                           parsed.why.c_str());
+            return;
+        }
+    }
+    const platform::Saved merged = platform::mergeRecords(stored, w.base, w.mine);
+    bool written = true;
+    if (merged != stored) {
+        written = js_write_records(platform::recordsJson(merged).c_str()) != 0;
+        if (!written) w.unsaved = true;  // the page says so once; the next change tries again
+    }
+    w.base = written ? merged : stored;
+    if (merged != w.mine) {  // another tab's wins or setting: shown here too
+        w.session->load(merged);
+        w.mine = merged;
+        w.drawnOnce = false;
+    }
+    if (written && !w.persistAsked) {
+        bool won = false;
+        for (const core::Record& r : merged.records) won = won || r.solved > 0;
+        if (won) js_persist_storage(), w.persistAsked = true;  // a first win: worth keeping through a cleanup
+    }
 }
 
 }  // namespace
 
 extern "C" {
 
-// The stored records, handed over by the page at the start.
-EMSCRIPTEN_KEEPALIVE void qv_load_records(const char* text) {
-    const platform::ParsedRecords parsed = platform::parseRecords(text);
-    if (parsed.status == platform::ParsedRecords::Ok) {
-        web->session->load(parsed.saved);
-    } else if (parsed.status == platform::ParsedRecords::Newer) {
-        web->keepRecords = false;
-        emscripten_log(EM_LOG_WARN, "quorvane: the stored records are of a newer version; not saving");
-    } else {
-        js_keep_bad_records();
-        emscripten_log(EM_LOG_WARN, "quorvane: the stored records could not be read (%s); kept aside",
-                       parsed.why.c_str());
-    }
-}
+// The records' lock is held: read, merge, write (see syncRecords).
+EMSCRIPTEN_KEEPALIVE void qv_sync_records() { syncRecords(); }
 
 }  // extern "C"
 
@@ -383,7 +454,7 @@ EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
 // Starts the game once the page has its font and pictures ready.
 EMSCRIPTEN_KEEPALIVE void qv_start() {
     updateScreen();
-    js_load_records();
+    syncRecords();  // the records the page keeps, before the first frame
     web->game.start();
     web->session->restartClock(emscripten_get_now());
     emscripten_set_main_loop(tick, 0, 0);

@@ -1,0 +1,203 @@
+#include "platform/shared/safe_file.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/shared/text.hpp"
+
+namespace platform {
+
+namespace {
+
+std::string why(int e) { return std::strerror(e); }
+
+bool writeAll(int fd, std::string_view text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return errno = EIO, false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+std::string randomHex() {
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+        // No entropy yet (early boot): the clock still tells two writers apart
+        // in one pid, and O_EXCL keeps any clash safe.
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(t.tv_nsec >> (8 * i % 32));
+    }
+    char out[2 * sizeof bytes + 1];
+    for (std::size_t i = 0; i < sizeof bytes; ++i) std::snprintf(out + 2 * i, 3, "%02x", bytes[i]);
+    return out;
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* kTempMark = ".tmp-";
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string followLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {  // as the kernel's own limit on links
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+        if (n <= 0) return at;
+        const std::string to(target, std::size_t(n));
+        at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+    }
+    return at;  // a loop: the rename fails and says so
+}
+
+std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+    const std::string target = followLinks(path);
+    const std::string folder = folderOf(target);
+    // A device or a pipe (/dev/stdout, a FIFO) cannot be replaced, and must
+    // not be: it is written as it is.
+    if (struct stat st; stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return why(errno == ENXIO ? EPIPE : errno);  // a FIFO no one reads
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const bool ok = writeAll(fd, bytes);
+        const int e = errno;
+        if (close(fd) != 0 && ok) return why(errno);
+        return ok ? std::nullopt : std::optional<std::string>(why(e));
+    }
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        temp = target + kTempMark + std::to_string(getpid()) + "-" + randomHex();
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return "cannot make a temporary file in " + quoted(folder) + ": " + why(errno);
+    auto fail = [&](int e) {
+        unlink(temp.c_str());
+        return why(e);
+    };
+    if (!writeAll(fd, bytes) || fsync(fd) != 0) {
+        const int e = errno;
+        close(fd);
+        return fail(e);
+    }
+    if (close(fd) != 0) return fail(errno);
+    if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return std::nullopt;
+}
+
+void removeStaleTemporaries(const std::string& path) {
+    const std::string target = followLinks(path);
+    const std::string folder = folderOf(target);
+    const std::string prefix = baseName(target) + kTempMark;
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    DIR* dir = fdopendir(dirFd);
+    if (!dir) return void(close(dirFd));
+    const time_t now = time(nullptr);
+    while (const dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        struct stat st;
+        if (fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || now - st.st_mtime < 60) continue;
+        unlinkat(dirFd, e->d_name, 0);
+    }
+    closedir(dir);
+}
+
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileRead r;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.status = errno == ENOENT ? FileRead::Missing : FileRead::Error;
+        r.error = why(errno);
+        return r;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        r.error = why(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        r.status = FileRead::NotRegular;
+        r.error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    } else if (std::size_t(st.st_size) > maxBytes) {
+        r.status = FileRead::TooLarge;
+        r.error = "larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        std::string text;
+        char buf[16384];
+        for (;;) {
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r.error = why(errno);
+                break;
+            }
+            if (n == 0) {
+                r.status = FileRead::Ok;
+                r.text = std::move(text);
+                break;
+            }
+            if (text.size() + std::size_t(n) > maxBytes) {  // it grew while read
+                r.status = FileRead::TooLarge;
+                r.error = "larger than " + std::to_string(maxBytes) + " bytes";
+                break;
+            }
+            text.append(buf, std::size_t(n));
+        }
+    }
+    close(fd);
+    return r;
+}
+
+FileLock::FileLock(const std::string& path) {
+    const std::string lock = followLinks(path) + ".lock";
+    // Never through a link: a planted one could make the game create a file
+    // anywhere it may write.
+    fd_ = open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        error_ = "cannot open the lock file " + quoted(lock) + ": " + why(errno);
+        return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        error_ = "cannot lock " + quoted(lock) + ": " + why(errno);
+        close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) close(fd_);  // closing drops the lock
+}
+
+}  // namespace platform
