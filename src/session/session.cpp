@@ -353,6 +353,7 @@ void Session::restart() {
 }
 
 bool Session::key(Key k, double nowMs) {
+    if (k == Key::Quit) return false;  // not the game's: a window quits on it
     unlockSound();  // a key is a player's gesture too
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
         if (k == Key::Back || k == Key::Enter) o->close();
