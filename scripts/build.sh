@@ -37,4 +37,4 @@ run "${configure[@]}"
 run "${build[@]}"
 warnings=$(grep -c 'warning:' "$log" || true)
 dir=$(sed -n 's/^-- Build files have been written to: //p' "$log" | tail -n 1)
-echo "build: done in $((SECONDS - started)) s, $warnings compiler warnings, in ${dir:-the preset's folder}"
+echo "build: done in $((SECONDS - started)) s, $warnings compiler warnings, in ${dir:-its build folder}"

@@ -13,8 +13,8 @@ trap 'rm -rf "$tmp"' EXIT
 fails=0
 lo=1000 hi=-1000
 for name in introo_s click_s win_s; do
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/$name.raw" "$dump" "$name" 2>/dev/null ||
-    { echo "FAILED: $name did not play"; exit 1; }
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/$name.raw" "$dump" "$name" 2>"$tmp/err" ||
+    { echo "FAILED: $name did not play; its standard error:"; cat "$tmp/err"; exit 1; }
   stats=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$tmp/$name.raw" -n \
           silence 1 0.001 -50d reverse silence 1 0.001 -50d reverse stats 2>&1)
   peak=$(awk '/^Pk lev dB/ {print $4}' <<<"$stats")
@@ -27,8 +27,8 @@ for name in introo_s click_s win_s; do
   hi=$(awk -v a="$hi" -v b="$rms" 'BEGIN { print (b > a ? b : a) }')
 done
 # Played again once the idle device has closed: the device opens anew.
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/again.raw" "$dump" --again click_s 2>/dev/null ||
-  { echo "FAILED: click_s did not play again"; exit 1; }
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/again.raw" "$dump" --again click_s 2>"$tmp/err" ||
+  { echo "FAILED: click_s did not play again; its standard error:"; cat "$tmp/err"; exit 1; }
 peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$tmp/again.raw.again" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
 echo "click_s played again on a reopened device: peak $peak dBFS"
 if [ -z "$peak" ] || [ "$peak" = "-inf" ]; then echo "FAILED: click_s is silent when played again"; fails=$((fails + 1)); fi
