@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -62,9 +63,10 @@ void setIcon(SDL_Window* window) {
 Desktop::Sdl::Sdl() {
     keepLargeBlocksMapped();
     // The window's class (X11) and app id (Wayland): the desktop matches the
-    // window to the menu entry, and its icon, by this name.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", QUORVANE_APP_ID);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", QUORVANE_APP_ID);
+    // window to the menu entry, and its icon, by this name. SDL reads these
+    // from the environment only; one the user set stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", QUORVANE_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", QUORVANE_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quorvane");
     // Mouse and touch are one pointer: keep SDL from echoing one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
