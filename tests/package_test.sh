@@ -27,9 +27,12 @@ root=$tmp/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$tmp/err" 2>&1
 check "cmake --install into a DESTDIR" test $? -eq 0
 usr=$root/usr
+# The package's build keeps the games in /usr/games, as Debian's games do.
+bin=bin
+[ -e "$usr/games/quorvane" ] && bin=games
 
 # Every file in its place; nothing else installed.
-expected=(bin/quorvane bin/quorvane-solve
+expected=($bin/quorvane $bin/quorvane-solve
           share/applications/$id.desktop share/metainfo/$id.metainfo.xml
           share/icons/hicolor/scalable/apps/$id.svg
           share/man/man6/quorvane.6.gz share/man/man6/quorvane-solve.6.gz
@@ -40,7 +43,7 @@ for f in "${expected[@]}"; do check "installs $f" test -s "$usr/$f"; done
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
 comm -23 "$tmp/installed" "$tmp/expected" >"$tmp/err"
 check "installs nothing else" test ! -s "$tmp/err"
-check "the programs are executable" test -x "$usr/bin/quorvane" -a -x "$usr/bin/quorvane-solve"
+check "the programs are executable" test -x "$usr/$bin/quorvane" -a -x "$usr/$bin/quorvane-solve"
 for size in 48 64 128 256 512; do
   png=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
@@ -50,12 +53,12 @@ done
 
 # The installed game runs, reads nothing from the source tree, and knows its version.
 : >"$tmp/err"
-printf 'frames 61\nstate\n' | (cd / && env -i PATH=/usr/bin:/bin "$usr/bin/quorvane" --headless --seed 1) \
+printf 'frames 61\nstate\n' | (cd / && env -i PATH=/usr/bin:/bin "$usr/$bin/quorvane" --headless --seed 1) \
   >"$tmp/state" 2>"$tmp/err"
 check "the installed game runs a script" test $? -eq 0
 check "its state is the menu, the intro sound played" \
   grep -q '"room":"menu_room".*{"frame":60,"kind":"sound","name":"introo_s"}' "$tmp/state"
-"$usr/bin/quorvane" --version >"$tmp/version" 2>"$tmp/err"
+"$usr/$bin/quorvane" --version >"$tmp/version" 2>"$tmp/err"
 check "--version says $version" grep -qx "quorvane $version" "$tmp/version"
 check "the metadata's release is $version" grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml"
 check "the changelog's entry is $version" bash -c "zcat '$usr/share/doc/quorvane/changelog.gz' | head -1 | grep -q '^quorvane ($version) '"
@@ -66,7 +69,7 @@ for page in quorvane quorvane-solve; do
   MANWIDTH=80 man --warnings -l "$man" >"$tmp/$page.txt" 2>"$tmp/err"
   check "man renders $page.6" test $? -eq 0
   check "man warns of nothing in $page.6" test ! -s "$tmp/err"
-  "$usr/bin/$page" --help >"$tmp/help" 2>"$tmp/err"
+  "$usr/$bin/$page" --help >"$tmp/help" 2>"$tmp/err"
   check "$page --help" test $? -eq 0
   grep -oE '^  --[a-z-]+' "$tmp/help" | sed 's/^ *//' >"$tmp/flags"
   check "$page --help lists options" test -s "$tmp/flags"
@@ -95,7 +98,7 @@ check "the entry has keywords" grep -q '^Keywords=.' "$desktop"
 check "the entry names the window's class" grep -qx "StartupWMClass=$id" "$desktop"
 check "the entry names the icon" grep -qx "Icon=$id" "$desktop"
 exec_bin=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-check "the entry starts an installed program" test -x "$usr/bin/$exec_bin"
+check "the entry starts an installed program" test -x "$usr/$bin/$exec_bin"
 meta=$usr/share/metainfo/$id.metainfo.xml
 check "the metadata's id and launchable" \
   bash -c "grep -q '<id>$id</id>' '$meta' && grep -q '<launchable type=\"desktop-id\">$id.desktop</launchable>' '$meta'"
@@ -110,9 +113,7 @@ if [ -n "$deb" ]; then
     bash -c "grep -qx 'Package: quorvane' <<<'$info' && grep -qx 'Version: $version' <<<'$info' && grep -qx 'Section: games' <<<'$info'"
   check "the package depends on the font and the SDL libraries" \
     bash -c "grep -q 'fonts-dejavu-core' <<<'$info' && grep -q 'libsdl2-2.0-0' <<<'$info'"
-  # The package keeps the games in /usr/games, as Debian's games do.
-  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' |
-    sed 's|^games/|bin/|' | sort >"$tmp/packaged"
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort >"$tmp/packaged"
   comm -3 "$tmp/packaged" "$tmp/expected" >"$tmp/err"
   check "the package holds the installed files" test ! -s "$tmp/err"
   if command -v lintian >/dev/null; then
