@@ -118,8 +118,9 @@ if [ -n "$deb" ]; then
   check "the package holds the installed files" test ! -s "$tmp/err"
   if command -v lintian >/dev/null; then
     lintian --allow-root "$deb" >"$tmp/lintian" 2>&1
-    grep '^E:' "$tmp/lintian" >"$tmp/err"
-    check "lintian reports no error" test ! -s "$tmp/err"
+    rc=$?
+    cp "$tmp/lintian" "$tmp/err"
+    check "lintian runs and reports no error" bash -c "[ $rc -eq 0 ] && ! grep -q '^E:' '$tmp/lintian'"
     # Every warning left is listed in the README with its reason.
     : >"$tmp/err"
     while read -r tag; do
