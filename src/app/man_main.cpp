@@ -94,8 +94,7 @@ Page game() {
           {"Tab, Shift+Tab", "move the focus over the buttons; Enter presses the focused one"},
           {"U, R, Ctrl+Z, Ctrl+Shift+Z", "undo and redo"},
           {"H", "a hint"},
-          {"M", "sound on or off"},
-          {"B", "read the board out"}}},
+          {"M", "sound on or off"}}},
         {"FILES",
          {{"$XDG_DATA_HOME/quorvane/records.json",
            "the records and the sound setting (~/.local/share/quorvane/records.json when XDG_DATA_HOME is not "
