@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
         for (const core::StageDef& d : core::kStages)
             if (prove == d.label) only = &d;
         if (!only) return usage("--prove takes 3x3, 4x4 or 5x5, not " + platform::quoted(prove));
+        // Before the search, not after it: an installed copy has no source
+        // tree, and its table is to be named with --file.
+        if (!std::ifstream(file)) return usage("cannot read the table file " + platform::quoted(file) + " (name it with --file)");
     }
 
     if (table) {
