@@ -34,9 +34,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 import laid  # noqa: E402
-GAME = os.path.join(ROOT, "build", "quorvane")
-PROBE = os.path.join(ROOT, "build", "latency_probe")
-BARE = os.path.join(ROOT, "build", "bare_sdl")
+BUILD = os.environ.get("QUORVANE_BUILD", os.path.join(ROOT, "build"))  # another build to measure
+GAME = os.path.join(BUILD, "quorvane")
+PROBE = os.path.join(BUILD, "latency_probe")
+BARE = os.path.join(BUILD, "bare_sdl")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 

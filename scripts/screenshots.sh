@@ -3,9 +3,11 @@
 # a device: the menu and a 4x4 puzzle in play on a notched phone upright
 # (390x844), a won 5x5 puzzle on the same phone, the 5x5 in play on a phone
 # on its side (844x390), and docs/swipe.gif, a row of the 3x3 board sliding
-# frame by frame after a swipe. Needs ImageMagick for the GIF.
+# frame by frame after a swipe. Installs what it needs first (GoogleTest
+# for the tests' script maker, ImageMagick for the GIF).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh screenshots
 bin=build/quorvane
 solution=build/tests/solution_script
 [ -x "$bin" ] && [ -x "$solution" ] || bash scripts/build.sh default

@@ -20,8 +20,7 @@ for arg in "$@"; do
 done
 if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then echo "web.sh: the port must be from 1 to 65535, not $port" >&2; exit 2; fi
 bash scripts/deps.sh web
-cmake --preset web >/dev/null
-cmake --build --preset web -j"$(nproc)"
+bash scripts/build.sh web
 if [ $bind = 0.0.0.0 ]; then
   echo "Serving the game on every interface, port $port (Ctrl-C stops). From a phone on this network:"
   for a in $(hostname -I 2>/dev/null); do [[ $a == *:* ]] || echo "  http://$a:$port/"; done  # IPv4: the server listens on that

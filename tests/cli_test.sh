@@ -6,7 +6,11 @@ fails=0
 passes=0
 check() {  # name, then a command that must succeed
   local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name"; fails=$((fails + 1)); fi
+  if "$@"; then passes=$((passes + 1)); return; fi
+  echo "FAILED: $name"
+  fails=$((fails + 1))
+  # The last run's standard error, where it was kept.
+  if [ -s "$tmp/err" ]; then echo "its standard error:"; head -c 4000 "$tmp/err"; fi
 }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -17,7 +21,7 @@ check "--version" bash -c "'$bin' --version | grep -q '^quorvane [0-9]'"
 
 "$bin" --bogus 2>"$tmp/err"; check "unknown option exits 2" test $? -eq 2
 check "unknown option is named" grep -q -- "unknown option '--bogus'" "$tmp/err"
-"$bin" --seed x 2>/dev/null; check "bad --seed exits 2" test $? -eq 2
+"$bin" --seed x 2>"$tmp/err"; check "bad --seed exits 2" test $? -eq 2
 "$bin" --headless --room nowhere </dev/null 2>"$tmp/err"; check "unknown room exits 2" test $? -eq 2
 check "unknown room lists the rooms" grep -q "the rooms are:" "$tmp/err"
 "$bin" --headless --script "$tmp/none.txt" 2>"$tmp/err"; check "unreadable script exits 2" test $? -eq 2

@@ -23,7 +23,10 @@ LIMIT = 0.01
 
 
 def pixels(png):
-    raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    r = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True)
+    if r.returncode != 0:
+        sys.exit(f"{png}: convert failed: {r.stderr.decode(errors='replace').strip()}")
+    raw = r.stdout
     if len(raw) != W * H * 3:
         sys.exit(f"{png}: not {W}x{H}")
     return raw

@@ -116,6 +116,29 @@ TEST_F(Session, StartAndEnterPressStartAndEscapePressesGoBack) {
     EXPECT_EQ(game->engine.room(), "menu_room");
 }
 
+// Quitting is the window's: the session answers false, the window's cue,
+// and leaves the rules as they were, to Ctrl+Q on every screen and to
+// Escape on the menu; on a stage Escape is Go Back, answered true.
+TEST_F(Session, QuitKeysAreLeftToTheWindowAndChangeNothing) {
+    for (const char* room : {"splash_room", "menu_room", "st3b_room"}) {
+        SCOPED_TRACE(room);
+        open(room);
+        frames(2);
+        EXPECT_FALSE(s->key(Key::Quit, now));
+        frames(1);
+        const std::string after = rules();
+        open(room);
+        frames(3);
+        EXPECT_EQ(after, rules()) << "Ctrl+Q changed what the rules hold";
+    }
+    open("menu_room");
+    frames(2);
+    EXPECT_FALSE(s->key(Key::Back, now));
+    open("st3b_room");
+    frames(2);
+    EXPECT_TRUE(s->key(Key::Back, now));
+}
+
 TEST_F(Session, OneKeyMapNamesEveryKey) {
     const struct {
         const char* name;
@@ -125,7 +148,7 @@ TEST_F(Session, OneKeyMapNamesEveryKey) {
         {"left", false, false, Key::Left}, {"left", true, false, Key::TurnLeft}, {"tab", true, false, Key::BackTab},
         {"enter", true, false, Key::Enter}, {"z", false, true, Key::Undo},       {"z", true, true, Key::Redo},
         {"z", false, false, std::nullopt},  {"m", true, false, Key::Mute},       {"h", false, true, std::nullopt},
-        {"q", false, false, std::nullopt},
+        {"q", false, false, std::nullopt},  {"q", false, true, Key::Quit},      {"q", true, true, Key::Quit},
     };
     for (const auto& c : cases)
         EXPECT_EQ(session::keyNamed(c.name, c.shift, c.ctrl), c.key) << c.name << " shift " << c.shift << " ctrl " << c.ctrl;

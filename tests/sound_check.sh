@@ -16,8 +16,8 @@ fails=0
 lo=1000 hi=-1000
 declare -A rmsOf
 for name in introo_s click_s win_s turn_s spring_s; do
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/$name.raw" "$dump" "$name" 2>/dev/null ||
-    { echo "FAILED: $name did not play"; exit 1; }
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/$name.raw" "$dump" "$name" 2>"$tmp/err" ||
+    { echo "FAILED: $name did not play; its standard error:"; cat "$tmp/err"; exit 1; }
   stats=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$tmp/$name.raw" -n \
           silence 1 0.001 -50d reverse silence 1 0.001 -50d reverse stats 2>&1)
   peak=$(awk '/^Pk lev dB/ {print $4}' <<<"$stats")
@@ -37,8 +37,8 @@ for name in turn_s spring_s; do
   awk -v d="$off" 'BEGIN { exit !(d > 3) }' && { echo "FAILED: $name is more than 3 dB from click_s"; fails=$((fails + 1)); }
 done
 # Played again once the idle device has closed: the device opens anew.
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/again.raw" "$dump" --again click_s 2>/dev/null ||
-  { echo "FAILED: click_s did not play again"; exit 1; }
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/again.raw" "$dump" --again click_s 2>"$tmp/err" ||
+  { echo "FAILED: click_s did not play again; its standard error:"; cat "$tmp/err"; exit 1; }
 peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$tmp/again.raw.again" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
 echo "click_s played again on a reopened device: peak $peak dBFS"
 if [ -z "$peak" ] || [ "$peak" = "-inf" ]; then echo "FAILED: click_s is silent when played again"; fails=$((fails + 1)); fi

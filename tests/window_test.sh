@@ -2,7 +2,8 @@
 # The windowed game under a virtual display: it runs and ends; it survives
 # being minimised, restored and squeezed to a tiny window; with no sound
 # card it plays silent and says so once; with no display at all it fails
-# with a message that points at --headless; a dragged line follows the
+# with a message that points at --headless; its class names the menu
+# entry, and Ctrl+Q and Escape on the menu quit it; a dragged line follows the
 # pointer and swipes turn one line (window_drag_test.py); the boards stand
 # where the layout puts them (centre_test.py); a resized window repaints
 # truly (repaint_test.py).
@@ -13,7 +14,11 @@ fails=0
 passes=0
 check() {
   local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name"; fails=$((fails + 1)); fi
+  if "$@"; then passes=$((passes + 1)); return; fi
+  echo "FAILED: $name"
+  fails=$((fails + 1))
+  # The last run's standard error, where it was kept.
+  if [ -s "$tmp/err" ]; then echo "its standard error:"; head -c 4000 "$tmp/err"; fi
 }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -28,7 +33,7 @@ check "no sound card is said once" test "$(grep -c 'playing silent' "$tmp/err")"
 
 if command -v xdotool >/dev/null; then
   cat >"$tmp/drive.sh" <<'DRIVE'
-"$1" --quit-after-frames 150 2>/dev/null &
+"$1" --quit-after-frames 150 2>"$2" &
 pid=$!
 wid=$(xdotool search --sync --pid $pid | head -1)
 xdotool windowminimize --sync "$wid"; sleep 0.5
@@ -38,8 +43,33 @@ xdotool mousemove --window "$wid" 1 1 click 1; sleep 0.2
 xdotool windowsize --sync "$wid" 900 500; sleep 0.3
 wait $pid
 DRIVE
-  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drive.sh" "$bin"
+  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drive.sh" "$bin" "$tmp/err"
   check "minimised, restored and tiny window" test $? -eq 0
+
+  # The window's class names the menu entry; Ctrl+Q quits on every screen,
+  # Escape quits on the menu and goes back from a stage.
+  cat >"$tmp/quit.sh" <<'QUIT'
+bin=$1 tmp=$2
+alive() { kill -0 "$1" 2>/dev/null; }
+ended() { for _ in $(seq 50); do alive "$1" || { wait "$1"; return; }; sleep 0.1; done; return 1; }
+"$bin" --quit-after-frames 900 2>>"$tmp/err" &
+pid=$!
+wid=$(xdotool search --sync --pid $pid | head -1)
+xdotool search --class '^org\.quorvane\.Quorvane$' | grep -qx "$wid" || { echo "no window of class org.quorvane.Quorvane"; exit 1; }
+xdotool windowfocus --sync "$wid"; sleep 0.3
+xdotool key ctrl+q
+ended $pid || { echo "Ctrl+Q on the splash did not quit"; exit 1; }
+"$bin" --room st3b_room --quit-after-frames 900 2>>"$tmp/err" &
+pid=$!
+wid=$(xdotool search --sync --pid $pid | head -1)
+xdotool windowfocus --sync "$wid"; sleep 0.5
+xdotool key Escape; sleep 1
+alive $pid || { echo "Escape on a stage quit"; exit 1; }
+xdotool key Escape
+ended $pid || { echo "Escape on the menu did not quit"; exit 1; }
+QUIT
+  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/quit.sh" "$bin" "$tmp"
+  check "the window's class, Ctrl+Q and Escape on the menu" test $? -eq 0
 
   # Drags by the window's pixels: the line follows, slanted and overlong swipes.
   timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/window_drag_test.py" "$bin"

@@ -216,4 +216,14 @@ std::vector<std::string> optionFlags() {
     return out;
 }
 
+std::vector<OptionDoc> optionDocs() {
+    std::vector<OptionDoc> out;
+    for (const OptionDef& d : kOptions) {
+        std::string help = d.mode == Mode::Headless ? std::string("with --headless: ") + d.help : d.help;
+        std::replace(help.begin(), help.end(), '\n', ' ');
+        out.push_back({d.flag, d.value, help});
+    }
+    return out;
+}
+
 }  // namespace app

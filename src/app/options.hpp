@@ -40,4 +40,10 @@ std::string helpText();
 // Every option the command line takes, as the help lists them.
 std::vector<std::string> optionFlags();
 
+// One option as the manual page describes it: its help on one line.
+struct OptionDoc {
+    std::string flag, value, help;
+};
+std::vector<OptionDoc> optionDocs();
+
 }  // namespace app

@@ -8,6 +8,7 @@
 // Searching 5x5 first builds its proof tables: 1.6 GB of memory and some minutes.
 // A line: STAGE LAYOUT PATTERN BEST LOWER SECONDS MOVES..., BEST the
 // moves' count and LOWER the proved lower bound (equal where proved shortest).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/solve_options.hpp"
 #include "platform/shared/text.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
@@ -26,9 +28,18 @@
 namespace {
 
 int usage(const std::string& why) {
-    std::cerr << "quorvane-solve: " << why
-              << "\nUsage: quorvane-solve [--table | --prove 3x3|4x4|5x5 [--file FILE]] [--budget BOARDS]\n";
+    std::cerr << "quorvane-solve: " << why << "\nUsage: " << app::kSolveUsage << "\n";
     return 2;
+}
+
+std::string help() {
+    std::string out = std::string("Usage: ") + app::kSolveUsage + "\nPrints " + app::kSolveSummary + ".\n\n";
+    for (const app::SolveOption& o : app::kSolveOptions) {
+        std::string head = std::string("  ") + o.flag + (*o.value ? std::string(" ") + o.value : "");
+        head.resize(std::max<std::size_t>(head.size() + 1, 24), ' ');
+        out += head + o.help + "\n";
+    }
+    return out;
 }
 
 // Prints a line at once, so a long search shows its progress.
@@ -45,6 +56,10 @@ int main(int argc, char** argv) {
     bool table = false;
     long budget = 20'000'000;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            std::cout << help() << std::flush;
+            return std::cout ? 0 : 1;
+        }
         if (args[i] == "--table") table = true;
         else if (args[i] == "--prove" && i + 1 < args.size()) prove = args[++i];
         else if (args[i] == "--file" && i + 1 < args.size()) file = args[++i];
@@ -64,6 +79,9 @@ int main(int argc, char** argv) {
         for (const core::StageDef& d : core::kStages)
             if (prove == d.label) only = &d;
         if (!only) return usage("--prove takes 3x3, 4x4 or 5x5, not " + platform::quoted(prove));
+        // Before the search, not after it: an installed copy has no source
+        // tree, and its table is to be named with --file.
+        if (!std::ifstream(file)) return usage("cannot read the table file " + platform::quoted(file) + " (name it with --file)");
     }
 
     if (table) {

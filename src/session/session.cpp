@@ -438,6 +438,7 @@ void Session::restart() {
 }
 
 bool Session::key(Key k, double nowMs) {
+    if (k == Key::Quit) return false;  // not the game's: a window quits on it
     stirred_ = true;
     unlockSound();  // a key is a player's gesture too
     if (followAd(nowMs, true)) return true;

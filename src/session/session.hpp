@@ -28,7 +28,8 @@ namespace session {
 enum class Key {
     Back, Start, Mute, Undo, Redo, Hint, ReadBoard,
     Left, Right, Up, Down, TurnLeft, TurnRight, TurnUp, TurnDown,
-    Tab, BackTab, Enter
+    Tab, BackTab, Enter,
+    Quit  // the window's own: the session leaves it to the backend
 };
 // A key by name ("left", "tab", "enter", "space", "escape", a lower-case
 // letter) and the modifiers it needs: 1 held, 0 not held, -1 either.
@@ -45,7 +46,7 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {"tab", 1, 0, Key::BackTab},     {"enter", -1, -1, Key::Enter},    {"space", -1, -1, Key::Start},
     {"escape", -1, -1, Key::Back},    {"m", -1, 0, Key::Mute},          {"u", -1, 0, Key::Undo},
     {"r", -1, 0, Key::Redo},          {"z", 0, 1, Key::Undo},           {"z", 1, 1, Key::Redo},
-    {"h", -1, 0, Key::Hint},          {"b", -1, 0, Key::ReadBoard},
+    {"h", -1, 0, Key::Hint},          {"b", -1, 0, Key::ReadBoard},     {"q", -1, 1, Key::Quit},
 };
 std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl);
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 
 namespace platform {
@@ -55,14 +57,45 @@ Audio::~Audio() {
     awaitClosed();
 }
 
+namespace {
+// ALSA prints a line of its own to standard error for each device it
+// fails to open: a machine with no sound card gets a screenful before the
+// one line that says the game plays silent. While SDL opens the device,
+// ALSA's messages go nowhere; the library is the one SDL loads itself.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (lib_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own again
+        if (lib_) dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    void* lib_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+}  // namespace
+
 bool Audio::openDevice() {
     if (open_) return true;
     awaitClosed();  // the mixer is one per process: the last close must be done
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
-        // Left running, SDL's device watcher would keep probing for sound cards.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    {
+        QuietAlsa quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
+            // Left running, SDL's device watcher would keep probing for sound cards.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;

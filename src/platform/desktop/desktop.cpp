@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <stdexcept>
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "engine/engine.hpp"
@@ -41,10 +43,31 @@ void keepLargeBlocksMapped() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
+
+// The window's icon in the task bar and the switcher, drawn from the SVG
+// compiled in; a window without one still plays.
+void setIcon(SDL_Window* window) {
+    static const char kIconSvg[] =
+#include "platform/icon_svg.inc"
+        ;
+    SDL_RWops* rw = SDL_RWFromConstMem(kIconSvg, int(sizeof kIconSvg - 1));
+    if (!rw) return;
+    if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_RWclose(rw);
+}
 }  // namespace
 
 Desktop::Sdl::Sdl() {
     keepLargeBlocksMapped();
+    // The window's class (X11) and app id (Wayland): the desktop matches the
+    // window to the menu entry, and its icon, by this name. SDL reads these
+    // from the environment only; one the user set stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", QUORVANE_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", QUORVANE_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quorvane");
     // Mouse and touch are one pointer: keep SDL from echoing one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -73,6 +96,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
                                options_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    setIcon(window_);
     try {
         SDL_SetWindowMinimumSize(window_, 90, 160);
         // A window beyond this draws no better and costs its whole surface.
@@ -220,7 +244,10 @@ void Desktop::handleInput(const SDL_Event& e, double now) {
             if (e.key.repeat) return;
             if (const char* name = keyName(e.key.keysym.sym))
                 if (const auto k = session::keyNamed(name, e.key.keysym.mod & KMOD_SHIFT, e.key.keysym.mod & KMOD_CTRL))
-                    s.key(*k, now);
+                    // Quitting is the window's, as in other desktop games:
+                    // Ctrl+Q on every screen, and Escape where there is
+                    // nothing to go back from (the menu).
+                    if (!s.key(*k, now) && (*k == session::Key::Quit || *k == session::Key::Back)) quit_ = true;
             return;
         case SDL_FINGERDOWN:
             s.fingerDown(long(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h, now,
