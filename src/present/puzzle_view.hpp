@@ -28,6 +28,9 @@ inline constexpr const char* kRestartSprite = "restart_s";
 bool puzzleControlsShown(const core::Game& game);
 // "par 5", or "par ≤ 14" where only the best known is.
 std::string parText(const core::Par& par);
+// How a win's moves stand against its par: "in par", "2 over par", "with
+// a hint"; empty without a par.
+std::string againstPar(const core::WinSummary& w);
 // A time as the player reads it: "45 s" under a minute, "1:05" from one on.
 std::string timeText(long seconds);
 // Where a stage's move count stands in the room (the layout places it
