@@ -96,10 +96,6 @@ bool isControlItem(const std::string& name);
 // middle and its top at rest (it rises into place from below).
 inline constexpr double kCardX = 2000;
 inline constexpr double kCardY = 6000;
-// The win card's Share control, under the card at rest, and its picture.
-inline constexpr engine::Rect kShareControl{int(kCardX) - 110, int(kCardY) + 150, int(kCardX) + 110,
-                                            int(kCardY) + 214};
-inline constexpr const char* kShareSprite = "share_s";
 
 // Where the records of the menu's stage `index` are written, in room
 // pixels of their own region (see Layout): its two lines' middle and tops.

@@ -21,6 +21,10 @@ inline constexpr const char* kRecordsSprite = "records_s";
 inline constexpr engine::Rect kUndoControl{8, 1200, 80, 1272};
 inline constexpr engine::Rect kRestartControl{88, 1200, 160, 1272};
 inline constexpr const char* kUndoSprite = "undo_s";
+// A won puzzle's Share control, and its picture: in the bottom-left corner
+// where undo, restart and hint stood while it ran (see kHintControl).
+inline constexpr engine::Rect kShareControl{8, 1200, 240, 1272};
+inline constexpr const char* kShareSprite = "share_s";
 inline constexpr const char* kRestartSprite = "restart_s";
 
 // True when the undo, restart and hint controls are on screen: a puzzle
