@@ -15,6 +15,16 @@ target_link_options(quorvane_web PRIVATE
   -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_load_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page,_qv_key,_qv_set_line_reading,_malloc,_free)
 
+# The page's scripts minified (names inside functions shortened, dead code
+# dropped; no name the page and the game share is touched): a fifth fewer
+# bytes for emscripten's own, half for the page's. Debian's terser finds its
+# modules through NODE_PATH.
+find_program(TERSER terser REQUIRED)
+set(MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} --compress --mangle --comments false)
+add_custom_command(TARGET quorvane_web POST_BUILD
+  COMMAND ${MINIFY} ${SITE}/quorvane.js -o ${SITE}/quorvane.js
+  COMMENT "Minifying quorvane.js")
+
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.
 # As WOFF2 without its hinting, which phones' text rendering does not use:
@@ -29,7 +39,7 @@ add_custom_command(OUTPUT ${WEB_FONT}
 add_custom_target(web_font ALL DEPENDS ${WEB_FONT})
 
 # The page's own files, copied whenever one of them changes.
-set(PAGE_FILES game.js icon.svg manifest.webmanifest)
+set(PAGE_FILES icon.svg manifest.webmanifest)
 set(PAGE_SOURCES "")
 set(PAGE_OUTPUTS "")
 foreach(f ${PAGE_FILES})
@@ -41,6 +51,12 @@ add_custom_command(OUTPUT ${PAGE_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_SOURCES} ${SITE}
   DEPENDS ${PAGE_SOURCES}
   COMMENT "Assembling the page in ${SITE}")
+add_custom_command(OUTPUT ${SITE}/game.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
+  COMMAND ${MINIFY} ${PROJECT_SOURCE_DIR}/web/game.js -o ${SITE}/game.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/game.js
+  COMMENT "Minifying game.js")
+list(APPEND PAGE_OUTPUTS ${SITE}/game.js)
 # The page itself, with its policy's hash of its inline style.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${SITE}/index.html

@@ -10,7 +10,7 @@ set -euo pipefail
 play=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
       nlohmann-json3-dev fonts-dejavu-core)
-web=(cmake nlohmann-json3-dev fonts-dejavu-core emscripten fonttools python3 python3-brotli librsvg2-bin pngquant)
+web=(cmake nlohmann-json3-dev fonts-dejavu-core emscripten fonttools python3 python3-brotli librsvg2-bin pngquant terser)
 test_only=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
            xvfb xauth xdotool imagemagick valgrind time chromium sox)
 
