@@ -115,6 +115,13 @@
   const controlsBox = document.getElementById("controls");
   const buttons = new Map();  // id -> button
   let shownRoom = null;
+  // Whether the player's last input was a pointer's (a press on the canvas)
+  // rather than a key or a page button's click (which only the keyboard and
+  // screen readers reach: the pointer goes through them).
+  let byPointer = false;
+  window.addEventListener("pointerdown", () => { byPointer = true; }, { capture: true, passive: true });
+  window.addEventListener("keydown", () => { byPointer = false; }, { capture: true, passive: true });
+  controlsBox.addEventListener("click", () => { byPointer = false; }, { capture: true });
   function placeControls(controls, onStage) {
     const shown = new Set();
     for (const c of controls) {
@@ -146,14 +153,15 @@
     const now = [...controlsBox.children].filter((b) => !b.hidden);
     if (order.length !== now.length || order.some((b, i) => now[i] !== b)) for (const b of order) controlsBox.appendChild(b);
     for (const b of [readBoardButton, statusButton, lineReadingButton]) b.hidden = !onStage;
-    // A new screen: the focus goes to its first control, not back to the
-    // page (the interstitial's close takes it above). Not at the start,
-    // where the player has not yet come to the page.
+    // A new screen: for a player of the keyboard or a screen reader, the
+    // focus goes to its first control, not back to the page (the
+    // interstitial's close takes it above); a pointer's player is left
+    // without a ring. Not at the start, where the player has not yet come.
     const room = last.room;
     if (room !== shownRoom) {
       const from = shownRoom;
       shownRoom = room;
-      if (from !== null && from !== "splash_room" && room !== "overlay" && order.length)
+      if (from !== null && from !== "splash_room" && room !== "overlay" && order.length && !byPointer)
         order[0].focus({ preventScroll: true });
       showNotes();
     }
