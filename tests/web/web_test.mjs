@@ -18,7 +18,7 @@ import fs from "node:fs";
 import os from "node:os";
 import crypto from "node:crypto";
 import zlib from "node:zlib";
-import { execFileSync } from "node:child_process";
+import { execFile, execFileSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -749,7 +749,84 @@ async function pageFinish() {
           JSON.stringify(await page.evaluate(() => window.violations)));
     await context.close();
   }
+  // Forced colours (Windows high contrast): the game as it is, no label of
+  // the page's buttons painted over it; the focused one shows its outline.
+  {
+    const shots = {};
+    for (const forcedColors of ["none", "active"]) {
+      const context = await browser.newContext({ viewport: { width: 450, height: 800 }, forcedColors });
+      const page = await open(context, url + "?ads=off");
+      await page.mouse.move(0, 0);
+      await page.waitForTimeout(200);
+      shots[forcedColors] = (await page.screenshot()).toString("base64");
+      if (forcedColors === "active") {
+        await page.keyboard.press("Tab");
+        await page.waitForTimeout(100);
+        shots.focused = (await page.screenshot()).toString("base64");
+      }
+      await context.close();
+    }
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    const blank = await context.newPage();
+    const share = await blank.evaluate(async ([a, b, c]) => {
+      const pixels = async (png) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+        const cv = new OffscreenCanvas(bitmap.width, bitmap.height), g = cv.getContext("2d");
+        g.drawImage(bitmap, 0, 0);
+        return g.getImageData(0, 0, cv.width, cv.height).data;
+      };
+      const [p, q, r] = [await pixels(a), await pixels(b), await pixels(c)];
+      const differ = (x, y) => {
+        let n = 0;
+        for (let i = 0; i < x.length; i += 4)
+          if (Math.max(Math.abs(x[i] - y[i]), Math.abs(x[i + 1] - y[i + 1]), Math.abs(x[i + 2] - y[i + 2])) > 32) n++;
+        return n / (x.length / 4);
+      };
+      return { forced: differ(p, q), focus: differ(q, r) };
+    }, [shots.none, shots.active, shots.focused]);
+    check("forced colours: the game drawn as it is, no hidden label shown", share.forced <= 0.001, JSON.stringify(share));
+    check("forced colours: the focused control shows its outline", share.focus > 0.001, JSON.stringify(share));
+    await context.close();
+  }
+
+  // iOS, which offers no install prompt: the menu says once how to add the app.
+  {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
+      userAgent: "Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) " +
+                 "Version/17.5 Mobile/15E148 Safari/604.1" });
+    await context.addInitScript(() => { delete Window.prototype.onbeforeinstallprompt; delete window.onbeforeinstallprompt; });
+    const page = await open(context, url + "?ads=off");
+    const hint = () => page.evaluate(() => !document.getElementById("notes").hidden &&
+                                          !document.getElementById("ios-note").hidden &&
+                                          document.getElementById("ios-note").textContent);
+    check("install on iOS: the menu says how, once", (await hint()) === "Add to Home Screen from the Share menu",
+          String(await hint()));
+    await page.reload();
+    await page.waitForFunction(() => window.quorvane && window.quorvane.wholeFrameMs > 0 &&
+                                     window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+    check("install on iOS: not again", (await hint()) === false, String(await hint()));
+    await context.close();
+  }
   check("finished page: no page errors", errors.length === 0, errors.join("; "));
+}
+
+// Lighthouse (from npm) on the page as a phone loads it: accessibility
+// must score 100; best practices and SEO are printed.
+async function lighthouseAudit() {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-lighthouse-")), "report.json");
+  // Run beside this process's server, which must go on answering it.
+  await new Promise((resolve, reject) => execFile(process.execPath, [path.join(here, "node_modules/lighthouse/cli/index.js"),
+    url, "--only-categories=accessibility,best-practices,seo", "--output=json", `--output-path=${out}`, "--quiet",
+    "--chrome-flags=--headless=new --no-sandbox"], { env: { ...process.env, CHROME_PATH: "/usr/bin/chromium" },
+    timeout: 120000 }, (e) => (e ? reject(e) : resolve())));
+  const report = JSON.parse(fs.readFileSync(out, "utf8"));
+  fs.rmSync(path.dirname(out), { recursive: true, force: true });
+  const score = (k) => Math.round((report.categories[k]?.score ?? 0) * 100);
+  const failing = Object.values(report.audits).filter((a) => a.score !== null && a.score < 1 &&
+    (a.scoreDisplayMode === "binary" || a.scoreDisplayMode === "numeric")).map((a) => a.id);
+  console.log(`lighthouse: accessibility ${score("accessibility")}, best practices ${score("best-practices")}, ` +
+              `SEO ${score("seo")}${failing.length ? `; below full marks: ${failing.join(", ")}` : ""}`);
+  check("lighthouse: accessibility 100", score("accessibility") === 100, failing.join(", "));
 }
 
 // The shortest turns from a 3x3 board (colour of each cell, row by row) to
@@ -1068,6 +1145,7 @@ async function hints() {
 }
 
 try {
+  await lighthouseAudit();
   await pageFinish();
   await layoutFits();
   await hints();
