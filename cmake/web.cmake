@@ -74,8 +74,8 @@ add_custom_command(OUTPUT ${SITE}/screenshots/stage.png
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/stage.png)
 add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${SITE}/screenshots/stage.png)
 
-# The app's icons, rasterised from the page's SVG icon and cut to a palette
-# (flat art: no visible change, a third of the bytes). The maskable one and
+# The app's icons, rasterised from the page's SVG icon and cut to a small
+# palette (flat art: no visible change, and half the bytes of a full one). The maskable one and
 # the touch icon fill their square with the icon's own background, the
 # maskable one with the art inside the round safe zone (80% across).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -87,7 +87,7 @@ function(web_icon name)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
     COMMAND ${RSVG_CONVERT} ${ARGN} ${PROJECT_SOURCE_DIR}/web/icon.svg -o ${out}.full.png
-    COMMAND ${PNGQUANT} --strip --speed 1 --force --output ${out} ${out}.full.png
+    COMMAND ${PNGQUANT} --strip --speed 1 --quality=40-70 --force --output ${out} ${out}.full.png
     COMMAND ${CMAKE_COMMAND} -E rm ${out}.full.png
     DEPENDS ${PROJECT_SOURCE_DIR}/web/icon.svg
     COMMENT "Drawing the icon ${name}"

@@ -25,7 +25,7 @@ TEST(FirstPaint, ThePageDrawsTheGamesOwnArt) {
     game::Quorvane game{ads};
     const std::string html = pageHtml();
     ASSERT_FALSE(html.empty());
-    for (const char* sprite : {"logo_s", "sound_on_s"}) {
+    for (const char* sprite : {"logo_s", "sound_on_s", "sound_off_s"}) {
         const engine::SpriteDef* def = game.catalogue.sprite(sprite);
         ASSERT_TRUE(def) << sprite;
         EXPECT_NE(html.find(def->svg(0)), std::string::npos)

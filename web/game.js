@@ -402,6 +402,10 @@
     catch (e) { /* nothing to keep it in */ }
   }
 
+  // The first picture's speaker as the kept setting has it.
+  try { if (firstPaint && JSON.parse(loadRecords() || "{}").muted === true) firstPaint.classList.add("muted"); }
+  catch (e) { /* no setting kept: the sound is on */ }
+
   window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, share, ready, safeInset,
                       loadRecords, saveRecords, keepBadRecords };
   window.quorvane = {
