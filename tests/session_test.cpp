@@ -573,7 +573,7 @@ TEST_F(Session, ShareHandsTheResultOver) {
     EXPECT_EQ(shared.size(), 2u) << "the page's button";
     EXPECT_TRUE(s->redraw(now).whole) << "Copied is drawn";
     (void)s->picture(now);
-    frames(int(2000 / present::kFrameMs) + 1);
+    frames(int(present::kCopiedMs / present::kFrameMs) + 1);
     EXPECT_TRUE(s->redraw(now).whole);
     EXPECT_EQ(shareControl()->label, "Share") << "Copied, for a moment";
 

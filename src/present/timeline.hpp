@@ -51,5 +51,7 @@ inline constexpr double kNextMoveSettleMs = 50;
 // A win: the win card waits for the white flash, then rises into place.
 inline constexpr double kCardDelayMs = play::kFlashFrames * kFrameMs;
 inline constexpr double kCardRiseMs = 260;
+// How long the Share control says "Copied" after a copy.
+inline constexpr double kCopiedMs = 2000;
 
 }  // namespace present

@@ -434,10 +434,7 @@ bool Session::shareShown(double nowMs) const {
     return options_.share && puzzleView_.cardShown(nowMs) && !puzzleView_.moving(nowMs) && !overlay();
 }
 
-// "Copied" stands on the control for a moment after a copy.
-constexpr double kCopiedMs = 2000;
-
-bool Session::copiedShown(double nowMs) const { return nowMs - copiedMs_ < kCopiedMs; }
+bool Session::copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
 
 void Session::share(double nowMs) {
     const auto& win = game_.puzzle.lastWin;
