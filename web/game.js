@@ -344,10 +344,12 @@
   let iosHintShown = false;
   function showNotes() {
     const onMenu = shownRoom === "menu_room";
+    // One note at a time, the new version first: they share the menu's
+    // bottom row with the sound toggle.
     updateNote.hidden = !waitingWorker;
-    installButton.hidden = !installPrompt || standalone();
+    installButton.hidden = !installPrompt || standalone() || !updateNote.hidden;
     let ios = false;
-    if (onMenu && iOS && !standalone() && !("onbeforeinstallprompt" in window)) {
+    if (onMenu && iOS && !standalone() && !("onbeforeinstallprompt" in window) && updateNote.hidden) {
       try {
         ios = iosHintShown || !localStorage.getItem(IOS_HINT);
         if (ios && !iosHintShown) { localStorage.setItem(IOS_HINT, "shown"); iosHintShown = true; }

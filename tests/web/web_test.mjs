@@ -480,6 +480,11 @@ async function offlineApp() {
     await page.waitForTimeout(200);
     check("update: the menu says a new version is ready", await noteShown() &&
           (await page.locator("#update-note").innerText()).startsWith("A new version is ready"));
+    await page.screenshot({ path: shot.replace(/\.png$/, "-notes.png") });
+    const scan = await new AxeBuilder({ page }).analyze();
+    const serious = scan.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+    check("accessibility scan (menu with its notes): no serious or critical violations", serious.length === 0,
+          serious.map((v) => `${v.id}: ${v.help}`).join("; "));
     // Its Reload: the waiting build takes over and the page comes back in it.
     await Promise.all([page.waitForEvent("load", { timeout: 10000 }), page.click("#update")]);
     const next = page;
@@ -652,6 +657,8 @@ async function pageFinish() {
         sessionStorage.setItem("set", "1");
       }
     }, muted);
+    const warnings = [];
+    context.on("console", (m) => { if (/AudioContext/.test(m.text())) warnings.push(m.text()); });
     const page = await open(context, url + "?ads=off");
     const kept = muted ? "Sound off" : "Sound on";
     check(`speaker (kept ${kept}): shown before any gesture`, await button(page, kept));
@@ -675,6 +682,7 @@ async function pageFinish() {
     await page.waitForTimeout(100);
     const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records")));
     check(`speaker (kept ${kept}): one tap keeps the other setting`, stored.muted === !muted, JSON.stringify(stored));
+    check("sound: no warning of an audio context made too early", warnings.length === 0, warnings.join("; "));
     check("policy: no violation on a phone", (await page.evaluate(() => window.violations)).length === 0,
           JSON.stringify(await page.evaluate(() => window.violations)));
     await context.close();
