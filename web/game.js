@@ -244,7 +244,9 @@
       return;
     }
     if (!sounds) sounds = JSON.parse(Module.UTF8ToString(Module._qv_sounds()));
-    window.quorvane.played.push(name);
+    const played = window.quorvane.played;
+    played.push(name);
+    if (played.length > 20) played.shift();
     const t0 = audio.currentTime + 0.01;
     for (const n of sounds[name] || []) {
       const start = t0 + n.start, end = start + n.seconds;
@@ -423,7 +425,7 @@
     firstFrameMs: 0,
     wholeFrameMs: 0,  // when the canvas first drew every part, and the page's first picture went
     audio: null,      // the audio context, once the player's activation made it
-    played: [],       // the sounds started, by name
+    played: [],       // the last sounds started, by name
     inputAt: 0,     // when the first pointer move of this animation frame came
     renderedAt: 0,  // when the last picture was drawn
     latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)
