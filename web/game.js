@@ -363,7 +363,6 @@
 
   for (const ev of ["pointerup", "touchend", "click", "keydown"])
     window.addEventListener(ev, activated, { capture: true, passive: true });
-  document.addEventListener("gesturestart", (e) => e.preventDefault());
   for (const ev of ["touchmove", "mousemove"])
     window.addEventListener(ev, (e) => {
       // From a dragging move to the picture of the animation frame after it,
