@@ -12,21 +12,34 @@ target_include_directories(quorvane_web PRIVATE ${CMAKE_BINARY_DIR}/include)
 target_link_libraries(quorvane_web PRIVATE game session)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quorvane_web PRIVATE
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page)
+  -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page,_qv_key,_qv_set_line_reading,_malloc,_free)
+
+# The page's scripts minified (names inside functions shortened, dead code
+# dropped; no name the page and the game share is touched): a fifth fewer
+# bytes for emscripten's own, half for the page's. Debian's terser finds its
+# modules through NODE_PATH.
+find_program(TERSER terser REQUIRED)
+set(MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} --compress --mangle --comments false)
+add_custom_command(TARGET quorvane_web POST_BUILD
+  COMMAND ${MINIFY} ${SITE}/quorvane.js -o ${SITE}/quorvane.js
+  COMMENT "Minifying quorvane.js")
 
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.
+# As WOFF2 without its hinting, which phones' text rendering does not use:
+# a third of the bytes.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
-add_custom_command(OUTPUT ${SITE}/DejaVuSans-Bold.ttf
+set(WEB_FONT ${SITE}/DejaVuSans-Bold.woff2)
+add_custom_command(OUTPUT ${WEB_FONT}
   COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00B7,U+00D7,U+2264 --layout-features=kern
-          --output-file=${SITE}/DejaVuSans-Bold.ttf
+          --no-hinting --flavor=woff2 --output-file=${WEB_FONT}
   DEPENDS ${QUORVANE_FONT_FILE}
   COMMENT "Cutting font 0 down for the page")
-add_custom_target(web_font ALL DEPENDS ${SITE}/DejaVuSans-Bold.ttf)
+add_custom_target(web_font ALL DEPENDS ${WEB_FONT})
 
 # The page's own files, copied whenever one of them changes.
-set(PAGE_FILES index.html game.js icon.svg manifest.webmanifest)
+set(PAGE_FILES icon.svg manifest.webmanifest)
 set(PAGE_SOURCES "")
 set(PAGE_OUTPUTS "")
 foreach(f ${PAGE_FILES})
@@ -38,10 +51,31 @@ add_custom_command(OUTPUT ${PAGE_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_SOURCES} ${SITE}
   DEPENDS ${PAGE_SOURCES}
   COMMENT "Assembling the page in ${SITE}")
-add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS})
+add_custom_command(OUTPUT ${SITE}/game.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
+  COMMAND ${MINIFY} ${PROJECT_SOURCE_DIR}/web/game.js -o ${SITE}/game.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/game.js
+  COMMENT "Minifying game.js")
+list(APPEND PAGE_OUTPUTS ${SITE}/game.js)
+# The page itself, with its policy's hash of its inline style.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/page.py ${PROJECT_SOURCE_DIR}/web/index.html ${SITE}/index.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/cmake/page.py
+  COMMENT "Writing the page")
+list(APPEND PAGE_OUTPUTS ${SITE}/index.html)
+# The install dialog's picture of the game on a phone (made by
+# scripts/screenshots.sh), in a folder of its own: the offline cache keeps
+# the site's top folder only, and the page never needs it.
+add_custom_command(OUTPUT ${SITE}/screenshots/stage.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}/screenshots
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/stage.png ${SITE}/screenshots/stage.png
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/stage.png)
+add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${SITE}/screenshots/stage.png)
 
-# The app's icons, rasterised from the page's SVG icon and cut to a palette
-# (flat art: no visible change, a third of the bytes). The maskable one and
+# The app's icons, rasterised from the page's SVG icon and cut to a small
+# palette (flat art: no visible change, and half the bytes of a full one). The maskable one and
 # the touch icon fill their square with the icon's own background, the
 # maskable one with the art inside the round safe zone (80% across).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -53,7 +87,7 @@ function(web_icon name)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
     COMMAND ${RSVG_CONVERT} ${ARGN} ${PROJECT_SOURCE_DIR}/web/icon.svg -o ${out}.full.png
-    COMMAND ${PNGQUANT} --strip --speed 1 --force --output ${out} ${out}.full.png
+    COMMAND ${PNGQUANT} --strip --speed 1 --quality=40-70 --force --output ${out} ${out}.full.png
     COMMAND ${CMAKE_COMMAND} -E rm ${out}.full.png
     DEPENDS ${PROJECT_SOURCE_DIR}/web/icon.svg
     COMMENT "Drawing the icon ${name}"
@@ -65,6 +99,7 @@ web_icon(icon-512.png -w 512 -h 512)
 web_icon(icon-maskable-512.png -w 376 -h 376 --page-width 512 --page-height 512 --left 68 --top 68
          -b ${ICON_BACKGROUND})
 web_icon(apple-touch-icon.png -w 180 -h 180 -b ${ICON_BACKGROUND})
+web_icon(favicon-32.png -w 32 -h 32)  # beside the SVG one, for browsers without SVG icons
 add_custom_target(web_icons ALL DEPENDS ${ICON_OUTPUTS})
 
 # The service worker, written last: its cache is named after every other
@@ -72,7 +107,7 @@ add_custom_target(web_icons ALL DEPENDS ${ICON_OUTPUTS})
 add_custom_command(OUTPUT ${SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
           -P ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
-  DEPENDS quorvane_web ${SITE}/DejaVuSans-Bold.ttf ${PAGE_OUTPUTS} ${ICON_OUTPUTS}
+  DEPENDS quorvane_web ${WEB_FONT} ${PAGE_OUTPUTS} ${ICON_OUTPUTS}
           ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
   COMMENT "Writing the service worker")
 add_custom_target(web_worker ALL DEPENDS ${SITE}/sw.js)

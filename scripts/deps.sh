@@ -19,7 +19,8 @@ play=(build-essential make cmake pkg-config
       nlohmann-json3-dev fonts-dejavu-core)
 # emscripten's CMake needs a build program too; --no-install-recommends
 # would leave make out.
-web=(make cmake nlohmann-json3-dev fonts-dejavu-core emscripten fonttools python3 librsvg2-bin pngquant)
+web=(make cmake nlohmann-json3-dev fonts-dejavu-core emscripten fonttools python3 python3-brotli librsvg2-bin pngquant
+     terser)
 screenshots_only=(libgtest-dev libgmock-dev imagemagick)
 package_only=(librsvg2-bin dpkg-dev file gzip)
 test_only=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev

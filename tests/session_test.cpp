@@ -19,6 +19,7 @@
 #include "present/puzzle_view.hpp"
 #include "present/timeline.hpp"
 #include "present/view.hpp"
+#include "present/words.hpp"
 #include "session/session.hpp"
 
 namespace {
@@ -649,6 +650,121 @@ TEST_F(Session, SleepingThroughQuietFramesChangesNothingTheRulesSee) {
     open("menu_room");
     frames(30);
     EXPECT_TRUE(std::isinf(s->untilNextMs(now))) << "an idle menu waits for input";
+}
+
+// Where sound must wait for a gesture (the page), the toggle still shows
+// the kept setting from the first frame, nothing sounds before the gesture,
+// and the first press on the toggle flips exactly that setting.
+TEST_F(Session, SoundWaitsForAGestureButTheToggleShowsTheKeptSetting) {
+    for (const bool kept : {false, true}) {
+        std::vector<std::string> played;
+        session::Session::Options o;
+        o.soundAfterGesture = true;
+        o.sound = [&](const std::string& name) { played.push_back(name); };
+        open("menu_room", {}, std::move(o));
+        s->load({game->puzzle.records, kept});
+        EXPECT_EQ(s->muted(), kept);
+        const auto controls = s->controls();
+        EXPECT_EQ(controls.back().label, kept ? "Sound off" : "Sound on");
+        game->engine.playSound("click_s");
+        EXPECT_TRUE(played.empty()) << "no sound before a gesture";
+        click(present::kSoundToggle.left + 10, present::kSoundToggle.top + 10);
+        EXPECT_EQ(s->muted(), !kept) << "the first tap flips the kept setting";
+        const auto saved = s->takeSave();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->muted, !kept);
+        game->engine.playSound("click_s");
+        EXPECT_EQ(played.size(), kept ? 1u : 0u) << "after the gesture, as the setting says";
+    }
+}
+
+// S says the status line; a turn made from the keys is said with its
+// line's new contents, one from the pointer only where that is asked for.
+TEST_F(Session, StatusAndTurnedLinesAreSaid) {
+    std::vector<std::string> said;
+    session::Session::Options o;
+    o.say = [&](const std::string& t) { said.push_back(t); };
+    open("st3b_room", {}, std::move(o));
+    frames(2);
+    EXPECT_TRUE(s->key(Key::Status, now));
+    EXPECT_EQ(said.back(), "Press Start to begin.");
+    start();
+    s->key(Key::Status, now);
+    EXPECT_EQ(said.back(), present::statusText(*game));
+    EXPECT_EQ(said.back().rfind("Moves 0, par ", 0), 0u) << said.back();
+
+    const auto line = [&](bool row, int n) { return present::lineText(*game, row, n); };
+    s->key(Key::Down, now);  // the cursor shows on row 1
+    s->key(Key::TurnRight, now);
+    frames(1);
+    EXPECT_EQ(said.back(), "Row 1 turned right. " + line(true, 1)) << "keys: read by default";
+    const auto drag = [&](int row) {
+        const session::Swipe sw = session::lineSwipe(core::stageDef(core::Stage::Three), board::Axis::Row, row, true);
+        const auto [px, py] = at(sw.press.x, sw.press.y);
+        const auto [rx, ry] = at(sw.release.x, sw.release.y);
+        s->press(px, py, now);
+        s->move(rx, ry, true, now);
+        s->release(rx, ry, now);
+        frames(1);
+    };
+    drag(2);
+    EXPECT_EQ(said.back(), "Row 2 turned right.") << "the pointer: not by default";
+    s->setLineReading(session::Session::LineReading::Always);
+    drag(3);
+    EXPECT_EQ(said.back(), "Row 3 turned right. " + line(true, 3));
+    s->setLineReading(session::Session::LineReading::Off);
+    s->key(Key::TurnRight, now);
+    frames(1);
+    EXPECT_EQ(said.back(), "Row 1 turned right.");
+}
+
+// The won card's Share control hands the result's line over once the card
+// stands, says "Copied" for a moment when it was copied, and is reached by
+// a tap, Enter and the page's button alike. Without a way to share, none.
+TEST_F(Session, ShareHandsTheResultOver) {
+    std::vector<std::string> shared, said;
+    session::Session::Options o;
+    o.share = [&](const std::string& t) { shared.push_back(t); return true; };
+    o.say = [&](const std::string& t) { said.push_back(t); };
+    o.address = "https://example.org/";
+    open("st3b_room", {390, 844}, std::move(o));
+    frames(1);
+    winInPar();
+    const auto shareControl = [&]() -> std::optional<present::Control> {
+        for (const present::Control& c : s->controls())
+            if (c.id == "share") return c;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(shareControl()) << "not before the card stands";
+    frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+    EXPECT_TRUE(s->redraw(now).whole) << "the control's coming is drawn";
+    (void)s->picture(now);
+    const auto c = shareControl();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->label, "Share");
+    EXPECT_EQ(s->controls().back().id, "sound") << "the sound toggle stays last";
+    const std::string line = present::shareText(*game->puzzle.lastWin, "https://example.org/");
+    const std::string rules0 = rules();
+    const present::Clip t = s->target(*c);
+    s->press((t.left + t.right) / 2, (t.top + t.bottom) / 2, now);
+    s->release((t.left + t.right) / 2, (t.top + t.bottom) / 2, now);
+    ASSERT_EQ(shared, std::vector<std::string>{line}) << "a tap";
+    EXPECT_EQ(said.back(), "Copied");
+    EXPECT_EQ(shareControl()->label, "Copied");
+    EXPECT_EQ(rules(), rules0) << "the rules never hear of it";
+    s->pressControl("share", now);
+    EXPECT_EQ(shared.size(), 2u) << "the page's button";
+    EXPECT_TRUE(s->redraw(now).whole) << "Copied is drawn";
+    (void)s->picture(now);
+    frames(int(present::kCopiedMs / present::kFrameMs) + 1);
+    EXPECT_TRUE(s->redraw(now).whole);
+    EXPECT_EQ(shareControl()->label, "Share") << "Copied, for a moment";
+
+    open("st3b_room", {390, 844});
+    frames(1);
+    winInPar();
+    frames(60);
+    for (const present::Control& k : s->controls()) EXPECT_NE(k.id, "share") << "no way to share: no control";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
   const sprites = new Map();  // name -> {w, h, ox, oy, img, ready}
   let last = { items: [], views: [[1, 0, 0]], area: null, ads: [] };
   let sounds = null, audio = null;
+  let firstPaint = document.getElementById("first");
 
   function sprite(name) {
     let s = sprites.get(name);
@@ -50,12 +51,12 @@
     ctx.fillRect(0, 0, cw, ch);
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
-    let drewPicture = false;
+    let drewPicture = false, missing = false;
     for (const d of last.items) {
       through(d.v);
       if (d.s !== undefined) {
         const s = sprite(d.s);
-        if (!s || !s.ready) continue;
+        if (!s || !s.ready) { missing = true; continue; }
         if (!d.f) drewPicture = true;
         if (d.f) { ctx.drawImage(s.img, 0, 0, cw, ch); continue; }
         const x0 = px(d.x - s.ox), y0 = py(d.y - s.oy), x1 = px(d.x - s.ox + s.w), y1 = py(d.y - s.oy + s.h);
@@ -100,6 +101,12 @@
     // Milliseconds from the start of the page's navigation to the first frame.
     // The first frame is the first with a picture on it, not a blank one.
     if (!q.firstFrameMs && drewPicture) q.firstFrameMs = performance.now();
+    // The page's own first picture stands until the canvas has one whole.
+    if (firstPaint && drewPicture && !missing && !area) {
+      firstPaint.remove();
+      firstPaint = null;
+      q.wholeFrameMs = performance.now();
+    }
     q.renderedAt = performance.now();
   }
 
@@ -108,6 +115,14 @@
   // them to the canvas.
   const controlsBox = document.getElementById("controls");
   const buttons = new Map();  // id -> button
+  let shownRoom = null;
+  // Whether the player's last input was a pointer's (a press on the canvas)
+  // rather than a key or a page button's click (which only the keyboard and
+  // screen readers reach: the pointer goes through them).
+  let byPointer = false;
+  window.addEventListener("pointerdown", () => { byPointer = true; }, { capture: true, passive: true });
+  window.addEventListener("keydown", () => { byPointer = false; }, { capture: true, passive: true });
+  controlsBox.addEventListener("click", () => { byPointer = false; }, { capture: true });
   function placeControls(controls, onStage) {
     const shown = new Set();
     for (const c of controls) {
@@ -138,11 +153,46 @@
     const close = buttons.get("overlay-close");
     if (close && !close.hidden && document.activeElement !== close) close.focus();
     else if (close && close.hidden && document.activeElement === close) canvas.focus();
-    readBoardButton.hidden = !onStage;
+    for (const b of [readBoardButton, statusButton, lineReadingButton]) b.hidden = !onStage;
+    // A new screen: for a player of the keyboard or a screen reader, the
+    // focus goes to its first control, not back to the page (the
+    // interstitial's close takes it, above); a pointer's player is left
+    // without a ring. Not at the start, where the player has not yet come.
+    const room = last.room;
+    if (room !== shownRoom) {
+      const from = shownRoom;
+      shownRoom = room;
+      if (from !== null && from !== "splash_room" && room !== "overlay" && order.length && !byPointer)
+        order[0].focus({ preventScroll: true });
+      showNotes();
+    }
   }
+  const ownKeys = (e) => { if (e.key === "Enter" || e.key === " ") e.stopPropagation(); };
   const readBoardButton = document.getElementById("read-board");
   readBoardButton.addEventListener("click", () => Module._qv_read_board());
-  readBoardButton.addEventListener("keydown", (e) => { if (e.key === "Enter" || e.key === " ") e.stopPropagation(); });
+  readBoardButton.addEventListener("keydown", ownKeys);
+  // "Status": the moves, the par and the time, as the S key says them.
+  const statusButton = document.getElementById("status");
+  statusButton.addEventListener("click", () => Module.ccall("qv_key", null, ["string"], ["s"]));
+  statusButton.addEventListener("keydown", ownKeys);
+  // When a turned line is read out with its new contents: after the
+  // keyboard's turns (the game's default), after every turn, or never.
+  const LINE_READING = "quorvane.lineReading";
+  const lineReadingNames = ["keyboard turns", "every turn", "off"];
+  const lineReadingButton = document.getElementById("line-reading");
+  let lineReading = 0;
+  try { lineReading = Math.max(0, lineReadingNames.indexOf(localStorage.getItem(LINE_READING))); } catch (e) { /* blocked */ }
+  function followLineReading() {
+    lineReadingButton.textContent = `Line reading: ${lineReadingNames[lineReading]}`;
+    Module._qv_set_line_reading(lineReading);
+  }
+  lineReadingButton.addEventListener("click", () => {
+    lineReading = (lineReading + 1) % lineReadingNames.length;
+    followLineReading();
+    try { localStorage.setItem(LINE_READING, lineReadingNames[lineReading]); } catch (e) { /* kept for this visit */ }
+    announce(lineReadingButton.textContent);
+  });
+  lineReadingButton.addEventListener("keydown", ownKeys);
 
   // What a screen reader is told: the newest few sentences, in a log.
   const live = document.getElementById("live");
@@ -164,14 +214,40 @@
     return parseFloat([st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft][side]) || 0;
   }
 
-  // Browsers start sound only after a touch or a click.
-  function unlockAudio() {
-    if (!audio) audio = new (window.AudioContext || window.webkitAudioContext)();
-    if (audio.state === "suspended") audio.resume();
+  // Browsers start sound only in an event they count as the player's
+  // activation (a key, a click, a pointer or a finger coming up; not a
+  // finger coming down). A sound asked for just before it, such as START's
+  // click at the press of the first tap, plays as soon as the sound starts.
+  const PENDING_MS = 1000;
+  let pending = [];
+  function activated() {
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      audio = new Context();
+      audio.addEventListener("statechange", flushSounds);
+      window.quorvane.audio = audio;
+    }
+    if (audio.state === "suspended") audio.resume().then(flushSounds, () => { /* not allowed yet */ });
+    flushSounds();
+    if (pendingShare !== null) { const text = pendingShare; pendingShare = null; shareNow(text); }
+  }
+  function flushSounds() {
+    if (!audio || audio.state !== "running") return;
+    const now = performance.now(), due = pending.filter((p) => now - p.at <= PENDING_MS);
+    pending = [];
+    for (const p of due) play(p.name);
   }
   function play(name) {
-    if (!audio || audio.state !== "running") return;
+    if (!audio || audio.state !== "running") {
+      pending.push({ name, at: performance.now() });
+      if (pending.length > 8) pending.shift();
+      return;
+    }
     if (!sounds) sounds = JSON.parse(Module.UTF8ToString(Module._qv_sounds()));
+    const played = window.quorvane.played;
+    played.push(name);
+    if (played.length > 20) played.shift();
     const t0 = audio.currentTime + 0.01;
     for (const n of sounds[name] || []) {
       const start = t0 + n.start, end = start + n.seconds;
@@ -192,6 +268,23 @@
     }
   }
 
+  // A won puzzle's line: the system's share sheet where there is one,
+  // else the clipboard. Both need the player's activation, which a finger's
+  // press is not: a press's share waits for its release.
+  let pendingShare = null;
+  function shareNow(text) {
+    if (navigator.share) {
+      navigator.share({ text }).catch(() => { /* the player closed the sheet */ });
+    } else if (navigator.clipboard) {
+      navigator.clipboard.writeText(text).catch((e) => console.warn("quorvane: could not copy:", e));
+    }
+  }
+  function share(text) {
+    if (navigator.userActivation && !navigator.userActivation.isActive) pendingShare = text;
+    else shareNow(text);
+    return navigator.share ? 0 : 1;  // copied: the control says so
+  }
+
   function vibrate() {
     if (navigator.vibrate) { try { navigator.vibrate(TURN_BUZZ_MS); } catch (e) { /* not allowed here */ } }
   }
@@ -206,12 +299,71 @@
       document.addEventListener("visibilitychange", () => {
         if (document.visibilityState === "visible") reg.update().catch(() => { /* offline: next time */ });
       });
+      // A new build waiting behind the running one (not the first install):
+      // the menu says so, and its Reload lets it take over.
+      const found = () => {
+        if (reg.waiting && navigator.serviceWorker.controller) { waitingWorker = reg.waiting; showNotes(); }
+      };
+      found();
+      reg.addEventListener("updatefound", () => {
+        const worker = reg.installing;
+        if (worker) worker.addEventListener("statechange", () => { if (worker.state === "installed") found(); });
+      });
     }).catch((e) => console.warn("quorvane: no offline mode:", e));
   }
+  let waitingWorker = null, reloading = false;
+  document.getElementById("update").addEventListener("click", () => {
+    if (!waitingWorker) return;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (!reloading) { reloading = true; location.reload(); }
+    });
+    waitingWorker.postMessage("take-over");
+  });
 
-  document.addEventListener("touchstart", unlockAudio, { passive: true });
-  document.addEventListener("mousedown", unlockAudio);
-  document.addEventListener("gesturestart", (e) => e.preventDefault());
+  // The menu's notes: a new version, the app to install where the browser
+  // offers it, and once, on iOS (which has no install prompt), how to add it.
+  const notes = document.getElementById("notes");
+  const updateNote = document.getElementById("update-note");
+  const installButton = document.getElementById("install");
+  const iosNote = document.getElementById("ios-note");
+  const IOS_HINT = "quorvane.iosHint";
+  let installPrompt = null;
+  window.addEventListener("beforeinstallprompt", (e) => {
+    e.preventDefault();  // offered from the menu instead
+    installPrompt = e;
+    showNotes();
+  });
+  window.addEventListener("appinstalled", () => { installPrompt = null; showNotes(); });
+  installButton.addEventListener("click", () => {
+    if (!installPrompt) return;
+    const p = installPrompt;
+    installPrompt = null;
+    p.prompt();
+    p.userChoice.finally(showNotes);
+  });
+  const standalone = () => matchMedia("(display-mode: standalone)").matches || navigator.standalone === true;
+  const iOS = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+              (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+  let iosHintShown = false;
+  function showNotes() {
+    const onMenu = shownRoom === "menu_room";
+    // One note at a time, the new version first: they share the menu's
+    // bottom row with the sound toggle.
+    updateNote.hidden = !waitingWorker;
+    installButton.hidden = !installPrompt || standalone() || !updateNote.hidden;
+    let ios = false;
+    if (onMenu && iOS && !standalone() && !("onbeforeinstallprompt" in window) && updateNote.hidden) {
+      try {
+        ios = iosHintShown || !localStorage.getItem(IOS_HINT);
+        if (ios && !iosHintShown) { localStorage.setItem(IOS_HINT, "shown"); iosHintShown = true; }
+      } catch (e) { ios = false; }
+    }
+    iosNote.hidden = !ios;
+    notes.hidden = !onMenu || (updateNote.hidden && installButton.hidden && iosNote.hidden);
+  }
+
+  for (const ev of ["pointerup", "touchend", "click", "keydown"])
+    window.addEventListener(ev, activated, { capture: true, passive: true });
   for (const ev of ["touchmove", "mousemove"])
     window.addEventListener(ev, (e) => {
       // From a dragging move to the picture of the animation frame after it,
@@ -229,13 +381,14 @@
   // The game starts once font 0 has loaded, so the first frame has its text.
   async function ready() {
     try {
-      const font = new FontFace("QuorvaneFont", "url(DejaVuSans-Bold.ttf)");
+      const font = new FontFace("QuorvaneFont", "url(DejaVuSans-Bold.woff2)");
       document.fonts.add(await font.load());
     } catch (e) {
       console.warn("quorvane: font 0 did not load; using the page's sans-serif", e);
     }
     followMotionSetting();
     lessMotion.addEventListener("change", followMotionSetting);
+    followLineReading();
     Module._qv_start();
     installOffline();
     // Installed, the app stays upright as its manifest asks; a browser tab
@@ -320,7 +473,11 @@
     note.hidden = !shown;
   }
 
-  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, ready, safeInset, readRecords,
+  // The first picture's speaker as the kept setting has it.
+  try { if (firstPaint && readRecords() === 1 && JSON.parse(heldRecords).muted === true) firstPaint.classList.add("muted"); }
+  catch (e) { /* no setting kept: the sound is on */ }
+
+  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
                       recordsNote };
   window.quorvane = {
@@ -334,6 +491,9 @@
     layout: () => JSON.parse(Module.UTF8ToString(Module._qv_layout())),
     ads: () => last.ads,    // the ad stand-in's panels and labels as drawn, in CSS pixels
     firstFrameMs: 0,
+    wholeFrameMs: 0,  // when the canvas first drew every part, and the page's first picture went
+    audio: null,      // the audio context, once the player's activation made it
+    played: [],       // the last sounds started, by name
     inputAt: 0,     // when the first pointer move of this animation frame came
     renderedAt: 0,  // when the last picture was drawn
     latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)

@@ -376,6 +376,7 @@ void addArt(engine::Catalogue& c) {
     addPatterns(c);
     addPill(c, "start_s", 240, 90, "#01732c");  // a lively green, yet dark enough for white text (AA)
     addPill(c, "goback_s", 220, 80, "#475569");
+    addPill(c, "share_s", 232, 72, "#475569");  // a won puzzle's Share
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);
     addBackgrounds(c);

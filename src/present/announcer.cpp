@@ -5,6 +5,7 @@
 
 #include "board/tiles.hpp"
 #include "play/patterns.hpp"
+#include "present/puzzle_view.hpp"
 
 namespace present {
 
@@ -23,9 +24,14 @@ std::string turnText(const core::Turn& t) {
     return std::string(t.row ? "Row " : "Column ") + std::to_string(t.line) + " turned " + wayText(t) + ".";
 }
 
+// A par as it is said: "Par 5", or "Par at most 14" where only the best known is.
+std::string parWords(int moves, bool proved) {
+    return (proved ? "Par " : "Par at most ") + std::to_string(moves);
+}
+
 }  // namespace
 
-std::vector<std::string> Announcer::observe() {
+std::vector<std::string> Announcer::observe(bool readTurnedLine) {
     std::vector<std::string> out;
     const core::Puzzle& p = game_.puzzle;
     if (game_.engine.room() != room_) {
@@ -34,17 +40,25 @@ std::vector<std::string> Announcer::observe() {
     }
     if (p.begun != begun_) {
         begun_ = p.begun;
-        out.push_back("New puzzle. " + goalText(game_) + ".");
+        std::string s = "New puzzle. " + goalText(game_) + ".";
+        if (const auto par = p.par()) s += " " + parWords(par->moves, par->proved) + ".";
+        out.push_back(std::move(s));
     }
     if (p.linesTurned != turned_) {
         turned_ = p.linesTurned;
-        if (p.running() || p.lastWin) out.push_back(turnText(p.lastTurned));
+        if (p.running() || p.lastWin) {
+            std::string s = turnText(p.lastTurned);
+            // What the line holds now, for a player who cannot see it.
+            if (readTurnedLine) s += " " + lineText(game_, p.lastTurned.row, p.lastTurned.line);
+            out.push_back(std::move(s));
+        }
     }
     if (p.recordsRevision != records_) {
         records_ = p.recordsRevision;
         if (const auto& w = p.lastWin) {
             std::string s = "Solved in " + std::to_string(w->seconds) + (w->seconds == 1 ? " second" : " seconds") +
                             " with " + std::to_string(w->moves) + (w->moves == 1 ? " move." : " moves.");
+            if (w->par) s += " " + parWords(*w->par, w->parProved) + ": " + againstPar(*w) + ".";
             if (w->bestTime) s += " A best time.";
             if (w->fewestMoves) s += " Fewest moves yet.";
             out.push_back(std::move(s));

@@ -14,8 +14,9 @@ class Announcer {
 public:
     explicit Announcer(const core::Game& game) : game_(game) {}
     // What happened since the last call, one sentence each (none at first
-    // for what was already so, but the screen shown).
-    std::vector<std::string> observe();
+    // for what was already so, but the screen shown). With `readTurnedLine`
+    // a turn is said with what its line holds now.
+    std::vector<std::string> observe(bool readTurnedLine = false);
 
 private:
     const core::Game& game_;

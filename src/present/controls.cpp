@@ -1,4 +1,5 @@
 #include "present/controls.hpp"
+#include "present/words.hpp"
 
 #include "core/stages.hpp"
 #include "present/coach.hpp"
@@ -15,8 +16,7 @@ std::vector<Control> controlsShown(const core::Game& game, bool muted) {
     };
     const std::string& room = game.engine.room();
     for (const core::StageDef& s : core::kStages)
-        add(s.menuButton, std::string("stage-") + s.label,
-            std::to_string(s.size) + " by " + std::to_string(s.size) + " puzzle");
+        add(s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[std::size_t(s.stage)]));
     if (const core::StageDef* stage = core::stageOfRoom(room)) {
         add(stage->startButton, "start", "Start");
         add("go_back_o", "back", "Go back");

@@ -13,7 +13,8 @@ namespace {
 
 std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : " moves"); }
 
-// How the moves of a win stand against par.
+}  // namespace
+
 std::string againstPar(const core::WinSummary& w) {
     if (!w.par) return {};
     const long over = w.moves - *w.par;
@@ -22,8 +23,6 @@ std::string againstPar(const core::WinSummary& w) {
     if (over <= 0) return "in par";
     return std::to_string(over) + " over par";
 }
-
-}  // namespace
 
 std::string timeText(long s) {
     if (s < 60) return std::to_string(s) + " s";

@@ -30,6 +30,10 @@ inline constexpr const char* kRecordsSprite = "records_s";
 inline constexpr engine::Rect kUndoControl{8, 1200, 80, 1272};
 inline constexpr engine::Rect kRestartControl{88, 1200, 160, 1272};
 inline constexpr const char* kUndoSprite = "undo_s";
+// A won puzzle's Share control, and its picture: in the bottom-left corner
+// where undo, restart and hint stood while it ran (see kHintControl).
+inline constexpr engine::Rect kShareControl{8, 1200, 240, 1272};
+inline constexpr const char* kShareSprite = "share_s";
 inline constexpr const char* kRestartSprite = "restart_s";
 
 // True when the undo, restart and hint controls are on screen: a puzzle
@@ -37,6 +41,9 @@ inline constexpr const char* kRestartSprite = "restart_s";
 bool puzzleControlsShown(const core::Game& game);
 // "par 5", or "par ≤ 14" where only the best known is.
 std::string parText(const core::Par& par);
+// How a win's moves stand against its par: "in par", "2 over par", "with
+// a hint"; empty without a par.
+std::string againstPar(const core::WinSummary& w);
 // A time as the player reads it: "45 s" under a minute, "1:05" from one on.
 std::string timeText(long seconds);
 // Where a stage's move count stands in the room (the layout places it

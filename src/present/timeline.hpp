@@ -74,5 +74,7 @@ inline constexpr double kCardBeforeAdMs = 1500;
 // Under reduced motion the flash is a glow toward white, at most this much
 // of 255, rising and falling over kFlashMs.
 inline constexpr int kFlashGlow = 150;
+// How long the Share control says "Copied" after a copy.
+inline constexpr double kCopiedMs = 2000;
 
 }  // namespace present

@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "play/undo.hpp"
+#include "present/words.hpp"
 
 namespace session {
 
@@ -41,12 +42,10 @@ Session::Session(core::Game& game, Options options, double nowMs)
                 chimeDue_ = true;  // with the colours, after the flash
                 return;
             }
-            if (!muted_) options_.sound(name);
+            if (!muted_ && soundUnlocked_) options_.sound(name);
         };
-    if (options_.soundAfterGesture) {
-        soundUnlocked_ = false;
-        muted_ = true;
-    }
+    // Sound waits for the first gesture; the toggle shows the setting all along.
+    if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
     linesFelt_ = game_.puzzle.linesTurned;
 }
@@ -71,6 +70,7 @@ long Session::quietFrames() const {
 }
 
 int Session::advance(double nowMs) {
+    lastMs_ = nowMs;
     // Frames slept through because nothing was due are all run on waking, so
     // the next alarm falls on its own frame; beyond the catch-up limit, only
     // frames that change nothing are let go.
@@ -97,7 +97,8 @@ int Session::advance(double nowMs) {
 }
 
 void Session::sayNews() {
-    for (std::string& s : announcer_.observe()) say(std::move(s));
+    const bool readLine = lineReading_ == LineReading::Always || (lineReading_ == LineReading::Keys && turnByKey_);
+    for (std::string& s : announcer_.observe(readLine)) say(std::move(s));
     if (coach_.revision() != coachSaid_) {
         coachSaid_ = coach_.revision();
         if (game_.puzzle.hint) motion_.skipTutorial();  // the mark shows the way now; its line stands there
@@ -117,6 +118,7 @@ double Session::untilNextMs(double nowMs) const {
 
 void Session::step(double nowMs) {
     stirred_ = false;
+    lastMs_ = nowMs;
     game_.engine.step();
     frameWork(nowMs);
 }
@@ -134,9 +136,9 @@ void Session::frameWork(double nowMs) {
     // when the player turned the sound off.
     if (game_.puzzle.linesTurned != linesFelt_) {
         linesFelt_ = game_.puzzle.linesTurned;
-        if (!muted_ && options_.sound) options_.sound(present::kTurnSound);
-        if (!muted_ && options_.feel) options_.feel();
-    } else if (motion_.springs() != springsHeard_ && !muted_ && options_.sound) {
+        if (!muted_ && soundUnlocked_ && options_.sound) options_.sound(present::kTurnSound);
+        if (!muted_ && soundUnlocked_ && options_.feel) options_.feel();
+    } else if (motion_.springs() != springsHeard_ && !muted_ && soundUnlocked_ && options_.sound) {
         options_.sound(present::kSpringSound);
     }
     springsHeard_ = motion_.springs();
@@ -190,7 +192,7 @@ void Session::followChime(double nowMs) {
     if (nowMs < chimeAtMs_) return;
     chimeDue_ = false;
     chimeAtMs_ = -1;
-    if (!muted_ && options_.sound) options_.sound(kWinChime);
+    if (!muted_ && soundUnlocked_ && options_.sound) options_.sound(kWinChime);
 }
 
 // --- input -------------------------------------------------------------------------
@@ -236,11 +238,7 @@ present::Clip Session::target(const present::Control& c) const {
     return {box.left - growX, box.top - growY, box.right + growX, box.bottom + growY};
 }
 
-void Session::unlockSound() {
-    if (soundUnlocked_) return;
-    soundUnlocked_ = true;
-    setMuted(savedMuted_);
-}
+void Session::unlockSound() { soundUnlocked_ = true; }
 
 void Session::press(double x, double y, double nowMs) {
     stirred_ = true;
@@ -258,7 +256,8 @@ void Session::release(double x, double y, double nowMs) {
 }
 
 void Session::pressAt(double x, double y, double nowMs) {
-    unlockSound();  // a press on the toggle itself flips it after
+    unlockSound();
+    turnByKey_ = false;
     if (followAd(nowMs, true)) return;  // the tap opens the interstitial held back
     if (const Overlay* o = overlay()) {
         const_cast<Overlay*>(o)->press(x, y, screen_.width, screen_.insetTop, screen_.insetRight);
@@ -403,6 +402,7 @@ void Session::setMuted(bool m) {
 void Session::activate(const present::Control& c, double nowMs) {
     pressedAt_ = c.middle(), pressedMs_ = nowMs;
     if (c.id == "sound") flipMute();
+    else if (c.id == "share") share(nowMs);
     else if (c.id == "undo") undo();
     else if (c.id == "restart") restart();
     else if (c.id == "hint") game_.puzzle.askHint();
@@ -412,6 +412,7 @@ void Session::activate(const present::Control& c, double nowMs) {
 void Session::pressControl(const std::string& id, double nowMs) {
     stirred_ = true;
     unlockSound();
+    turnByKey_ = true;  // the page's buttons: the keyboard's or a screen reader's
     if (followAd(nowMs, true)) return;
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
         if (id == "overlay-close") o->close();
@@ -469,6 +470,7 @@ bool Session::key(Key k, double nowMs) {
         case Key::TurnUp:
         case Key::TurnDown:
             if (const std::optional<Swipe> s = keys_.turn(arrow(k), game_)) {
+                turnByKey_ = true;
                 game_.engine.pointer(engine::PointerKind::Press, s->press);
                 game_.engine.pointer(engine::PointerKind::Release, s->release);
             }
@@ -483,8 +485,11 @@ bool Session::key(Key k, double nowMs) {
             break;
         case Key::Mute: flipMute(); return true;
         case Key::Hint: game_.puzzle.askHint(); return true;
-        case Key::Undo: undo(); return true;
-        case Key::Redo: redo(); return true;
+        case Key::Undo: turnByKey_ = true; undo(); return true;
+        case Key::Redo: turnByKey_ = true; redo(); return true;
+        case Key::Status:
+            say(present::statusText(game_));
+            return true;
         case Key::ReadBoard:
             if (const std::string board = present::boardText(game_); !board.empty())
                 say(present::goalText(game_) + ". " + board);
@@ -507,7 +512,25 @@ bool Session::key(Key k, double nowMs) {
 
 std::vector<present::Control> Session::controls() const {
     if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}}};
-    return present::controlsShown(game_, muted_);
+    std::vector<present::Control> out = present::controlsShown(game_, muted_);
+    if (shareShown(lastMs_))  // before the sound toggle, which comes last
+        out.insert(out.end() - 1, {"share", copiedShown(lastMs_) ? "Copied" : "Share", present::kShareControl});
+    return out;
+}
+
+bool Session::shareShown(double nowMs) const {
+    return options_.share && puzzleView_.cardShown(nowMs) && !puzzleView_.moving(nowMs) && !overlay();
+}
+
+bool Session::copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
+
+void Session::share(double nowMs) {
+    const auto& win = game_.puzzle.lastWin;
+    if (!win || !options_.share) return;
+    if (options_.share(present::shareText(*win, options_.address))) {
+        copiedMs_ = nowMs;
+        say("Copied");
+    }
 }
 
 int Session::buttonAt(engine::Point at) const {
@@ -549,6 +572,8 @@ Changes Session::changes(double nowMs) const {
     c.coach = coach_.revision();
     c.ads = options_.ads ? options_.ads->revision() : -1;
     c.overlay = overlay() != nullptr;
+    c.share = shareShown(nowMs);
+    c.copied = c.share && copiedShown(nowMs);
     return c;
 }
 
@@ -578,6 +603,12 @@ present::Picture Session::peek(double nowMs) const {
     coach_.addTo(picture, nowMs);
     if (overlay()) return picture;  // nothing under it answers the pointer or the keys
     present::addSoundToggle(picture, muted_);
+    if (shareShown(nowMs)) {  // a pill with its word, as the game's buttons draw theirs
+        const engine::Rect& b = present::kShareControl;
+        const int mid = (b.left + b.right) / 2, originY = b.top + (b.bottom - b.top) / 2 + 7;
+        picture.push_back(present::Sprite{present::kShareSprite, 0, double(mid), double(originY), std::nullopt, 0});
+        picture.push_back(engine::TextDraw{copiedShown(nowMs) ? "Copied" : "Share", mid, originY - 25});
+    }
     keys_.decorate(picture, game_, controls());
     present::addButtonFeedback(picture, game_.catalogue, gesture_.down() ? std::nullopt : hover_,
                                pressedLook(nowMs) ? std::optional(pressedAt_) : std::nullopt);
@@ -585,6 +616,7 @@ present::Picture Session::peek(double nowMs) const {
 }
 
 present::Picture Session::picture(double nowMs) {
+    lastMs_ = nowMs;
     shown_ = changes(nowMs);
     shownOnce_ = true;
     wasMoving_ = motion_.moving(nowMs);
@@ -599,16 +631,12 @@ void Session::say(std::string text) {
 void Session::load(const Saved& saved) {
     stirred_ = true;
     game_.puzzle.records = saved.records;
-    savedMuted_ = saved.muted;
-    if (soundUnlocked_) setMuted(saved.muted);
+    setMuted(saved.muted);
     savedRecords_ = game_.puzzle.recordsRevision;
     keptMuted_ = saved.muted;
 }
 
 std::optional<Saved> Session::takeSave() {
-    // Before the first gesture the page is muted because the browser wants
-    // it, not the player: that is not a setting to keep.
-    if (!soundUnlocked_) return std::nullopt;
     if (game_.puzzle.recordsRevision == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
     savedRecords_ = game_.puzzle.recordsRevision;
     keptMuted_ = muted_;

@@ -26,7 +26,7 @@ namespace session {
 // What a key does. Every backend names its keys as the session does (see
 // kKeyBindings) and the session maps them.
 enum class Key {
-    Back, Start, Mute, Undo, Redo, Hint, ReadBoard,
+    Back, Start, Mute, Undo, Redo, Hint, ReadBoard, Status,
     Left, Right, Up, Down, TurnLeft, TurnRight, TurnUp, TurnDown,
     Tab, BackTab, Enter,
     Quit  // the window's own: the session leaves it to the backend
@@ -46,7 +46,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {"tab", 1, 0, Key::BackTab},     {"enter", -1, -1, Key::Enter},    {"space", -1, -1, Key::Start},
     {"escape", -1, -1, Key::Back},    {"m", -1, 0, Key::Mute},          {"u", -1, 0, Key::Undo},
     {"r", -1, 0, Key::Redo},          {"z", 0, 1, Key::Undo},           {"z", 1, 1, Key::Redo},
-    {"h", -1, 0, Key::Hint},          {"b", -1, 0, Key::ReadBoard},     {"q", -1, 1, Key::Quit},
+    {"h", -1, 0, Key::Hint},          {"b", -1, 0, Key::ReadBoard},     {"s", -1, 0, Key::Status},
+    {"q", -1, 1, Key::Quit},
 };
 std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl);
 
@@ -77,6 +78,8 @@ struct Changes {
     long coach = 0;
     int ads = -1;       // the stand-in ad service's pictures
     bool overlay = false;
+    bool share = false;   // the win card's Share control shown
+    bool copied = false;  // its "Copied" shown
     bool operator==(const Changes&) const = default;
 };
 
@@ -114,7 +117,16 @@ public:
         std::function<void(const std::string&)> say;
         // Told when a line turned and the sound is on (a phone buzzes).
         std::function<void()> feel;
+        // Hands a won puzzle's line to the system to send or copy (the win
+        // card's Share control; none: no such control); true when it was
+        // copied, which the control then says.
+        std::function<bool(const std::string&)> share;
+        // The game's address, put after a shared result (none on the desktop).
+        std::string address;
     };
+    // When a turned line is read out with its new contents: after the
+    // keyboard's turns (the default), after every turn, or never.
+    enum class LineReading { Keys, Always, Off };
     Session(core::Game& game, Options options, double nowMs);
     ~Session();
     Session(const Session&) = delete;
@@ -197,6 +209,8 @@ public:
     bool muted() const { return muted_; }
     void setMuted(bool muted);
     void setReducedMotion(bool reduced);
+    void setLineReading(LineReading r) { lineReading_ = r; }
+    LineReading lineReading() const { return lineReading_; }
 
 private:
     void frameWork(double nowMs);
@@ -209,6 +223,10 @@ private:
     void activate(const present::Control& c, double nowMs);
     void flipMute();
     void unlockSound();
+    // The won puzzle's Share control, while the win card stands at rest.
+    bool shareShown(double nowMs) const;
+    bool copiedShown(double nowMs) const;
+    void share(double nowMs);
     void followOverlay(double nowMs);
     // Holds a newly shown interstitial back while a win's card is read,
     // and opens it when its time comes; true when `tapped` opened it.
@@ -252,9 +270,12 @@ private:
     double pressedMs_ = -1e18;
     bool pressing_ = false;
 
-    bool muted_ = false;
-    bool savedMuted_ = false;
-    bool soundUnlocked_ = true;
+    bool muted_ = false;          // the player's setting, shown from the first frame
+    bool soundUnlocked_ = true;   // false until the first gesture where sound waits for one
+    double lastMs_ = 0;           // the time of the last frame or picture
+    double copiedMs_ = -1e18;     // when Share last copied
+    LineReading lineReading_ = LineReading::Keys;
+    bool turnByKey_ = false;      // the last turn came from the keys
     long toggles_ = 0;
     long savedRecords_ = 0;
     bool keptMuted_ = false;

@@ -18,7 +18,7 @@ import fs from "node:fs";
 import os from "node:os";
 import crypto from "node:crypto";
 import zlib from "node:zlib";
-import { execFileSync } from "node:child_process";
+import { execFile, execFileSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -27,7 +27,7 @@ const site = path.resolve(process.argv[2] || path.join(here, "../../build-web/si
 const shot = path.resolve(process.argv[3] || path.join(here, "../../build-web/web_test.png"));
 const ROOM_W = 720, ROOM_H = 1280;
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".svg": "image/svg+xml", ".ttf": "font/ttf", ".png": "image/png",
+                ".svg": "image/svg+xml", ".woff2": "font/woff2", ".png": "image/png",
                 ".webmanifest": "application/manifest+json" };
 
 let failures = 0, passes = 0;
@@ -396,6 +396,16 @@ async function offlineApp() {
       check(`manifest: ${icon.src} is ${icon.sizes}`, size === icon.sizes, size);
     }
     check("manifest: a maskable icon", manifest.icons.some((i) => i.purpose === "maskable"));
+    check("manifest: categories and language", manifest.categories.includes("games") && manifest.lang === "en",
+          JSON.stringify({ categories: manifest.categories, lang: manifest.lang }));
+    check("manifest: a phone's screenshot", (manifest.screenshots || []).some((x) => x.form_factor === "narrow"),
+          JSON.stringify(manifest.screenshots));
+    for (const x of manifest.screenshots || []) {
+      const size = pngSize(await get(x.src));
+      check(`manifest: ${x.src} is ${x.sizes}, upright`, size === x.sizes && x.label &&
+            Number(size.split("x")[1]) > Number(size.split("x")[0]), size);
+    }
+    check("favicon: a PNG beside the SVG", pngSize(await get("favicon-32.png")) === "32x32");
     check("touch icon: 180x180", pngSize(await get("apple-touch-icon.png")) === "180x180");
 
     host.counter.bytes = 0;
@@ -409,18 +419,35 @@ async function offlineApp() {
     check("installable: no installability errors", installability.length === 0, JSON.stringify(installability));
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
-    check("first visit: at most 175 KB transferred, icons and worker included", transferred <= 175 * 1024,
+    check("first visit: at most 160 KB transferred, icons and worker included", transferred <= 160 * 1024,
           `${transferred} bytes`);
 
-    const frames = [];
-    for (let i = 0; i < 5; i++) {
-      await page.goto(host.url);
-      await page.waitForFunction(() => window.quorvane && window.quorvane.firstFrameMs > 0, null, { timeout: 20000 });
-      frames.push(await page.evaluate(() => window.quorvane.firstFrameMs));
-    }
-    frames.sort((a, b) => a - b);
-    console.log(`offline app: first visit ${(transferred / 1024).toFixed(1)} KB transferred (gzip); ` +
-                `cached launch, first frame ${frames[2].toFixed(0)} ms after navigation (median of 5)`);
+    // A cached launch: the first picture of the game (the page's own, the
+    // splash as the game draws it) and the canvas's first whole frame, in
+    // milliseconds from navigation; then with the CPU slowed 4 times.
+    // Printed against their budgets (100 ms, and 400 ms slowed), as figures:
+    // a shared machine's timing is no pass or fail.
+    const launch = async () => {
+      const runs = [];
+      for (let i = 0; i < 5; i++) {
+        await page.goto(host.url);
+        await page.waitForFunction(() => window.quorvane && window.quorvane.wholeFrameMs > 0, null, { timeout: 20000 });
+        runs.push(await page.evaluate(() => ({
+          picture: performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? NaN,
+          whole: window.quorvane.wholeFrameMs })));
+      }
+      const median = (k) => runs.map((r) => r[k]).sort((a, b) => a - b)[2];
+      return { picture: median("picture"), whole: median("whole") };
+    };
+    const cached = await launch();
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    const slowed = await launch();
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    check("cached launch: a first picture is painted", cached.picture > 0 && slowed.picture > 0, JSON.stringify({ cached, slowed }));
+    console.log(`offline app: first visit ${(transferred / 1024).toFixed(1)} KB transferred (gzip, budget 160 KB); ` +
+                `cached launch (median of 5): first picture ${cached.picture.toFixed(0)} ms after navigation ` +
+                `(budget 100 ms), the canvas's first whole frame ${cached.whole.toFixed(0)} ms; with the CPU slowed 4x ` +
+                `${slowed.picture.toFixed(0)} ms (budget 400 ms) and ${slowed.whole.toFixed(0)} ms`);
 
     // No network at all: the game starts and plays.
     await context.setOffline(true);
@@ -487,15 +514,36 @@ async function offlineApp() {
     check("update: found and installed beside the running game", waiting === "installed", waiting);
     check("update: a new build", build !== oldBuild);
     check("update: the running game goes on", (await page.evaluate(() => window.quorvane.state().puzzle.running)));
-    await page.close();
-    await new Promise((r) => setTimeout(r, 500));
-    const next = await context.newPage();
-    next.on("pageerror", (e) => errors.push(String(e)));
-    await next.goto(host.url);
+    await page.waitForTimeout(300);
+    const noteShown = () => page.evaluate(() => !document.getElementById("notes").hidden &&
+                                                !document.getElementById("update-note").hidden);
+    check("update: never told during a puzzle", !(await noteShown()));
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 });
+    await page.waitForTimeout(200);
+    check("update: the menu says a new version is ready", await noteShown() &&
+          (await page.locator("#update-note").innerText()).startsWith("A new version is ready"));
+    await page.screenshot({ path: shot.replace(/\.png$/, "-notes.png") });
+    const scan = await new AxeBuilder({ page }).analyze();
+    const serious = scan.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+    check("accessibility scan (menu with its notes): no serious or critical violations", serious.length === 0,
+          serious.map((v) => `${v.id}: ${v.help}`).join("; "));
+    // Its Reload: the waiting build takes over and the page comes back in it.
+    await Promise.all([page.waitForEvent("load", { timeout: 10000 }), page.click("#update")]);
+    const next = page;
     await next.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
                                { timeout: 20000 });
     const script = await next.evaluate(() => fetch("game.js").then((r) => r.text()));
-    check("update: the next launch serves the new file", script.includes("// rebuilt"));
+    const after = await next.evaluate(async () => ({ note: document.getElementById("update-note").hidden,
+                                                       waiting: !!(await navigator.serviceWorker.getRegistration()).waiting }));
+    check("update: Reload loads the new build, and nothing waits after it",
+          script.includes("// rebuilt") && after.note && !after.waiting,
+          JSON.stringify({ rebuilt: script.includes("// rebuilt"), ...after }));
+    // The browser offers to install the app here: so does the menu.
+    const install = await next.waitForFunction(() => !document.getElementById("install").hidden &&
+                                                      !document.getElementById("notes").hidden, null, { timeout: 5000 })
+      .then(() => true, () => false);
+    check("install: the menu offers Install where the browser does", install);
     const keys = await next.evaluate(() => caches.keys());
     check("update: the old cache is gone", JSON.stringify(keys) === JSON.stringify([`quorvane-/-${build}`]),
           JSON.stringify(keys));
@@ -628,6 +676,251 @@ async function layoutFits() {
     }
     await context.close();
   }
+}
+
+// Records every Content-Security-Policy violation the page reports.
+const watchPolicy = (context) => context.addInitScript(() => {
+  window.violations = [];
+  document.addEventListener("securitypolicyviolation", (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+});
+
+// The finished page: sound for every player from their first activation,
+// the speaker showing the kept setting, zoom not blocked, the page started
+// under its Content-Security-Policy, its first paint the game's own
+// picture, and Share copying the result.
+async function pageFinish() {
+  const errors = [];
+  const open = async (context, address = url) => {
+    const page = await context.newPage();
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(address);
+    await page.waitForFunction(() => window.quorvane && window.quorvane.wholeFrameMs > 0 &&
+                                     window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+    return page;
+  };
+  const button = (page, label) => page.waitForFunction((l) => [...document.querySelectorAll("button.control")]
+    .some((b) => !b.hidden && b.textContent === l), label, { timeout: 5000 }).then(() => true, () => false);
+
+  // The keyboard: a key is an activation, and makes the sound.
+  {
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    await watchPolicy(context);
+    const page = await open(context);
+    const head = await page.evaluate(() => ({
+      viewport: document.querySelector('meta[name="viewport"]').content,
+      policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content || "" }));
+    check("zoom: the viewport blocks no zoom", !/maximum-scale|user-scalable/.test(head.viewport), head.viewport);
+    check("policy: a Content-Security-Policy with scripts from the page and the style by its hash",
+          /default-src 'self'/.test(head.policy) && /script-src 'self' 'wasm-unsafe-eval'/.test(head.policy) &&
+          /style-src [^;]*'sha256-/.test(head.policy) && /object-src 'none'/.test(head.policy) &&
+          /base-uri 'none'/.test(head.policy), head.policy);
+    check("sound: no audio before the player's activation", await page.evaluate(() => window.quorvane.audio === null));
+    await page.keyboard.press("Tab");
+    const state = await page.waitForFunction(() => window.quorvane.audio && window.quorvane.audio.state === "running",
+                                             null, { timeout: 5000 }).then(() => "running", () => "not running");
+    check("sound: a key starts the audio", state === "running", state);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+    await button(page, "Start");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.quorvane.played.includes("click_s"), null, { timeout: 5000 }).catch(() => {});
+    check("sound: START from the keyboard sounds", await page.evaluate(() => window.quorvane.played.includes("click_s")),
+          JSON.stringify(await page.evaluate(() => window.quorvane.played)));
+    check("policy: the page ran under it with no violation", (await page.evaluate(() => window.violations)).length === 0,
+          JSON.stringify(await page.evaluate(() => window.violations)));
+    await context.close();
+  }
+
+  // A phone: the speaker shows the kept setting from the first frame, one
+  // tap flips exactly that; the first tap of all (START here) sounds.
+  for (const muted of [false, true]) {
+    const vp = { width: 390, height: 844 };
+    const context = await browser.newContext({ viewport: vp, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await watchPolicy(context);
+    await context.addInitScript((m) => {
+      if (!sessionStorage.getItem("set")) {
+        localStorage.setItem("quorvane.records", JSON.stringify({ version: 1, muted: m, stages: {} }));
+        sessionStorage.setItem("set", "1");
+      }
+    }, muted);
+    const warnings = [];
+    context.on("console", (m) => { if (/AudioContext/.test(m.text())) warnings.push(m.text()); });
+    const page = await open(context, url + "?ads=off");
+    const kept = muted ? "Sound off" : "Sound on";
+    check(`speaker (kept ${kept}): shown before any gesture`, await button(page, kept));
+    const ops = await touch(page, context, vp);
+    if (!muted) {
+      // To the stage without a gesture (as a screen reader's button), then
+      // the first tap of all on START.
+      await page.evaluate(() => Module.ccall("qv_control", null, ["string"], ["stage-3x3"]));
+      await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+      await button(page, "Start");
+      check("sound: still none before the first tap", await page.evaluate(() => window.quorvane.audio === null));
+      await ops.tap(350, 980);
+      await page.waitForFunction(() => window.quorvane.played.includes("click_s"), null, { timeout: 5000 }).catch(() => {});
+      check("sound: the first tap's own sound plays", await page.evaluate(() =>
+        window.quorvane.played.includes("click_s") && window.quorvane.audio.state === "running"),
+            JSON.stringify(await page.evaluate(() => window.quorvane.played)));
+    }
+    await ops.tap(676, 1236);  // the speaker
+    const flipped = muted ? "Sound on" : "Sound off";
+    check(`speaker (kept ${kept}): one tap shows ${flipped}`, await button(page, flipped));
+    await page.waitForTimeout(100);
+    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records")));
+    check(`speaker (kept ${kept}): one tap keeps the other setting`, stored.muted === !muted, JSON.stringify(stored));
+    check("sound: no warning of an audio context made too early", warnings.length === 0, warnings.join("; "));
+    check("policy: no violation on a phone", (await page.evaluate(() => window.violations)).length === 0,
+          JSON.stringify(await page.evaluate(() => window.violations)));
+    await context.close();
+  }
+
+  // The first paint: the page's HTML alone against the canvas's first whole
+  // frame (still the splash), pixel by pixel.
+  {
+    const vp = { width: 390, height: 844 };
+    const plain = await browser.newContext({ viewport: vp, javaScriptEnabled: false });
+    const p0 = await plain.newPage();
+    await p0.goto(url);
+    const html = await p0.screenshot();
+    await plain.close();
+    const context = await browser.newContext({ viewport: vp });
+    const page = await context.newPage();
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(url);
+    await page.waitForFunction(() => window.quorvane && window.quorvane.wholeFrameMs > 0, null, { timeout: 20000 });
+    const room = await page.evaluate(() => window.quorvane.state().room);
+    const game = await page.screenshot();
+    const blank = await context.newPage();  // outside the game's policy, which allows no data: fetch
+    const diff = await blank.evaluate(async ([a, b]) => {
+      const pixels = async (png) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height), g = c.getContext("2d");
+        g.drawImage(bitmap, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      let far = 0, sum = 0;
+      for (let i = 0; i < p.length; i += 4) {
+        const d = Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]), Math.abs(p[i + 2] - q[i + 2]));
+        sum += d;
+        if (d > 32) far++;
+      }
+      return { far: far / (p.length / 4), mean: sum / (p.length / 4) };
+    }, [html.toString("base64"), game.toString("base64")]).catch((e) => ({ far: 1, mean: 255, error: String(e) }));
+    console.log(`first paint: ${(diff.far * 100).toFixed(2)}% of pixels differ by more than 32 levels from the ` +
+                `game's first frame, ${diff.mean.toFixed(2)} levels on average`);
+    check("first paint: the HTML's picture is the game's first frame", room === "splash_room" && diff.far <= 0.005 &&
+          diff.mean <= 1.5, JSON.stringify({ room, ...diff }));
+    await context.close();
+  }
+
+  // Share: on a won puzzle's screen, onto the clipboard where there is no
+  // share sheet, with "Copied" after.
+  {
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 },
+                                               permissions: ["clipboard-read", "clipboard-write"] });
+    await watchPolicy(context);
+    await context.addInitScript(() => { delete Navigator.prototype.share; });
+    const page = await open(context, url + "?ads=off");
+    const key = async (k) => { await page.keyboard.press(k); await page.waitForTimeout(60); };
+    await key("Tab");
+    await key("Enter");
+    await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+    check("share: a 3x3 puzzle won", await winByKeys(page, key));
+    const said = await page.evaluate(() => [...document.querySelectorAll("#live p")].map((p) => p.textContent));
+    const par = (said.find((t) => t.startsWith("Solved in")) || "").match(/ Par (\d+): /)?.[1];
+    check("share: the control comes with the win card", await button(page, "Share"));
+    const s = await page.evaluate(() => window.quorvane.state());
+    await page.screenshot({ path: shot.replace(/\.png$/, "-share.png") });
+    await page.evaluate(() => [...document.querySelectorAll("button.control")].find((b) => b.textContent === "Share").focus());
+    await key("Enter");
+    const copied = await page.evaluate(() => navigator.clipboard.readText()).catch((e) => String(e));
+    const time = `0:${String(s.global.time1).padStart(2, "0")}`;
+    const expected = `Quorvane 3x3 \u00b7 ${s.puzzle.moves} moves (par ${par}) \u00b7 ${time} ${url}`;
+    check("share: the result is on the clipboard", copied === expected, JSON.stringify({ copied, expected }));
+    check("share: the control says Copied", await button(page, "Copied"));
+    check("policy: no violation through a win", (await page.evaluate(() => window.violations)).length === 0,
+          JSON.stringify(await page.evaluate(() => window.violations)));
+    await context.close();
+  }
+  // Forced colours (Windows high contrast): the game as it is, no label of
+  // the page's buttons painted over it; the focused one shows its outline.
+  {
+    const shots = {};
+    for (const forcedColors of ["none", "active"]) {
+      const context = await browser.newContext({ viewport: { width: 450, height: 800 }, forcedColors });
+      const page = await open(context, url + "?ads=off");
+      await page.mouse.move(0, 0);
+      await page.waitForTimeout(200);
+      shots[forcedColors] = (await page.screenshot()).toString("base64");
+      if (forcedColors === "active") {
+        await page.keyboard.press("Tab");
+        await page.waitForTimeout(100);
+        shots.focused = (await page.screenshot()).toString("base64");
+      }
+      await context.close();
+    }
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    const blank = await context.newPage();
+    const share = await blank.evaluate(async ([a, b, c]) => {
+      const pixels = async (png) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+        const cv = new OffscreenCanvas(bitmap.width, bitmap.height), g = cv.getContext("2d");
+        g.drawImage(bitmap, 0, 0);
+        return g.getImageData(0, 0, cv.width, cv.height).data;
+      };
+      const [p, q, r] = [await pixels(a), await pixels(b), await pixels(c)];
+      const differ = (x, y) => {
+        let n = 0;
+        for (let i = 0; i < x.length; i += 4)
+          if (Math.max(Math.abs(x[i] - y[i]), Math.abs(x[i + 1] - y[i + 1]), Math.abs(x[i + 2] - y[i + 2])) > 32) n++;
+        return n / (x.length / 4);
+      };
+      return { forced: differ(p, q), focus: differ(q, r) };
+    }, [shots.none, shots.active, shots.focused]);
+    check("forced colours: the game drawn as it is, no hidden label shown", share.forced <= 0.001, JSON.stringify(share));
+    check("forced colours: the focused control shows its outline", share.focus > 0.001, JSON.stringify(share));
+    await context.close();
+  }
+
+  // iOS, which offers no install prompt: the menu says once how to add the app.
+  {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
+      userAgent: "Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) " +
+                 "Version/17.5 Mobile/15E148 Safari/604.1" });
+    await context.addInitScript(() => { delete Window.prototype.onbeforeinstallprompt; delete window.onbeforeinstallprompt; });
+    const page = await open(context, url + "?ads=off");
+    const hint = () => page.evaluate(() => !document.getElementById("notes").hidden &&
+                                          !document.getElementById("ios-note").hidden &&
+                                          document.getElementById("ios-note").textContent);
+    check("install on iOS: the menu says how, once", (await hint()) === "Add to Home Screen from the Share menu",
+          String(await hint()));
+    await page.reload();
+    await page.waitForFunction(() => window.quorvane && window.quorvane.wholeFrameMs > 0 &&
+                                     window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+    check("install on iOS: not again", (await hint()) === false, String(await hint()));
+    await context.close();
+  }
+  check("finished page: no page errors", errors.length === 0, errors.join("; "));
+}
+
+// Lighthouse (from npm) on the page as a phone loads it: accessibility
+// must score 100; best practices and SEO are printed.
+async function lighthouseAudit() {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-lighthouse-")), "report.json");
+  // Run beside this process's server, which must go on answering it.
+  await new Promise((resolve, reject) => execFile(process.execPath, [path.join(here, "node_modules/lighthouse/cli/index.js"),
+    url, "--only-categories=accessibility,best-practices,seo", "--output=json", `--output-path=${out}`, "--quiet",
+    "--chrome-flags=--headless=new --no-sandbox"], { env: { ...process.env, CHROME_PATH: "/usr/bin/chromium" },
+    timeout: 120000 }, (e) => (e ? reject(e) : resolve())));
+  const report = JSON.parse(fs.readFileSync(out, "utf8"));
+  fs.rmSync(path.dirname(out), { recursive: true, force: true });
+  const score = (k) => Math.round((report.categories[k]?.score ?? 0) * 100);
+  const failing = Object.values(report.audits).filter((a) => a.score !== null && a.score < 1 &&
+    (a.scoreDisplayMode === "binary" || a.scoreDisplayMode === "numeric")).map((a) => a.id);
+  console.log(`lighthouse: accessibility ${score("accessibility")}, best practices ${score("best-practices")}, ` +
+              `SEO ${score("seo")}${failing.length ? `; below full marks: ${failing.join(", ")}` : ""}`);
+  check("lighthouse: accessibility 100", score("accessibility") === 100, failing.join(", "));
 }
 
 // The shortest turns from a 3x3 board (colour of each cell, row by row) to
@@ -872,6 +1165,10 @@ async function interstitialByKeys() {
         JSON.stringify(buttons));
   const focused = await page.evaluate(() => document.activeElement.textContent);
   check("interstitial: its close has the focus", focused === "Close the advertisement", focused);
+  const scan = await new AxeBuilder({ page }).analyze();
+  const serious = scan.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+  check("accessibility scan (interstitial): no serious or critical violations", serious.length === 0,
+        serious.map((v) => `${v.id}: ${v.help}`).join("; "));
   const before = await page.evaluate(() => JSON.stringify(window.quorvane.state().instances.filter((i) => i.object.length === 2)));
   await page.focus("#canvas");
   for (const k of [" ", "Shift+ArrowRight", "u", "h", "m"]) await key(k);
@@ -921,14 +1218,15 @@ async function keyboardOnly() {
   await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
   check("live region: the stage opened", (await said()).some((t) => t.startsWith("3 by 3 puzzle")));
   await shown("Start");
-  await key("Tab");
   const focused = await page.evaluate(() => `${document.activeElement.tagName} ${document.activeElement.textContent}`);
-  check("keyboard: then START", focused === "BUTTON Start", focused);
+  check("focus: a new screen's first control has it (START)", focused === "BUTTON Start", focused);
   await key("Enter");
   await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
   await page.waitForTimeout(500);  // the new board's glow over
   const goalText = (await said()).find((t) => t.startsWith("New puzzle. Goal: "));
   check("live region: the goal", !!goalText, JSON.stringify(await said()));
+  const par = await page.evaluate(() => window.quorvane.state().puzzle.par);
+  check("live region: START's words give the par", goalText.endsWith(` Par ${par}.`), goalText);
   const names = ["red", "green", "blue"];
   const goal = [...goalText.matchAll(/(\w+) (row|column) (\d)/g)].map(([, c, axis, n]) =>
     ({ colour: names.indexOf(c), row: axis === "row", line: Number(n) }));
@@ -951,17 +1249,23 @@ async function keyboardOnly() {
     await page.waitForTimeout(80);
     const last = (await said()).at(-1) || "";
     const way = m.row ? (m.forward ? "right" : "left") : (m.forward ? "down" : "up");
+    const turnedLine = `${m.row ? "Row" : "Column"} ${m.line}`;
     if (!/^Solved/.test(last))
-      check(`live region: ${m.row ? "row" : "column"} ${m.line} turned ${way}`,
-            last === `${m.row ? "Row" : "Column"} ${m.line} turned ${way}.`, last);
+      check(`live region: ${turnedLine} turned ${way}, and what it holds now`,
+            new RegExp(`^${turnedLine} turned ${way}\\. ${turnedLine}: \\w+ \\w+, \\w+ \\w+, \\w+ \\w+\\.$`).test(last), last);
   }
   await page.waitForFunction(() => [...document.querySelectorAll("#live p")].some((p) => /^Solved in/.test(p.textContent)),
                              null, { timeout: 5000 }).catch(() => {});
   const end = await page.evaluate(() => window.quorvane.state());
   check("keyboard: the puzzle is won", end.records["3x3"] && end.records["3x3"].solved === 1, JSON.stringify(end.records));
-  check("live region: the win, with time and moves",
-        (await said()).some((t) => new RegExp(`^Solved in \\d+ seconds? with ${moves.length} moves?\\.`).test(t)),
+  check("live region: the win, with time, moves and par",
+        (await said()).some((t) => new RegExp(`^Solved in \\d+ seconds? with ${moves.length} moves?\\. ` +
+                                              `Par ${par}: (in par|\\d+ over par)\\.`).test(t)),
         JSON.stringify(await said()));
+  await key("s");
+  const status = (await said()).at(-1);
+  check("status line: S says the moves, par and time", new RegExp(`^Moves ${moves.length}, par ${par}, 0:\\d\\d\\. Solved, `)
+        .test(status), status);
   // (The win's soft glow, in place of its white flash, is drawn over frames of its own.)
   check("reduced motion: no slide frames drawn", framesBeforeWin === framesBefore, `${framesBeforeWin - framesBefore} frames`);
   await page.waitForFunction(() => window.quorvane.layout().items.some((i) => i.name === "card"), null, { timeout: 3000 })
@@ -973,9 +1277,23 @@ async function keyboardOnly() {
   await key("b");
   check("keyboard: B reads the board", /Row 1: .* Row 3: /.test((await said()).at(-1)), (await said()).at(-1));
 
-  // An accessibility scan of the menu and of the stage.
+  // The accessibility tree holds the status button, the win's words and,
+  // on the menu, the cards named with their records; an accessibility
+  // scan of the stage with its win card and of the menu.
+  const tree = await page.locator("body").ariaSnapshot();
+  check("accessibility tree: the Status button and the win's par words",
+        tree.includes('button "Status"') && new RegExp(`Par ${par}: (in par|\\d+ over par)`).test(tree), tree);
   for (const where of ["stage", "menu"]) {
-    if (where === "menu") { await key("Escape"); await page.waitForFunction(() => window.quorvane.state().room === "menu_room"); }
+    if (where === "menu") {
+      await key("Escape");
+      await page.waitForFunction(() => window.quorvane.state().room === "menu_room");
+      await shown("4 by 4 puzzle");
+      const first = await page.evaluate(() => document.activeElement.textContent);
+      check("focus: back on the menu, its first card has it", /^3 by 3 puzzle\. Best 0:\d\d, fewest \d+ moves?, 1 solved/.test(first), first);
+      const menuTree = await page.locator("body").ariaSnapshot();
+      check("accessibility tree: a card's name holds its records", /button "3 by 3 puzzle\. Best 0:\d\d, fewest \d+ moves?, 1 solved/.test(menuTree),
+            menuTree);
+    }
     const result = await new AxeBuilder({ page }).analyze();
     const bad = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
     check(`accessibility scan (${where}): no serious or critical violations`, bad.length === 0,
@@ -1093,6 +1411,8 @@ async function hints() {
 }
 
 try {
+  await lighthouseAudit();
+  await pageFinish();
   await layoutFits();
   await hints();
   await keyboardOnly();

@@ -119,6 +119,12 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     so.reducedMotion = options_.reducedMotion;
     so.ads = ads;
     so.sound = [this](const std::string& name) { audio_->play(name); };
+    // A won puzzle's line, onto the system's clipboard for the player to paste.
+    so.share = [](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+        std::fprintf(stderr, "quorvane: could not copy to the clipboard: %s\n", SDL_GetError());
+        return false;
+    };
     session_ = std::make_unique<session::Session>(game_, std::move(so), clockMs());
     updateScreen();  // the window is the game's screen: the ad service works in its points
     // The caller has loaded the records (and stopped on a file that is none).

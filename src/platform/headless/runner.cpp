@@ -231,7 +231,7 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
             return std::nullopt;
         }
         return "key: unknown key " + quoted(w[1]) +
-               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape, h, u, r, m, b, ctrl+z)";
+               " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape, h, u, r, m, b, s, ctrl+z)";
     }
     if (cmd == "state") {
         if (w.size() != 1) return "state takes nothing";

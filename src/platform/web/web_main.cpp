@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -49,6 +50,16 @@ EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToStr
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
 EM_JS(void, js_vibrate, (), { Quorvane.vibrate(); });
 EM_JS(void, js_announce, (const char* text), { Quorvane.announce(UTF8ToString(text)); });
+// A won puzzle's line: to the system's share sheet where there is one, else
+// to the clipboard (1: copied).
+EM_JS(int, js_share, (const char* text), { return Quorvane.share(UTF8ToString(text)); });
+// The game's own address, as a friend would open it: no query, no fragment.
+EM_JS(char*, js_address, (), {
+    const a = location.protocol === "https:" || location.protocol === "http:" ? location.origin + location.pathname : "";
+    const n = lengthBytesUTF8(a) + 1, p = _malloc(n);
+    stringToUTF8(a, p, n);
+    return p;
+});
 // The stand-in ad service's mode from the page's address: ?ads=fail or
 // ?ads=off, as the window's --ads (every load succeeds otherwise).
 EM_JS(int, js_ads_mode, (), {
@@ -148,7 +159,8 @@ std::string pictureJson(const present::Picture& picture, const present::Layout& 
     if (area) out["area"] = clip(*area);
     // Controls change only with a whole picture (a new draw list or new looks).
     else out["controls"] = std::move(controls),
-         out["stage"] = core::stageOfRoom(web->game.engine.room()) != nullptr && !web->session->overlay();
+         out["stage"] = core::stageOfRoom(web->game.engine.room()) != nullptr && !web->session->overlay(),
+         out["room"] = web->session->overlay() ? std::string("overlay") : web->game.engine.room();
     return out.dump();
 }
 
@@ -256,6 +268,9 @@ void tick() {
     session::Session& s = *w.session;
     const double now = emscripten_get_now();
     s.advance(now);
+    // Until the game's first frame has drawn it, the page's own first
+    // picture of the splash stands: a picture before it would be the bare frame.
+    if (w.game.engine.frame() == 0) return;
     const session::Redraw r = s.redraw(now);
     if (r.needed || !w.drawnOnce) {
         const bool whole = !w.drawnOnce || r.whole || r.list;
@@ -446,6 +461,18 @@ EMSCRIPTEN_KEEPALIVE const char* qv_to_page(double x, double y) {
 // The page's "read the board" button.
 EMSCRIPTEN_KEEPALIVE void qv_read_board() { web->session->key(session::Key::ReadBoard, emscripten_get_now()); }
 
+// The page's own buttons for keys (its "Status" button: "s"), by the key's name.
+EMSCRIPTEN_KEEPALIVE void qv_key(const char* name) {
+    if (const auto k = session::keyNamed(name, false, false)) web->session->key(*k, emscripten_get_now());
+}
+
+// When a turned line is read out: 0 after the keyboard's turns, 1 after
+// every turn, 2 never.
+EMSCRIPTEN_KEEPALIVE void qv_set_line_reading(int r) {
+    using R = session::Session::LineReading;
+    web->session->setLineReading(r == 1 ? R::Always : r == 2 ? R::Off : R::Keys);
+}
+
 // The player's system asks for less motion (or no longer does).
 EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
     web->session->setReducedMotion(reduced != 0);
@@ -474,6 +501,10 @@ int main() {
     so.soundAfterGesture = true;  // browsers start sound only at a touch, a click or a key
     so.say = [](const std::string& text) { js_announce(text.c_str()); };
     so.feel = [] { js_vibrate(); };
+    so.share = [](const std::string& text) { return js_share(text.c_str()) != 0; };
+    char* address = js_address();
+    so.address = address;
+    std::free(address);
     web->session = std::make_unique<session::Session>(web->game, std::move(so), emscripten_get_now());
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
