@@ -121,6 +121,9 @@ def drag_back_and_forth(pid, seconds, swing=60):
         return ox + round(x), oy + round(y)
     x0, y0 = to(350, 450)
     chain = ["mousemove", str(x0), str(y0), "mousedown", "1"]
+    if swing == 0:  # held still, as a finger is: no motion at all
+        subprocess.run(["xdotool"] + chain + ["sleep", str(seconds), "mouseup", "1"])
+        return
     for i in range(int(seconds * 60)):
         phase = (i % 60) / 60
         dx = swing * (1 - abs(4 * phase - 2))  # a triangle wave, -swing..swing room pixels, once a second
