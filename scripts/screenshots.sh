@@ -26,8 +26,8 @@ frames 1
 frames 5
 screenshot docs/stage.png
 SCRIPT
-# A 5x5 puzzle played to its win, after the white flash.
-{ "$solution" 5x5 6; printf 'frames 15\nscreenshot docs/win.png\n'; } |
+# A 5x5 puzzle played to its win: the flash, the solved board, then its card risen.
+{ "$solution" 5x5 6; printf 'frames 40\nscreenshot docs/win.png\n'; } |
   "$bin" --headless --seed 1 --room st5b_room "${phone[@]}"
 # The same puzzle a few turns in, on a phone on its side.
 { "$solution" 5x5 6 | head -n 20; printf 'frames 10\nscreenshot docs/landscape.png\n'; } |
