@@ -766,7 +766,8 @@ async function pageFinish() {
     const flipped = muted ? "Sound on" : "Sound off";
     check(`speaker (kept ${kept}): one tap shows ${flipped}`, await button(page, flipped));
     await page.waitForTimeout(100);
-    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records")));
+    // Kept under the page's own folder's key (the old key is only read).
+    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.records:/")));
     check(`speaker (kept ${kept}): one tap keeps the other setting`, stored.muted === !muted, JSON.stringify(stored));
     check("sound: no warning of an audio context made too early", warnings.length === 0, warnings.join("; "));
     check("policy: no violation on a phone", (await page.evaluate(() => window.violations)).length === 0,
@@ -1001,7 +1002,7 @@ async function recordsShared() {
   const winOne = async (page) => {
     const key = keyOf(page);
     await page.waitForFunction(() => [...document.querySelectorAll("button.control")]
-      .some((b) => !b.hidden && b.textContent === "3 by 3 puzzle"), null, { timeout: 5000 });
+      .some((b) => !b.hidden && b.textContent.startsWith("3 by 3 puzzle")), null, { timeout: 5000 });
     await key("Tab");
     await key("Enter");
     await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
