@@ -7,7 +7,7 @@ file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMB
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
 add_executable(quorvane_web src/platform/web/web_main.cpp
-  src/platform/shared/records_json.cpp src/platform/shared/state_json.cpp)
+  src/platform/shared/records_json.cpp src/platform/shared/state_json.cpp src/platform/shared/snapshot_json.cpp)
 target_include_directories(quorvane_web PRIVATE ${CMAKE_BINARY_DIR}/include)
 target_link_libraries(quorvane_web PRIVATE game session)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})

@@ -11,6 +11,22 @@ void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par)
     par_ = par;
 }
 
+Puzzle::History Puzzle::history() const {
+    return {running_, assisted_, par_, layout_, pattern_, stage_, done_, undone_, lastWin, hint};
+}
+
+void Puzzle::restore(const History& h) {
+    running_ = h.running;
+    assisted_ = h.assisted;
+    par_ = h.par;
+    layout_ = h.layout, pattern_ = h.pattern;
+    stage_ = h.stage;
+    done_ = h.done, undone_ = h.undone;
+    lastWin = h.lastWin;
+    hint = h.hint;
+    ++begun;
+}
+
 void Puzzle::clear() {
     running_ = false;
     assisted_ = false;

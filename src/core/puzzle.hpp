@@ -74,6 +74,23 @@ public:
     // The turn to make again.
     std::optional<Turn> redo();
 
+    // What a snapshot keeps of the puzzle: everything but the records and
+    // the counters the presentation watches.
+    struct History {
+        bool running = false;
+        bool assisted = false;
+        std::optional<Par> par;
+        int layout = 0, pattern = 0;
+        Stage stage = Stage::Three;
+        std::vector<Turn> done, undone;
+        std::optional<WinSummary> lastWin;
+        std::optional<Turn> hint;
+    };
+    History history() const;
+    // Takes a history back: the puzzle it describes is laid again, for
+    // whoever watches `begun`.
+    void restore(const History& h);
+
     Records records;
     std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
     long recordsRevision = 0;           // rises whenever the records change

@@ -5,6 +5,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,14 @@ public:
     void force(int value, int tag = 0) { forced_.push_back({value, tag}); }
 
     int uniform(int lo, int hi);
+
+    // The generator's whole state as text, and back; false (nothing
+    // changed) when the text is not one.
+    std::string state() const;
+    bool setState(const std::string& text);
+    // The values queued by force(), with their tags, in order.
+    std::vector<std::pair<int, int>> forced() const;
+    void setForced(const std::vector<std::pair<int, int>>& values);
 
     // Set when a queued value did not fit the range of the draw that took it;
     // that draw then falls back to a fresh value.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes `text` to `path` whole or not at all: into a new temporary file
+// beside it (made with O_EXCL, mode 0600), fsynced, renamed over `path`,
+// and the folder fsynced. Makes the folder (0700) when it is missing. An
+// empty `error` on success, else what went wrong (the old file is intact).
+void writeFileAtomically(const std::string& path, std::string_view text, std::string& error);
+
+enum class ReadResult { Read, Missing, Failed };
+// Reads a whole regular file of at most `maxBytes`; `error` says why not.
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error);
+
+}  // namespace platform
