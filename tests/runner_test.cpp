@@ -74,9 +74,17 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"key\n", "script:1: key takes one key name"},
         {"key ctrl+left\n", "script:1: key: unknown key 'ctrl+left'"},
         {"screenshot\n", "script:1: screenshot takes a file name"},
+        {"save\n", "script:1: save takes a file name"},
+        {"load\n", "script:1: load takes a file name"},
+        {"load /nonexistent-dir/x.json\n", "script:1: load: '/nonexistent-dir/x.json' does not exist"},
+        {"load /dev/null\n", "script:1: load: cannot read '/dev/null': not a regular file"},
+        {"frames 1\nload " + std::string(QUORVANE_TEST_DIR) + "/scripts/win_4x4.txt\n",
+         "script:2: load: '" + std::string(QUORVANE_TEST_DIR) + "/scripts/win_4x4.txt' is not a snapshot to load: "
+         "the snapshot is not JSON"},
         // The system refuses a write: status 1, the file and the reason.
         {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write /nonexistent-dir/x.png: No such file", 1},
         {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write /dev/full: No space left on device", 1},
+        {"save /nonexistent-dir/x.json\n", "quorvane: cannot write /nonexistent-dir/x.json: No such file", 1},
     };
     for (const Case& c : cases) {
         const auto r = runScript(c.script);

@@ -16,6 +16,7 @@
 #include "core/snapshot.hpp"
 #include "game/quorvane.hpp"
 #include "platform/shared/snapshot_json.hpp"
+#include "platform/shared/state_json.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -150,3 +151,155 @@ TEST(Snapshot, TheLongPlayCarriedOnFromASnapshotAtAnyCutPlaysTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole game with no runner around it.
+struct TestGame {
+    ads::RecordingService ads;
+    game::Quorvane game{ads};
+    TestGame() {
+        ads.keepCalls = false;
+        game.engine.random().seed(3);
+        game.start();
+    }
+    json state() const { return platform::stateJson(game, ads); }
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A 4x4 puzzle from START to its win, a swipe every 20 frames; the save
+// after the fifth.
+std::pair<std::string, std::string> fourByFourHalves(const std::string& file) {
+    std::ifstream in(std::string(QUORVANE_TEST_DIR) + "/scripts/win_4x4.txt");
+    std::string first, second, *to = &first;
+    int releases = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "state") continue;
+        const bool afterRelease = line == "frames 1" && releases > 0;
+        *to += (afterRelease ? "frames 20" : line) + "\n";
+        if (line.rfind("release", 0) == 0) ++releases;
+        if (afterRelease && releases == 5 && to == &first) {
+            first += "state\nsave " + file + "\n";
+            to = &second;
+        }
+    }
+    second += "frames 11\nstate\n";
+    return {first, "load " + file + "\nstate\n" + second};
+}
+
+}  // namespace
+
+TEST(Snapshot, AFourByFourSavedAfterFiveMovesAndLoadedWinsAlike) {
+    const fs::path dir = tempDir("four");
+    const std::string file = (dir / "after five.json").string();
+    const auto [first, second] = fourByFourHalves(file);
+    auto options = testsupport::defaultOptions();
+    options.room = "st4b_room";
+
+    const auto whole = testsupport::runScript(first + second.substr(second.find('\n', second.find("state")) + 1), options);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto a = testsupport::runScript(first, options);
+    ASSERT_EQ(a.status, 0) << a.err;
+    options.seed = 7;  // another game altogether until the load
+    options.room = "";
+    const auto b = testsupport::runScript(second, options);
+    ASSERT_EQ(b.status, 0) << b.err;
+
+    const json& saved = a.states.back();
+    const json& loaded = b.states.front();
+    EXPECT_EQ(saved["puzzle"]["moves"], 5);
+    EXPECT_EQ(loaded["puzzle"], saved["puzzle"]);
+    EXPECT_EQ(loaded["global"], saved["global"]);
+    EXPECT_GT(saved["global"]["time1"].get<int>(), 2) << "the timer counted before the save";
+
+    const json& won = b.states.back();
+    const json& wonWhole = whole.states.back();
+    EXPECT_EQ(won["global"]["timelock"], 1) << "solved";
+    EXPECT_EQ(won["puzzle"]["running"], false);
+    EXPECT_EQ(won["puzzle"]["moves"], 10);
+    EXPECT_EQ(won["global"]["time1"], wonWhole["global"]["time1"]);
+    EXPECT_EQ(won["records"]["4x4"], wonWhole["records"]["4x4"]) << "the same win, in the same moves and time";
+    EXPECT_EQ(comparable(won), comparable(wonWhole));
+    fs::remove_all(dir);
+}
+
+TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
+    // A good snapshot to spoil: a 5x5 a few moves in, its timer running.
+    const fs::path dir = tempDir("bad");
+    const std::string good = (dir / "good.json").string();
+    {
+        auto options = testsupport::defaultOptions();
+        options.room = "st5b_room";
+        const auto r = testsupport::runScript(
+            "press 400 980\nframes 3\npress 200 350\nrelease 280 350\nframes 40\nsave " + good + "\n", options);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const json doc = json::parse(readFile(good));
+    ASSERT_GT(doc["instances"].size(), 25u);
+    auto with = [&](auto change) {
+        json d = doc;
+        change(d);
+        return d.dump();
+    };
+    auto instanceOf = [](json& d, const std::string& prefix) -> json& {
+        for (json& i : d["instances"])
+            if (i["object"].get<std::string>().rfind(prefix, 0) == 0) return i;
+        throw std::runtime_error("no " + prefix);
+    };
+    const std::string text = doc.dump();
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    std::string garbage(10 << 20, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 2654435761u) >> 13);
+    const Case cases[] = {
+        {"empty", "", "empty"},
+        {"truncated", text.substr(0, text.size() / 2), "not JSON"},
+        {"not an object", "[1,2,3]", "not a JSON object"},
+        {"another program's", with([](json& d) { d["format"] = "something-else"; }), "not a snapshot of this game"},
+        {"wrong version", with([](json& d) { d["version"] = core::kSnapshotVersion + 1; }), "version"},
+        {"no version", with([](json& d) { d.erase("version"); }), "has no \"version\""},
+        {"unknown type", with([&](json& d) { instanceOf(d, "r1")["object"] = "dragon_o"; }), "unknown object type \"dragon_o\""},
+        {"unknown sprite", with([&](json& d) { instanceOf(d, "r1")["sprite"] = "nosuch_s"; }), "unknown sprite \"nosuch_s\""},
+        {"an image past the sprite's", with([&](json& d) { instanceOf(d, "r1")["image"] = 7; }), "image 7"},
+        {"unknown room", with([](json& d) { d["room"] = "attic_room"; }), "unknown room"},
+        {"alarm due now", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = 0; }), "out of range"},
+        {"alarm in the past", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = -5; }), "out of range"},
+        {"alarm too far", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = 2'000'000'000; }), "out of range"},
+        {"one alarm", with([&](json& d) { instanceOf(d, "timer_5")["alarm"] = {5}; }), "two alarms"},
+        {"huge number", with([&](json& d) { instanceOf(d, "r1")["x"] = 1e30; }), "not a whole number"},
+        {"huge integer", with([&](json& d) { instanceOf(d, "r1")["x"] = 1LL << 40; }), "out of range"},
+        {"a global out of the rules' range", with([](json& d) { d["global"]["num"] = 12; }), "global num"},
+        {"a field that does not fit", with([&](json& d) { instanceOf(d, "sample_25")["fields"]["num"] = 9; }), "fields do not fit"},
+        {"a field missing", with([&](json& d) { instanceOf(d, "sample_25")["fields"].erase("drawn"); }), "fields do not fit"},
+        {"ids out of order", with([](json& d) { d["instances"][3]["id"] = 1; }), "creation order"},
+        {"a turn of another board", with([](json& d) { d["puzzle"]["done"][0] = "r9+"; }), "not a turn"},
+        {"a broken generator", with([](json& d) { d["random"] = "12 x"; }), "random generator"},
+        {"10 MB of garbage", garbage, "more than a snapshot can be"},
+    };
+
+    TestGame g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = g.state().dump();
+        const auto error = platform::loadSnapshot(g.game, c.text);
+        ASSERT_TRUE(error) << "accepted";
+        EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+        EXPECT_EQ(g.state().dump(), before) << "half restored";
+    }
+    // Nothing was spoilt: the game plays on fresh, and the good one loads.
+    for (int i = 0; i < 100; ++i) g.game.engine.step();
+    EXPECT_EQ(g.game.engine.room(), "menu_room");
+    EXPECT_FALSE(platform::loadSnapshot(g.game, text));
+    EXPECT_EQ(g.game.engine.room(), "st5b_room");
+    EXPECT_EQ(g.game.puzzle.moves(), 1);
+    fs::remove_all(dir);
+}

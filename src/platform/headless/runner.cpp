@@ -286,8 +286,9 @@ json Runner::layoutJson() {
 
 std::optional<std::string> Runner::save(const std::string& file) {
     std::string error;
-    writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_)) + "\n", error);
-    if (!error.empty()) return "save: " + error;
+    writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_)) + "\n", error, false);
+    // A file the system would not take is its failure, not the script's.
+    if (!error.empty()) systemError_ = error;
     return std::nullopt;
 }
 

@@ -28,10 +28,10 @@ bool makeFolders(const std::string& folder) {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+void writeFileAtomically(const std::string& path, std::string_view text, std::string& error, bool makeFolder) {
     error.clear();
     const std::string folder = folderOf(path);
-    if (!makeFolders(folder)) {
+    if (makeFolder && !makeFolders(folder)) {
         error = "cannot make " + folder + ": " + std::strerror(errno);
         return;
     }

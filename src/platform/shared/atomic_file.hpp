@@ -7,9 +7,10 @@ namespace platform {
 
 // Writes `text` to `path` whole or not at all: into a new temporary file
 // beside it (made with O_EXCL, mode 0600), fsynced, renamed over `path`,
-// and the folder fsynced. Makes the folder (0700) when it is missing. An
-// empty `error` on success, else what went wrong (the old file is intact).
-void writeFileAtomically(const std::string& path, std::string_view text, std::string& error);
+// and the folder fsynced. With `makeFolder`, makes the folder (0700) and
+// its parents when missing. An empty `error` on success, else what went
+// wrong (the old file is intact).
+void writeFileAtomically(const std::string& path, std::string_view text, std::string& error, bool makeFolder = true);
 
 enum class ReadResult { Read, Missing, Failed };
 // Reads a whole regular file of at most `maxBytes`; `error` says why not.
