@@ -106,6 +106,8 @@ public:
     // returns. Asked from outside any handler: at once.
     void gotoRoom(const std::string& name);
     const std::string& room() const { return room_; }
+    // Rises with every room change (and every restore).
+    long roomGeneration() const { return roomGeneration_; }
     // The current room's view (the room's centre before any room).
     Point view() const { return view_; }
 

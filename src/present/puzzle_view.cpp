@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace present {
 
@@ -29,6 +30,12 @@ std::string timeText(long s) {
     if (s < 60) return std::to_string(s) + " s";
     const long sec = s % 60;
     return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
+}
+
+std::string continueText(const Resumable& r) {
+    const long sec = r.seconds % 60;
+    return "Continue \u00b7 " + std::to_string(r.seconds / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) +
+           " \u00b7 " + movesText(r.moves);
 }
 
 engine::Point movesPoint(const core::StageDef& s) {
@@ -106,9 +113,11 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
     }
     if (room == "menu_room") {
         // Each stage's records on a panel under its card, in two lines.
+        // A puzzle left in progress takes the panel's first line.
         for (std::size_t i = 0; i < core::kStages.size(); ++i) {
             const core::Record& r = p.records[i];
-            if (r.solved == 0) continue;
+            const std::optional<Resumable>& resume = resumables_[i];
+            if (r.solved == 0 && !resume) continue;
             const double y = recordsY(int(i));
             picture.push_back(Sprite{kRecordsSprite, 0, kRecordsX, y, std::nullopt, 0});
             // A record set only with hints has no best yet.
@@ -117,8 +126,12 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
                                                    : "no best yet";
             std::string count = std::to_string(r.solved) + " solved";
             if (r.inPar > 0) count += " \u00b7 " + std::to_string(r.inPar) + " in par";
-            picture.push_back(engine::TextDraw{best, int(kRecordsX), int(y + 12)});
-            picture.push_back(engine::TextDraw{count, int(kRecordsX), int(y + 12 + kRecordsLineGap)});
+            std::vector<std::string> lines;
+            if (resume) lines.push_back(continueText(*resume));
+            if (r.solved > 0) lines.push_back(best);
+            if (r.solved > 0 && !resume) lines.push_back(count);
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                picture.push_back(engine::TextDraw{lines[k], int(kRecordsX), int(y + 12 + double(k) * kRecordsLineGap)});
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,16 @@ std::string timeText(long seconds);
 // between the goal and the timer).
 engine::Point movesPoint(const core::StageDef& stage);
 
+// A stage's puzzle left in progress, as its menu card tells of it.
+struct Resumable {
+    long seconds = 0;
+    long moves = 0;
+    bool operator==(const Resumable&) const = default;
+};
+using Resumables = std::array<std::optional<Resumable>, 3>;  // by stage, in the order of kStages
+// "Continue · 0:42 · 7 moves".
+std::string continueText(const Resumable& r);
+
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,
 // and each stage's records under its card on the menu.
@@ -54,6 +65,8 @@ public:
     bool dismissed() const { return dismissed_; }
     // Less motion: the card appears in place, without rising.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
+    // The puzzles the menu's cards offer to continue.
+    void setResumables(const Resumables& r) { resumables_ = r; }
 
 private:
     const core::Game& game_;
@@ -61,6 +74,7 @@ private:
     double wonAtMs_ = 0;
     bool dismissed_ = false;
     bool reduced_ = false;
+    Resumables resumables_;
 };
 
 }  // namespace present

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "ads/local_service.hpp"
 #include "core/game.hpp"
+#include "core/snapshot.hpp"
 #include "engine/geometry.hpp"
 #include "present/announcer.hpp"
 #include "present/coach.hpp"
@@ -76,6 +78,7 @@ struct Changes {
     long coach = 0;
     int ads = -1;       // the stand-in ad service's pictures
     bool overlay = false;
+    present::Resumables resumables;  // the menu cards' puzzles to continue
     bool operator==(const Changes&) const = default;
 };
 
@@ -113,6 +116,8 @@ public:
         std::function<void(const std::string&)> say;
         // Told when a line turned and the sound is on (a phone buzzes).
         std::function<void()> feel;
+        // Told, a line at a time, of a kept puzzle that could not be continued.
+        std::function<void(const std::string&)> warn;
     };
     Session(core::Game& game, Options options, double nowMs);
     ~Session();
@@ -188,10 +193,28 @@ public:
     void load(const Saved& saved);
     bool muted() const { return muted_; }
     void setMuted(bool muted);
+
+    // --- the puzzles in progress ---
+    // A puzzle left on its stage by Go Back is kept: the stage's menu card
+    // offers to continue it, and entering the stage puts it back as it was
+    // (board, goal, timer, moves and history); the run's ad cadence stays
+    // the run's. A win or a new START leaves nothing to continue.
+    // Every puzzle a player could continue now, taken between frames: the
+    // one running on the stage shown, and those left on the others.
+    std::vector<core::Snapshot> puzzlesToKeep() const;
+    // Puzzles kept by an earlier run, offered on their stages' cards. One
+    // that is not a running puzzle on its stage is passed over (said to warn).
+    void keepPuzzles(std::vector<core::Snapshot> puzzles);
+    // Rises whenever what puzzlesToKeep() gives changes, beyond the running
+    // clock: a turn, a START, a win, a stage left or entered.
+    long puzzlesRevision() const { return puzzlesRevision_; }
+    const present::Resumables& resumables() const { return resumables_; }
     void setReducedMotion(bool reduced);
 
 private:
     void frameWork(double nowMs);
+    void resumeOn(const core::StageDef& stage);
+    void resumesChanged();
     void pressAt(double x, double y, double nowMs);
     void moveAt(double x, double y, bool held, double nowMs);
     void releaseAt(double x, double y, double nowMs);
@@ -253,6 +276,13 @@ private:
     bool shownOnce_ = false;
     bool wasMoving_ = false;
     std::optional<present::Clip> lastArea_;
+
+    std::array<std::optional<core::Snapshot>, 3> resumes_;  // by stage
+    present::Resumables resumables_;
+    long puzzlesRevision_ = 0;
+    long resumesRevision_ = 0;
+    std::array<long, 4> puzzlesSeen_{};  // turns, STARTs, wins, resumes
+    std::string puzzlesRoom_;
 };
 
 }  // namespace session
