@@ -74,9 +74,14 @@ int windowed(const app::Options& o) {
     const std::string recordsPath = o.noRecords ? "" : o.recordsFile ? *o.recordsFile : platform::defaultRecordsPath();
     std::optional<platform::RecordsFile> records;
     if (!recordsPath.empty()) records.emplace(recordsPath, std::cerr);
+    // The puzzles in progress go with the records: none without them.
+    const std::string sessionPath = o.noRecords ? "" : platform::defaultSessionPath();
+    std::optional<platform::SessionFile> session;
+    if (!sessionPath.empty()) session.emplace(sessionPath, std::cerr);
     try {
         platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
         d.records = records ? &*records : nullptr;
+        d.session = session ? &*session : nullptr;
         d.reducedMotion = o.reducedMotion;
         d.windowWidth = o.windowWidth;
         d.windowHeight = o.windowHeight;

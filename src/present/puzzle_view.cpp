@@ -32,11 +32,16 @@ std::string timeText(long s) {
     return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
 }
 
-std::string continueText(const Resumable& r) {
+std::string continueText(const Resumable& r) { return "Continue \u00b7 " + continueCounts(r); }
+
+std::string continueCounts(const Resumable& r) {
     const long sec = r.seconds % 60;
-    return "Continue \u00b7 " + std::to_string(r.seconds / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) +
-           " \u00b7 " + movesText(r.moves);
+    return std::to_string(r.seconds / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) + " \u00b7 " +
+           movesText(r.moves);
 }
+
+// The most letters of font 0 a line of the menu's records panel holds.
+constexpr long kPanelLetters = 25;
 
 engine::Point movesPoint(const core::StageDef& s) {
     return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
@@ -127,9 +132,20 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
             std::string count = std::to_string(r.solved) + " solved";
             if (r.inPar > 0) count += " \u00b7 " + std::to_string(r.inPar) + " in par";
             std::vector<std::string> lines;
-            if (resume) lines.push_back(continueText(*resume));
+            if (resume) {
+                // One line while it fits the panel (25 letters), else two.
+                const std::string line = continueText(*resume);
+                const auto letters = std::count_if(line.begin(), line.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+                if (letters <= kPanelLetters) {
+                    lines.push_back(line);
+                } else {
+                    lines.push_back("Continue");
+                    lines.push_back(continueCounts(*resume));
+                }
+            }
             if (r.solved > 0) lines.push_back(best);
             if (r.solved > 0 && !resume) lines.push_back(count);
+            lines.resize(std::min<std::size_t>(lines.size(), 2));
             for (std::size_t k = 0; k < lines.size(); ++k)
                 picture.push_back(engine::TextDraw{lines[k], int(kRecordsX), int(y + 12 + double(k) * kRecordsLineGap)});
         }

@@ -42,8 +42,9 @@ struct Resumable {
     bool operator==(const Resumable&) const = default;
 };
 using Resumables = std::array<std::optional<Resumable>, 3>;  // by stage, in the order of kStages
-// "Continue · 0:42 · 7 moves".
+// "Continue · 0:42 · 7 moves", and the same without "Continue · ".
 std::string continueText(const Resumable& r);
+std::string continueCounts(const Resumable& r);
 
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,

@@ -28,6 +28,9 @@ double monotonicMs() {
 // The clock the loop and the motion run on, in milliseconds.
 double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
 
+// The longest a turn waits to be kept in the session file.
+constexpr double kSessionSaveMs = 10'000;
+
 }  // namespace
 
 namespace {
@@ -95,18 +98,34 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     so.reducedMotion = options_.reducedMotion;
     so.ads = ads;
     so.sound = [this](const std::string& name) { audio_->play(name); };
+    so.warn = [](const std::string& line) { std::fprintf(stderr, "quorvane: %s\n", line.c_str()); };
     session_ = std::make_unique<session::Session>(game_, std::move(so), clockMs());
     updateScreen();  // the window is the game's screen: the ad service works in its points
     if (options_.records) session_->load(options_.records->load());
+    if (options_.session) session_->keepPuzzles(options_.session->load());
+    sessionSaved_ = session_->puzzlesRevision();
     session_->afterFrame = [this] {
         audio_->idle();
         if (options_.records)
             if (const auto keep = session_->takeSave()) options_.records->save(*keep);
+        // A turn (or a START, a win, a stage left) is kept within 10 s.
+        if (options_.session && session_->puzzlesRevision() != sessionSaved_) {
+            if (sessionDirtyMs_ < 0) sessionDirtyMs_ = clockMs();
+            if (clockMs() - sessionDirtyMs_ >= kSessionSaveMs) saveSession();
+        }
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }
 
+void Desktop::saveSession() {
+    if (!options_.session) return;
+    options_.session->save(session_->puzzlesToKeep());
+    sessionSaved_ = session_->puzzlesRevision();
+    sessionDirtyMs_ = -1;
+}
+
 Desktop::~Desktop() {
+    saveSession();  // the window closes: the puzzle in progress is kept as it stands
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
     session_.reset();
     audio_.reset();
@@ -131,10 +150,12 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_HIDDEN:
             visible_ = false;
             session_->lost(clockMs());  // a drag under a hidden window never gets its release
+            saveSession();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Another window took the input; a button held now is released there.
             session_->lost(clockMs());
+            saveSession();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:

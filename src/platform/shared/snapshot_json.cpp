@@ -24,7 +24,9 @@ json turnList(const std::vector<core::Turn>& turns) {
 
 }  // namespace
 
-std::string snapshotText(const core::Snapshot& s) {
+namespace {
+
+json snapshotJson(const core::Snapshot& s) {
     const engine::EngineSnapshot& e = s.engine;
     json out = json::object();
     out["format"] = kFormat;
@@ -90,8 +92,12 @@ std::string snapshotText(const core::Snapshot& s) {
         puzzle["last_win"] = nullptr;
     }
     out["puzzle"] = std::move(puzzle);
-    return out.dump();
+    return out;
 }
+
+}  // namespace
+
+std::string snapshotText(const core::Snapshot& s) { return snapshotJson(s).dump(); }
 
 namespace {
 
@@ -255,12 +261,9 @@ bool readInstance(Reader& r, const json& i, const std::string& at, engine::Insta
 
 }  // namespace
 
-std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out) {
-    if (text.empty()) return "the snapshot is empty";
-    if (text.size() > kMaxSnapshotBytes)
-        return "the snapshot is " + std::to_string(text.size()) + " bytes, more than a snapshot can be";
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return "the snapshot is not JSON (cut short, or not a snapshot)";
+namespace {
+
+std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out) {
     if (!doc.is_object()) return "the snapshot is not a JSON object";
     Reader r;
     std::string format;
@@ -345,6 +348,49 @@ std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& 
     const json* puzzle = r.member(doc, "puzzle", at);
     if (!puzzle || !readPuzzle(r, *puzzle, s.puzzle)) return r.error;
     out = std::move(s);
+    return std::nullopt;
+}
+
+std::optional<std::string> parseDocument(std::string_view text, json& doc) {
+    if (text.empty()) return "the snapshot is empty";
+    if (text.size() > kMaxSnapshotBytes)
+        return "the snapshot is " + std::to_string(text.size()) + " bytes, more than a snapshot can be";
+    doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return "the snapshot is not JSON (cut short, or not a snapshot)";
+    return std::nullopt;
+}
+
+constexpr const char* kSessionFormat = "quorvane-session";
+
+}  // namespace
+
+std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out) {
+    json doc;
+    if (auto e = parseDocument(text, doc)) return e;
+    return readSnapshot(doc, out);
+}
+
+std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
+    json list = json::array();
+    for (const core::Snapshot& s : puzzles) list.push_back(snapshotJson(s));
+    return json{{"format", kSessionFormat}, {"version", core::kSnapshotVersion}, {"puzzles", std::move(list)}}.dump();
+}
+
+std::optional<std::string> parseSession(std::string_view text, std::vector<core::Snapshot>& out) {
+    json doc;
+    if (auto e = parseDocument(text, doc)) return e;
+    if (!doc.is_object() || doc.value("format", "") != kSessionFormat) return "not a session of this game";
+    if (!doc.contains("version") || doc["version"] != core::kSnapshotVersion)
+        return "the session is of version " + doc.value("version", json(nullptr)).dump() + "; this game reads version " +
+               std::to_string(core::kSnapshotVersion) + " only";
+    if (!doc.contains("puzzles") || !doc["puzzles"].is_array()) return "the session holds no list of puzzles";
+    std::vector<core::Snapshot> puzzles;
+    for (const json& p : doc["puzzles"]) {
+        core::Snapshot s;
+        if (auto e = readSnapshot(p, s)) return e;
+        puzzles.push_back(std::move(s));
+    }
+    out = std::move(puzzles);
     return std::nullopt;
 }
 
