@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -19,7 +20,28 @@ std::string defaultSessionPath() {
     return {};
 }
 
+namespace {
+
+// Temporary files of saves that a kill cut short, a minute old or more.
+void removeStaleTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::error_code ec;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e;
+        if (name.rfind(prefix, 0) == 0 && it->is_regular_file(e) && it->last_write_time(e) < old)
+            fs::remove(it->path(), e);
+    }
+}
+
+}  // namespace
+
 std::vector<core::Snapshot> SessionFile::load() {
+    removeStaleTemporaries(path_);
     std::string text, error;
     switch (readWholeFile(path_, kMaxSnapshotBytes * 3, text, error)) {
         case ReadResult::Missing: return {};
