@@ -13,7 +13,7 @@ target_link_libraries(quorvane_web PRIVATE game session)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quorvane_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_load_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page)
+  -sEXPORTED_FUNCTIONS=_main,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_load_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page,_qv_save_session)
 
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.

@@ -252,8 +252,30 @@
     catch (e) { /* nothing to keep it in */ }
   }
 
+  // The puzzles in progress under one key, by the records' rules: a read
+  // that fails is never taken as none (false: nothing is written over it),
+  // and a write that fails is said once. Kept when the page is hidden or
+  // goes away, as a phone may discard a hidden tab.
+  const SESSION = "quorvane.session";
+  let sessionWarned = false;
+  function loadSession() {
+    try { return localStorage.getItem(SESSION); } catch (e) {
+      console.warn("quorvane: cannot read the puzzle in progress; it is not kept this time:", e);
+      return false;
+    }
+  }
+  function saveSession(text) {
+    try {
+      if (text) localStorage.setItem(SESSION, text); else localStorage.removeItem(SESSION);
+    } catch (e) {
+      if (!sessionWarned) console.warn("quorvane: cannot keep the puzzle in progress:", e);
+      sessionWarned = true;
+    }
+  }
+  window.addEventListener("pagehide", () => { if (Module._qv_save_session) Module._qv_save_session(); });
+
   window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, ready, safeInset, loadRecords,
-                      saveRecords, keepBadRecords };
+                      saveRecords, keepBadRecords, loadSession, saveSession };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     // For tests: the marked move, and the fewest moves from the board as it stands.

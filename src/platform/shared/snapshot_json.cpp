@@ -49,7 +49,10 @@ json snapshotJson(const core::Snapshot& s) {
     json events = json::array();
     for (const engine::ServiceEvent& ev : e.events) {
         json o = json::object();
-        for (const auto& [k, v] : ev.values()) std::visit([&o, &k](const auto& x) { o[k] = x; }, v);
+        for (const auto& kv : ev.values()) {
+            const std::string& key = kv.first;
+            std::visit([&o, &key](const auto& x) { o[key] = x; }, kv.second);
+        }
         events.push_back(std::move(o));
     }
     out["events"] = std::move(events);
