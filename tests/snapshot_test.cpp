@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "game/quorvane.hpp"
 #include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
+#include "play_driver.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -301,5 +303,50 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
     EXPECT_FALSE(platform::loadSnapshot(g.game, text));
     EXPECT_EQ(g.game.engine.room(), "st5b_room");
     EXPECT_EQ(g.game.puzzle.moves(), 1);
+    fs::remove_all(dir);
+}
+
+// Snapshots that read well but hold what no play leads to (a tile off the
+// board, a timer far along, a pattern's flags all set): the game takes them
+// and plays on under any input without a fault.
+TEST(Snapshot, OddButWellFormedSnapshotsPlayOnUnderAnyInput) {
+    const fs::path dir = tempDir("odd");
+    const std::string good = (dir / "good.json").string();
+    {
+        auto options = testsupport::defaultOptions();
+        options.room = "st5b_room";
+        const auto r = testsupport::runScript("press 400 980\nframes 3\npress 200 350\nrelease 280 350\nframes 12\nsave " +
+                                                  good + "\n", options);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const json doc = json::parse(readFile(good));
+    std::mt19937 rng(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int taken = 0;
+    for (int variant = 0; variant < 60; ++variant) {
+        json d = doc;
+        for (int edits = pick(1, 6); edits > 0; --edits) {
+            json& i = d["instances"][std::size_t(pick(0, int(d["instances"].size()) - 1))];
+            switch (pick(0, 4)) {
+                case 0: i["x"] = pick(-2000, 2000); break;
+                case 1: i["y"] = pick(-2000, 2000); break;
+                case 2: i["alarm"][std::size_t(pick(0, 1))] = pick(0, 3) == 0 ? -1 : pick(1, 40); break;
+                case 3:
+                    for (auto& [name, v] : i["fields"].items()) v = name == "num" ? pick(0, 4) : name == "drawn" ? pick(1, 4) : pick(0, 1);
+                    break;
+                default: d["global"]["time1"] = pick(0, 1 << 30); d["global"]["horz"] = pick(0, 5); break;
+            }
+        }
+        TestGame g;
+        if (platform::loadSnapshot(g.game, d.dump())) continue;
+        ++taken;
+        std::uint32_t seed = std::uint32_t(variant);
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+        for (int f = 0; f < 300;) {
+            const int n = testsupport::queueAction(g.game, next);
+            for (int k = 0; k < n && f < 300; ++k, ++f) g.game.engine.step();
+        }
+    }
+    EXPECT_GT(taken, 30) << "most odd snapshots are still snapshots";
     fs::remove_all(dir);
 }
