@@ -57,7 +57,7 @@ std::vector<core::Snapshot> SessionFile::load() {
         unlink(path_.c_str());
         return {};
     }
-    written_ = text;
+    written_ = sessionText(puzzles);  // as a save would write it: no write until something changes
     return puzzles;
 }
 
