@@ -50,7 +50,7 @@ std::optional<std::string> Engine::restore(const EngineSnapshot& s, RestoreScope
     if (handlerDepth_ != 0) return "a snapshot is restored between frames only";
     const bool whole = scope == RestoreScope::Whole;
     if (!rooms_.count(s.room)) return "unknown room \"" + s.room + "\"";
-    if (s.frame < 0) return "the frame must not be negative";
+    if (s.frame < 0 || s.frame > kMaxFrame) return "the frame must be from 0 to " + std::to_string(kMaxFrame);
     if (whole && (s.nextId < 1 || s.nextId == std::numeric_limits<int>::max()))
         return "the next id must be from 1 up";
 
@@ -85,8 +85,8 @@ std::optional<std::string> Engine::restore(const EngineSnapshot& s, RestoreScope
         made.push_back(std::move(inst));
     }
     for (const DrawItem& item : s.drawn)
-        if (const auto* d = std::get_if<SpriteDraw>(&item); d && !catalogue_.sprite(d->sprite))
-            return "the draw list names an unknown sprite \"" + d->sprite + "\"";
+        if (const auto* d = std::get_if<SpriteDraw>(&item))
+            if (auto e = checkSprite(catalogue_, {d->sprite, double(d->image), 0}, "the draw list")) return e;
     if (whole) {
         Random probe;
         if (!probe.setState(s.random)) return "the random generator's state is not one";
@@ -111,6 +111,8 @@ std::optional<std::string> Engine::restore(const EngineSnapshot& s, RestoreScope
     room_ = s.room;
     background_ = rooms_.at(s.room).background;
     view_ = rooms_.at(s.room).view;
+    // Instances that live across rooms, kept from the running game, stay
+    // first, as they were created first; the rest follow in the snapshot's order.
     std::size_t k = 0;
     for (const InstanceSnapshot& is : s.instances) {
         if (!whole && types_[typeId(is.object)].persistent) continue;
@@ -120,8 +122,6 @@ std::optional<std::string> Engine::restore(const EngineSnapshot& s, RestoreScope
         byType_[inst->type_].push_back(inst.get());
         all_.push_back(std::move(inst));
     }
-    // Persistent instances kept from the running game come first, as they
-    // were created first; the rest follow in the snapshot's order.
     drawList_ = s.drawn;
     if (!whole) {
         // Ids in the draw list name the snapshot's instances; map them over.

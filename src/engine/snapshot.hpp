@@ -14,6 +14,8 @@ namespace engine {
 
 // The most frames an alarm of a snapshot may have to go.
 inline constexpr int kMaxAlarmFrames = 1'000'000'000;
+// The latest frame a snapshot may be of (far beyond any run).
+inline constexpr long kMaxFrame = 1L << 50;
 
 enum class PointerKind { Press, Release };
 
