@@ -279,7 +279,7 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
         {"one alarm", with([&](json& d) { instanceOf(d, "timer_5")["alarm"] = {5}; }), "two alarms"},
         {"huge number", with([&](json& d) { instanceOf(d, "r1")["x"] = 1e30; }), "not a whole number"},
         {"huge integer", with([&](json& d) { instanceOf(d, "r1")["x"] = 1LL << 40; }), "out of range"},
-        {"a frame past any run", with([](json& d) { d["frame"] = 1LL << 60; }), "the frame must be from 0"},
+        {"a frame past any run", with([](json& d) { d["frame"] = 2'000'000'000; }), "the frame must be from 0"},
         {"a drawn image the sprite lacks", with([](json& d) { d["drawn"][0]["image"] = 3; }), "the draw list: image 3"},
         {"a global out of the rules' range", with([](json& d) { d["global"]["num"] = 12; }), "global num"},
         {"a field that does not fit", with([&](json& d) { instanceOf(d, "sample_25")["fields"]["num"] = 9; }), "fields do not fit"},

@@ -14,8 +14,9 @@ namespace engine {
 
 // The most frames an alarm of a snapshot may have to go.
 inline constexpr int kMaxAlarmFrames = 1'000'000'000;
-// The latest frame a snapshot may be of (far beyond any run).
-inline constexpr long kMaxFrame = 1L << 50;
+// The latest frame a snapshot may be of (a year of play); with an alarm's
+// most frames to go it still fits a 32-bit long.
+inline constexpr long kMaxFrame = 1'000'000'000;
 
 enum class PointerKind { Press, Release };
 
