@@ -287,6 +287,7 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
         {"ids out of order", with([](json& d) { d["instances"][3]["id"] = 1; }), "creation order"},
         {"a turn of another board", with([](json& d) { d["puzzle"]["done"][0] = "r9+"; }), "not a turn"},
         {"a broken generator", with([](json& d) { d["random"] = "12 x"; }), "random generator"},
+        {"a generator too far along", with([](json& d) { d["random"] = "12 100000000000"; }), "random generator"},
         {"10 MB of garbage", garbage, "more than a snapshot can be"},
     };
 

@@ -1,8 +1,25 @@
 #include "engine/random.hpp"
 
-#include <sstream>
+#include <charconv>
 
 namespace engine {
+
+namespace {
+
+// The generator as a distribution takes it, counting every number it gives.
+struct Counted {
+    using result_type = std::mt19937_64::result_type;
+    static constexpr result_type min() { return std::mt19937_64::min(); }
+    static constexpr result_type max() { return std::mt19937_64::max(); }
+    std::mt19937_64& gen;
+    std::uint64_t& draws;
+    result_type operator()() {
+        ++draws;
+        return gen();
+    }
+};
+
+}  // namespace
 
 int Random::uniform(int lo, int hi) {
     if (!forced_.empty()) {
@@ -11,30 +28,31 @@ int Random::uniform(int lo, int hi) {
         if (f.value >= lo && f.value <= hi) return f.value;
         if (!misfit_) misfit_ = Misfit{f.value, lo, hi, f.tag};
     }
-    return std::uniform_int_distribution<int>(lo, hi)(gen_);
+    Counted counted{gen_, draws_};
+    return std::uniform_int_distribution<int>(lo, hi)(counted);
 }
 
-}  // namespace engine
+std::string Random::state() const { return std::to_string(seed_) + " " + std::to_string(draws_); }
 
-namespace engine {
+bool Random::readState(const std::string& text, std::uint64_t& seed, std::uint64_t& draws) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, seed);
+    if (ec != std::errc() || p == end || *p != ' ') return false;
+    auto [q, ec2] = std::from_chars(p + 1, end, draws);
+    return ec2 == std::errc() && q == end && draws <= kMaxDraws;
+}
 
-std::string Random::state() const {
-    std::ostringstream out;
-    out << gen_;
-    return out.str();
+bool Random::isState(const std::string& text) {
+    std::uint64_t seed = 0, draws = 0;
+    return readState(text, seed, draws);
 }
 
 bool Random::setState(const std::string& text) {
-    // Only the generator's own numbers: digits and single spaces.
-    if (text.empty() || text.size() > 20'000 || text.find_first_not_of("0123456789 ") != std::string::npos)
-        return false;
-    std::istringstream in(text);
-    std::mt19937_64 g;
-    in >> g;
-    if (in.fail()) return false;
-    in >> std::ws;
-    if (!in.eof()) return false;
-    gen_ = g;
+    std::uint64_t seed = 0, draws = 0;
+    if (!readState(text, seed, draws)) return false;
+    gen_.seed(seed);
+    gen_.discard(draws);
+    seed_ = seed, draws_ = draws;
     return true;
 }
 

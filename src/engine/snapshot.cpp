@@ -87,10 +87,9 @@ std::optional<std::string> Engine::restore(const EngineSnapshot& s, RestoreScope
     for (const DrawItem& item : s.drawn)
         if (const auto* d = std::get_if<SpriteDraw>(&item))
             if (auto e = checkSprite(catalogue_, {d->sprite, double(d->image), 0}, "the draw list")) return e;
-    if (whole) {
-        Random probe;
-        if (!probe.setState(s.random)) return "the random generator's state is not one";
-    }
+    if (whole && !Random::isState(s.random))
+        return "the random generator's state is not one (SEED DRAWS, at most " + std::to_string(Random::kMaxDraws) +
+               " draws)";
 
     // Commit. The old instances go without running anything, as in a room change.
     for (auto& inst : all_)

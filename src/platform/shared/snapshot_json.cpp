@@ -15,92 +15,133 @@ namespace {
 
 constexpr const char* kFormat = "quorvane-snapshot";
 
-json turnList(const std::vector<core::Turn>& turns) {
-    json out = json::array();
-    for (const core::Turn& t : turns) out.push_back(core::text(t));
-    return out;
-}
+// Writes one JSON document as it goes, each value through the library's
+// own dump, so that a number or a text reads back exactly. (Lighter than
+// building the document's tree first: the page carries this code.)
+class Writer {
+public:
+    std::string out;
 
+    Writer& open(char bracket) {
+        comma();
+        out += bracket;
+        first_ = true;
+        return *this;
+    }
+    Writer& close(char bracket) {
+        out += bracket;
+        first_ = false;
+        return *this;
+    }
+    Writer& key(const std::string& k) {
+        comma();
+        out += json(k).dump();
+        out += ':';
+        first_ = true;
+        return *this;
+    }
+    template <class T>
+    Writer& value(const T& v) {
+        comma();
+        out += json(v).dump();
+        return *this;
+    }
+    Writer& null() {
+        comma();
+        out += "null";
+        return *this;
+    }
+    template <class T>
+    Writer& field(const char* k, const T& v) { return key(k).value(v); }
+    Writer& turns(const char* k, const std::vector<core::Turn>& list) {
+        key(k).open('[');
+        for (const core::Turn& t : list) value(core::text(t));
+        return close(']');
+    }
 
-}  // namespace
+private:
+    void comma() {
+        if (!first_) out += ',';
+        first_ = false;
+    }
+    bool first_ = true;
+};
 
-namespace {
-
-json snapshotJson(const core::Snapshot& s) {
+void writeSnapshot(Writer& w, const core::Snapshot& s) {
     const engine::EngineSnapshot& e = s.engine;
-    json out = json::object();
-    out["format"] = kFormat;
-    out["version"] = core::kSnapshotVersion;
-    out["frame"] = e.frame;
-    out["room"] = e.room;
-    out["next_id"] = e.nextId;
-    json global = json::object();
-    for (const core::StateField& f : core::kStateFields) global[f.name] = s.state.*f.member;
-    out["global"] = std::move(global);
-    out["random"] = e.random;
-    json forced = json::array();
-    for (const auto& [v, tag] : e.forced) forced.push_back({v, tag});
-    out["forced"] = std::move(forced);
-    json pointers = json::array();
+    w.open('{').field("format", std::string(kFormat)).field("version", core::kSnapshotVersion);
+    w.field("frame", e.frame).field("room", e.room).field("next_id", e.nextId);
+    w.key("global").open('{');
+    for (const core::StateField& f : core::kStateFields) w.field(f.name, s.state.*f.member);
+    w.close('}').field("random", e.random);
+    w.key("forced").open('[');
+    for (const auto& [v, tag] : e.forced) w.open('[').value(v).value(tag).close(']');
+    w.close(']').key("pointers").open('[');
     for (const engine::PointerEvent& p : e.pointers)
-        pointers.push_back({{"kind", p.kind == engine::PointerKind::Press ? "press" : "release"}, {"x", p.at.x},
-                            {"y", p.at.y}});
-    out["pointers"] = std::move(pointers);
-    json events = json::array();
+        w.open('{')
+            .field("kind", std::string(p.kind == engine::PointerKind::Press ? "press" : "release"))
+            .field("x", p.at.x)
+            .field("y", p.at.y)
+            .close('}');
+    w.close(']').key("events").open('[');
     for (const engine::ServiceEvent& ev : e.events) {
-        json o = json::object();
+        w.open('{');
         for (const auto& kv : ev.values()) {
-            const std::string& key = kv.first;
-            std::visit([&o, &key](const auto& x) { o[key] = x; }, kv.second);
+            w.key(kv.first);
+            std::visit([&w](const auto& x) { w.value(x); }, kv.second);
         }
-        events.push_back(std::move(o));
+        w.close('}');
     }
-    out["events"] = std::move(events);
-
-    json instances = json::array();
+    w.close(']').key("instances").open('[');
     for (const engine::InstanceSnapshot& i : e.instances) {
-        json f = json::object();
-        for (const auto& [name, value] : i.fields) f[name] = value;
-        instances.push_back({{"id", i.id}, {"object", i.object}, {"x", i.x}, {"y", i.y}, {"depth", i.depth},
-                             {"sprite", i.sprite.name.empty() ? json(nullptr) : json(i.sprite.name)},
-                             {"image", i.sprite.image}, {"speed", i.sprite.speed},
-                             {"alarm", {i.alarm[0], i.alarm[1]}}, {"fields", std::move(f)}});
+        w.open('{').field("id", i.id).field("object", i.object).field("x", i.x).field("y", i.y).field("depth", i.depth);
+        if (i.sprite.name.empty()) w.key("sprite").null();
+        else w.field("sprite", i.sprite.name);
+        w.field("image", i.sprite.image).field("speed", i.sprite.speed);
+        w.key("alarm").open('[').value(i.alarm[0]).value(i.alarm[1]).close(']');
+        w.key("fields").open('{');
+        for (const auto& [name, value] : i.fields) w.field(name.c_str(), value);
+        w.close('}').close('}');
     }
-    out["instances"] = std::move(instances);
-    json drawn = json::array();
+    w.close(']').key("drawn").open('[');
     for (const engine::DrawItem& item : e.drawn) {
+        w.open('{');
         if (const auto* d = std::get_if<engine::SpriteDraw>(&item))
-            drawn.push_back({{"sprite", d->sprite}, {"image", d->image}, {"x", d->x}, {"y", d->y}, {"instance", d->instance}});
+            w.field("sprite", d->sprite).field("image", d->image).field("x", d->x).field("y", d->y).field("instance", d->instance);
         else if (const auto* t = std::get_if<engine::TextDraw>(&item))
-            drawn.push_back({{"text", t->text}, {"x", t->x}, {"y", t->y}});
+            w.field("text", t->text).field("x", t->x).field("y", t->y);
+        w.close('}');
     }
-    out["drawn"] = std::move(drawn);
+    w.close(']');
 
     const core::Puzzle::History& p = s.puzzle;
-    json puzzle = {{"running", p.running},
-                   {"assisted", p.assisted},
-                   {"par", p.par ? json({{"moves", p.par->moves}, {"proved", p.par->proved}}) : json(nullptr)},
-                   {"layout", p.layout},
-                   {"pattern", p.pattern},
-                   {"stage", core::stageDef(p.stage).label},
-                   {"done", turnList(p.done)},
-                   {"undone", turnList(p.undone)},
-                   {"hint", p.hint ? json(core::text(*p.hint)) : json(nullptr)}};
-    if (const auto& w = p.lastWin) {
-        puzzle["last_win"] = {{"stage", core::stageDef(w->stage).label}, {"seconds", w->seconds}, {"moves", w->moves},
-                              {"best_time", w->bestTime}, {"fewest_moves", w->fewestMoves},
-                              {"par", w->par ? json(*w->par) : json(nullptr)}, {"par_proved", w->parProved},
-                              {"in_par", w->inPar}, {"assisted", w->assisted}};
+    w.key("puzzle").open('{').field("running", p.running).field("assisted", p.assisted);
+    if (p.par) w.key("par").open('{').field("moves", p.par->moves).field("proved", p.par->proved).close('}');
+    else w.key("par").null();
+    w.field("layout", p.layout).field("pattern", p.pattern).field("stage", std::string(core::stageDef(p.stage).label));
+    w.turns("done", p.done).turns("undone", p.undone);
+    if (p.hint) w.field("hint", core::text(*p.hint));
+    else w.key("hint").null();
+    if (const auto& win = p.lastWin) {
+        w.key("last_win").open('{').field("stage", std::string(core::stageDef(win->stage).label));
+        w.field("seconds", win->seconds).field("moves", win->moves).field("best_time", win->bestTime);
+        w.field("fewest_moves", win->fewestMoves);
+        if (win->par) w.field("par", *win->par);
+        else w.key("par").null();
+        w.field("par_proved", win->parProved).field("in_par", win->inPar).field("assisted", win->assisted).close('}');
     } else {
-        puzzle["last_win"] = nullptr;
+        w.key("last_win").null();
     }
-    out["puzzle"] = std::move(puzzle);
-    return out;
+    w.close('}').close('}');
 }
 
 }  // namespace
 
-std::string snapshotText(const core::Snapshot& s) { return snapshotJson(s).dump(); }
+std::string snapshotText(const core::Snapshot& s) {
+    Writer w;
+    writeSnapshot(w, s);
+    return std::move(w.out);
+}
 
 namespace {
 
@@ -374,9 +415,12 @@ std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& 
 }
 
 std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
-    json list = json::array();
-    for (const core::Snapshot& s : puzzles) list.push_back(snapshotJson(s));
-    return json{{"format", kSessionFormat}, {"version", core::kSnapshotVersion}, {"puzzles", std::move(list)}}.dump();
+    Writer w;
+    w.open('{').field("format", std::string(kSessionFormat)).field("version", core::kSnapshotVersion);
+    w.key("puzzles").open('[');
+    for (const core::Snapshot& s : puzzles) writeSnapshot(w, s);
+    w.close(']').close('}');
+    return std::move(w.out);
 }
 
 std::optional<std::string> parseSession(std::string_view text, std::vector<core::Snapshot>& out) {

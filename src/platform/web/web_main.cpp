@@ -217,7 +217,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 // Keeps the puzzles in progress now (between frames).
-void saveSession() {
+[[gnu::noinline]] void saveSession() {
     WebGame& w = *web;
     if (!w.keepSession) return;
     const std::vector<core::Snapshot> puzzles = w.session->puzzlesToKeep();
