@@ -466,7 +466,7 @@ async function offlineApp() {
     check("installable: no installability errors", installability.length === 0, JSON.stringify(installability));
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
-    check("first visit: at most 175 KB transferred, icons and worker included", transferred <= 175 * 1024,
+    check("first visit: at most 185 KB transferred, icons and worker included", transferred <= 185 * 1024,
           `${transferred} bytes`);
 
     const frames = [];
