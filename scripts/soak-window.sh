@@ -15,7 +15,9 @@ for tool in xvfb-run xdotool; do command -v $tool >/dev/null || { echo "soak-win
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1600x1400x24" bash "$0" "$@"; fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-SDL_AUDIODRIVER=dummy "$bin" --timing --records "$(mktemp -u)" --quit-after-frames $((seconds * 60 + 600)) 2>"$log" &
+state=$(mktemp -d)  # the puzzles it leaves in progress are kept here, not in the real home
+trap 'rm -rf "$log" "$state"' EXIT
+SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$state" "$bin" --timing --records "$(mktemp -u)" --quit-after-frames $((seconds * 60 + 600)) 2>"$log" &
 pid=$!
 wid=$(xdotool search --sync --pid $pid | head -1)
 sleep 3
