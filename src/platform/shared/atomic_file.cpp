@@ -72,7 +72,8 @@ void writeFileAtomically(const std::string& path, std::string_view text, std::st
 ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error) {
     text.clear();
     error.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or a device is refused below, not waited on.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         error = std::strerror(errno);
