@@ -15,7 +15,9 @@
 #include "board/rotation.hpp"
 #include "board/tiles.hpp"
 #include "game/quorvane.hpp"
+#include "core/snapshot.hpp"
 #include "core/stages.hpp"
+#include "platform/shared/snapshot_json.hpp"
 #include "platform/headless/runner.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
@@ -60,6 +62,30 @@ void BM_WinTest(benchmark::State& st) {
     st.SetLabel(core::kStages[st.range(0)].label);
 }
 BENCHMARK(BM_WinTest)->DenseRange(0, 2);
+
+// A 5x5 in play: taking its snapshot (what Go Back and a swipe's frame
+// pay), the snapshot as text (a save), and the text read and restored (a load).
+void BM_SnapshotTake(benchmark::State& st) {
+    InPlay p(core::Stage::Five);
+    for (auto _ : st) benchmark::DoNotOptimize(core::takeSnapshot(p.game));
+}
+BENCHMARK(BM_SnapshotTake);
+
+void BM_SnapshotText(benchmark::State& st) {
+    InPlay p(core::Stage::Five);
+    const core::Snapshot s = core::takeSnapshot(p.game);
+    for (auto _ : st) benchmark::DoNotOptimize(platform::snapshotText(s));
+    st.counters["bytes"] = double(platform::snapshotText(s).size());
+}
+BENCHMARK(BM_SnapshotText);
+
+void BM_SnapshotLoad(benchmark::State& st) {
+    InPlay p(core::Stage::Five);
+    const std::string text = platform::snapshotText(core::takeSnapshot(p.game));
+    for (auto _ : st)
+        if (platform::loadSnapshot(p.game, text)) st.SkipWithError("the snapshot did not load");
+}
+BENCHMARK(BM_SnapshotLoad);
 
 // One whole frame in play: alarms, pointer, steps (the win test), drawing.
 void BM_Frame(benchmark::State& st) {

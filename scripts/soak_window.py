@@ -48,7 +48,8 @@ def main():
     rng = random.Random(2026)
     records = os.path.join(tempfile.mkdtemp(), "records.json")
     err = tempfile.TemporaryFile()
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    # The puzzles it leaves in progress are kept in a scratch folder, not the player's.
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=tempfile.mkdtemp())
     game = subprocess.Popen([GAME, "--timing", "--records", records, "--window", "%dx%d" % SIZE], stderr=err, env=env)
     wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(game.pid)], capture_output=True,
                          text=True).stdout.split()[0]

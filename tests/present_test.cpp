@@ -346,7 +346,9 @@ TEST(Motion, ANewBoardsTilesTravelFromWhereTheirColoursStood) {
         EXPECT_EQ(red.x, reduced ? 400 : 200);
         const Sprite blueLater = copiesOf(m, 11, 1000 + present::kDealTravelMs / 2)[0];
         EXPECT_GT(blueLater.glow, 0);
-        if (!reduced) EXPECT_LT(blueLater.x, 300) << "past half way at half time, easing out";
+        if (!reduced) {
+            EXPECT_LT(blueLater.x, 300) << "past half way at half time, easing out";
+        }
         EXPECT_EQ(copiesOf(m, 12, 1000 + present::kDealStaggerMs / 2)[0].x, reduced ? 400 : 200) << "not yet set off";
         const Sprite settled = copiesOf(m, 12, 1000 + present::kDealMs)[0];
         EXPECT_EQ(settled, (Sprite{"red_s", 0, 400, 600, std::nullopt, 12}));

@@ -1,6 +1,8 @@
 // The scripted runner's protocol: commands, errors, the state object, screenshots.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +49,10 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         int status = 2;
     };
     const std::string huge(1 << 20, 'q');
+    // A FIFO with no writer: a load must refuse it, not wait on it.
+    const std::string fifo = (std::filesystem::temp_directory_path() / "quorvane runner test fifo").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {"frames 1\njump 3\n", "script:2: unknown command 'jump'"},
         {"frames\n", "script:1: frames takes one count"},
@@ -78,9 +84,18 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"key\n", "script:1: key takes one key name"},
         {"key ctrl+left\n", "script:1: key: unknown key 'ctrl+left'"},
         {"screenshot\n", "script:1: screenshot takes a file name"},
+        {"save\n", "script:1: save takes a file name"},
+        {"load\n", "script:1: load takes a file name"},
+        {"load /nonexistent-dir/x.json\n", "script:1: load: '/nonexistent-dir/x.json' does not exist"},
+        {"load /dev/null\n", "script:1: load: cannot read '/dev/null': not a regular file"},
+        {"load " + fifo + "\n", "script:1: load: cannot read '" + fifo + "': not a regular file"},
+        {"frames 1\nload " + std::string(QUORVANE_TEST_DIR) + "/scripts/win_4x4.txt\n",
+         "script:2: load: '" + std::string(QUORVANE_TEST_DIR) + "/scripts/win_4x4.txt' is not a snapshot to load: "
+         "the snapshot is not JSON"},
         // The system refuses a write: status 1, the file and the reason.
         {"screenshot /nonexistent-dir/x.png\n", "quorvane: cannot write '/nonexistent-dir/x.png': cannot make a temporary file in '/nonexistent-dir': No such file", 1},
         {"frames 1\nscreenshot /dev/full\n", "quorvane: cannot write '/dev/full': No space left on device", 1},
+        {"save /nonexistent-dir/x.json\n", "quorvane: cannot write '/nonexistent-dir/x.json': cannot make a temporary file in '/nonexistent-dir': No such file", 1},
     };
     for (const Case& c : cases) {
         const auto r = runScript(c.script);
@@ -88,6 +103,7 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         EXPECT_EQ(r.status, c.status) << shown;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << " gave: " << r.err.substr(0, 300);
     }
+    std::filesystem::remove(fifo);
 }
 
 TEST(Messages, OutsideTextIsQuotedCutAndEscaped) {

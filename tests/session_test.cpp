@@ -15,6 +15,7 @@
 #include "platform/shared/state_json.hpp"
 #include "play/par.hpp"
 #include "present/coach.hpp"
+#include "play/undo.hpp"
 #include "present/controls.hpp"
 #include "present/puzzle_view.hpp"
 #include "present/timeline.hpp"
@@ -768,3 +769,72 @@ TEST_F(Session, ShareHandsTheResultOver) {
 }
 
 }  // namespace
+
+// The rules' state with the instances' ids left out (a continued puzzle's
+// instances are made anew, in the same order).
+std::string withoutIds(const core::Game& game) {
+    auto j = platform::stateJson(game, platform::BannerBox{});
+    for (auto& i : j["instances"]) i.erase("id");
+    return j["room"].dump() + j["global"].dump() + j["instances"].dump() + j["puzzle"].dump() + j["drawn"].dump();
+}
+
+TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
+    open("st4b_room");
+    frames(2);
+    start();
+    auto turnRow1 = [&] {
+        game->engine.pointer(engine::PointerKind::Press, {250, 350});
+        game->engine.pointer(engine::PointerKind::Release, {330, 350});
+        frames(20);
+    };
+    for (int i = 0; i < 3; ++i) turnRow1();
+    frames(40);
+    ASSERT_EQ(game->puzzle.moves(), 3);
+    const std::string before = withoutIds(*game);
+    const int seconds = game->state.time1, admoby = game->state.admoby;
+    ASSERT_GE(seconds, 3);
+
+    s->key(Key::Back, now);
+    frames(1);
+    ASSERT_EQ(game->engine.room(), "menu_room");
+    ASSERT_TRUE(s->resumables()[1]);
+    EXPECT_EQ(*s->resumables()[1], (present::Resumable{seconds, 3}));
+    EXPECT_FALSE(s->resumables()[0] || s->resumables()[2]);
+    const present::Picture menu = s->picture(now);
+    const std::string card = present::continueText({seconds, 3});
+    EXPECT_EQ(card, "Continue \u00b7 0:0" + std::to_string(seconds) + " \u00b7 3 moves");
+    EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [&](const present::Item& i) {
+        const auto* t = std::get_if<engine::TextDraw>(&i);
+        return t && t->text == card;
+    })) << "the 4x4 card offers to continue";
+    ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
+    frames(200);  // time on the menu does not count
+    game->state.admoby = 3;  // the run's cadence moved on meanwhile
+
+    auto enter4x4 = [&] {
+        for (const engine::Instance* i : game->engine.instances())
+            if (i->objectName() == "goto_stage_4") game->engine.pointer(engine::PointerKind::Press, {i->x, i->y});
+        frames(1);
+        ASSERT_EQ(game->engine.room(), "st4b_room");
+    };
+    enter4x4();
+    EXPECT_EQ(game->state.admoby, 3) << "the cadence is the run's, never rolled back";
+    game->state.admoby = admoby;  // as it was at the snapshot, for the comparison
+    EXPECT_EQ(withoutIds(*game), before) << "board, goal, timer, moves and history as they were";
+    game->state.admoby = 3;
+    EXPECT_FALSE(s->resumables()[1]) << "continued: nothing more to offer";
+    EXPECT_TRUE(play::undoTurn(*game)) << "the history came back too";
+    EXPECT_EQ(game->puzzle.moves(), 2);
+    frames(30);
+    EXPECT_EQ(game->state.time1, seconds + 1) << "the timer goes on from where it stopped";
+
+    // A new START leaves nothing to continue; Go Back during its timeline keeps nothing.
+    s->key(Key::Start, now);
+    frames(1);
+    s->key(Key::Back, now);
+    frames(1);
+    EXPECT_FALSE(s->resumables()[1]);
+    EXPECT_TRUE(s->puzzlesToKeep().empty());
+    enter4x4();
+    EXPECT_FALSE(game->puzzle.running()) << "a fresh stage";
+}

@@ -6,7 +6,8 @@
 # entry, and Ctrl+Q and Escape on the menu quit it; a dragged line follows the
 # pointer and swipes turn one line (window_drag_test.py); the boards stand
 # where the layout puts them (centre_test.py); a resized window repaints
-# truly (repaint_test.py).
+# truly (repaint_test.py); a puzzle in progress survives closing the window
+# (resume_test.py).
 set -u
 bin=$1
 if ! command -v xvfb-run >/dev/null; then echo "xvfb-run not installed"; exit 77; fi
@@ -22,6 +23,8 @@ check() {
 }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The windows keep their records and puzzles here, not in the real home.
+export XDG_DATA_HOME="$tmp/data" XDG_STATE_HOME="$tmp/state"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --quit-after-frames 30 2>"$tmp/err"
 check "windowed run ends cleanly" test $? -eq 0
@@ -78,6 +81,10 @@ QUIT
   # Every stage's board where the layout puts it, in the runner's screenshot and the window.
   timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/centre_test.py" "$bin"
   check "boards where the layout puts them" test $? -eq 0
+
+  # A puzzle in progress survives closing the window.
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/resume_test.py" "$bin"
+  check "a puzzle in progress survives closing the window" test $? -eq 0
 
   # After resizes with the timer running, the window shows a fresh picture.
   timeout 120 xvfb-run -a -s "-screen 0 1400x1000x24" python3 "$(dirname "$0")/repaint_test.py" "$bin"

@@ -473,13 +473,35 @@
     note.hidden = !shown;
   }
 
+  // The puzzles in progress under one key, by the records' rules: a read
+  // that fails is never taken as none (false: nothing is written over it),
+  // and a write that fails is said once. Kept when the page is hidden or
+  // goes away, as a phone may discard a hidden tab.
+  const SESSION = "quorvane.session:" + new URL(".", location.href).pathname;  // apart per folder, as the records
+  let sessionWarned = false;
+  function loadSession() {
+    try { return localStorage.getItem(SESSION); } catch (e) {
+      console.warn("quorvane: cannot read the puzzle in progress; it is not kept this time:", e);
+      return false;
+    }
+  }
+  function saveSession(text) {
+    try {
+      if (text) localStorage.setItem(SESSION, text); else localStorage.removeItem(SESSION);
+    } catch (e) {
+      if (!sessionWarned) console.warn("quorvane: cannot keep the puzzle in progress:", e);
+      sessionWarned = true;
+    }
+  }
+  window.addEventListener("pagehide", () => { if (Module._qv_save_session) Module._qv_save_session(); });
+
   // The first picture's speaker as the kept setting has it.
   try { if (firstPaint && readRecords() === 1 && JSON.parse(heldRecords).muted === true) firstPaint.classList.add("muted"); }
   catch (e) { /* no setting kept: the sound is on */ }
 
   window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
-                      recordsNote };
+                      recordsNote, loadSession, saveSession };
   window.quorvane = {
     state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
     // For tests: the marked move, and the fewest moves from the board as it stands.

@@ -67,6 +67,10 @@ public:
     void onStep() override {
         if (engine().displayWidth() != placedFor_) place();
     }
+    void saveFields(engine::FieldList& out) const override { out.emplace_back("placed_for", placedFor_); }
+    bool restoreFields(const engine::FieldList& in) override {
+        return engine::readField(in, "placed_for", placedFor_, 0, 1'000'000);
+    }
 
 private:
     void place() {

@@ -91,9 +91,14 @@ int windowed(const app::Options& o) {
         std::cerr << "quorvane: neither XDG_DATA_HOME nor HOME is set, so there is nowhere to keep the records; "
                      "playing on without them\n";
     }
+    // The puzzles in progress go with the records: none without them.
+    const std::string sessionPath = o.noRecords ? "" : platform::defaultSessionPath();
+    std::optional<platform::SessionFile> session;
+    if (!sessionPath.empty()) session.emplace(sessionPath, std::cerr);
     try {
         platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
         d.records = records ? &*records : nullptr;
+        d.session = session ? &*session : nullptr;
         d.reducedMotion = o.reducedMotion;
         d.windowWidth = o.windowWidth;
         d.windowHeight = o.windowHeight;

@@ -147,7 +147,9 @@ const std::array<OptionDef, 17> kOptions{{
      "keep the records and the sound setting in FILE (the window's default:\n"
      "$XDG_DATA_HOME/quorvane/records.json; headless runs keep none unless given)",
      Mode::Any, "", setRecords},
-    {"--no-records", "", "keep no records", Mode::Any, "", turnOn<&Options::noRecords>},
+    {"--no-records", "",
+     "keep no records, and no puzzle in progress (the window's:\n$XDG_STATE_HOME/quorvane/session.json)", Mode::Any,
+     "", turnOn<&Options::noRecords>},
 }};
 
 const OptionDef* find(const std::string& flag) {

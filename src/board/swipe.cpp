@@ -46,6 +46,9 @@ public:
     void fields(engine::FieldList& out) const override {
         out.emplace_back(def_.axis == Axis::Row ? "xx1" : "yy1", press_);
     }
+    bool restoreFields(const engine::FieldList& in) override {
+        return engine::readField(in, def_.axis == Axis::Row ? "xx1" : "yy1", press_, -100000, 100000);
+    }
 
 private:
     int& armed() { return def_.axis == Axis::Row ? state().horz : state().vert; }

@@ -1,5 +1,7 @@
 #include "core/puzzle.hpp"
 
+#include <algorithm>
+
 namespace core {
 
 void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par) {
@@ -9,6 +11,26 @@ void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par)
     stage_ = stage;
     layout_ = layout, pattern_ = pattern;
     par_ = par;
+}
+
+Puzzle::History Puzzle::history() const {
+    return {running_, assisted_, par_, layout_, pattern_, stage_, {done_.begin(), done_.end()}, undone_, moves_, lastWin,
+            hint};
+}
+
+void Puzzle::restore(const History& h) {
+    running_ = h.running;
+    assisted_ = h.assisted;
+    par_ = h.par;
+    layout_ = h.layout, pattern_ = h.pattern;
+    stage_ = h.stage;
+    done_.assign(h.done.begin(), h.done.end());
+    undone_ = h.undone;
+    moves_ = std::max(h.moves, int(h.done.size()));
+    restartTook_ = 0;
+    lastWin = h.lastWin;
+    hint = h.hint;
+    ++begun;
 }
 
 void Puzzle::clear() {

@@ -83,6 +83,24 @@ public:
     void restarted(int turns) { restartTook_ = turns; }
     int restartTook() const { return running_ ? restartTook_ : 0; }
 
+    // What a snapshot keeps of the puzzle: everything but the records and
+    // the counters the presentation watches.
+    struct History {
+        bool running = false;
+        bool assisted = false;
+        std::optional<Par> par;
+        int layout = 0, pattern = 0;
+        Stage stage = Stage::Three;
+        std::vector<Turn> done, undone;
+        int moves = 0;  // may count more turns than `done` keeps
+        std::optional<WinSummary> lastWin;
+        std::optional<Turn> hint;
+    };
+    History history() const;
+    // Takes a history back: the puzzle it describes is laid again, for
+    // whoever watches `begun`.
+    void restore(const History& h);
+
     Records records;
     std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
     long recordsRevision = 0;           // rises whenever the records change

@@ -14,6 +14,7 @@
 #include "engine/instance.hpp"
 #include "engine/random.hpp"
 #include "engine/service_event.hpp"
+#include "engine/snapshot.hpp"
 
 namespace engine {
 
@@ -43,13 +44,6 @@ struct Room {
     // The room point that stands at the centre of the window: drawing and
     // pointer input map through it, room coordinates do not change.
     Point view{kRoomWidth / 2, kRoomHeight / 2};
-};
-
-enum class PointerKind { Press, Release };
-
-struct PointerEvent {
-    PointerKind kind;
-    Point at;
 };
 
 // The frame loop and everything an object can ask of it. One call to step()
@@ -121,6 +115,8 @@ public:
     // returns. Asked from outside any handler: at once.
     void gotoRoom(const std::string& name);
     const std::string& room() const { return room_; }
+    // Rises with every room change (and every restore).
+    long roomGeneration() const { return roomGeneration_; }
     // The current room's view (the room's centre before any room).
     Point view() const { return view_; }
 
@@ -134,6 +130,15 @@ public:
 
     // Every live instance in creation order.
     std::vector<const Instance*> instances() const;
+
+    // --- snapshots (between frames only) ----------------------------------------
+    EngineSnapshot snapshot() const;
+    // Rebuilds the state of `s`, or says what is wrong with it and changes
+    // nothing: an unknown room, type or sprite, an alarm, image or id out of
+    // range, an object's own fields that do not fit it.
+    std::optional<std::string> restore(const EngineSnapshot& s, RestoreScope scope = RestoreScope::Whole);
+    // Input waits for the next frame.
+    bool inputPending() const { return !pointerQueue_.empty() || !serviceQueue_.empty(); }
 
     // Where sounds and debug-log lines go; set by the backend.
     std::function<void(const std::string&)> soundSink;

@@ -18,6 +18,17 @@ using TypeId = int;
 // An object's own named fields, as tools and tests see them.
 using FieldList = std::vector<std::pair<std::string, int>>;
 
+// The field `name` of `in` into `v` when it is there and from lo to hi.
+inline bool readField(const FieldList& in, const std::string& name, int& v, int lo, int hi) {
+    for (const auto& [n, value] : in)
+        if (n == name) {
+            if (value < lo || value > hi) return false;
+            v = value;
+            return true;
+        }
+    return false;
+}
+
 struct SpriteState {
     std::string name;  // empty: no sprite
     double image = 0;
@@ -44,6 +55,12 @@ public:
     // sprite's bounds at the instance's position, none without a sprite.
     virtual std::optional<Rect> hitArea() const;
     virtual void fields(FieldList&) const {}
+    // Everything the object keeps of its own, for a snapshot: its fields and
+    // whatever else it remembers. restoreFields() takes back what
+    // saveFields() wrote, on an instance that was made but never created;
+    // false when a value is missing or out of its range.
+    virtual void saveFields(FieldList& out) const { fields(out); }
+    virtual bool restoreFields(const FieldList&) { return true; }
 
     int id() const { return id_; }
     TypeId type() const { return type_; }

@@ -46,6 +46,21 @@ public:
         }
     }
 
+    void saveFields(engine::FieldList& out) const override {
+        fields(out);
+        out.emplace_back("drawn", drawn_);
+    }
+    bool restoreFields(const engine::FieldList& in) override {
+        if (!engine::readField(in, "num", num_, 0, kPatternCount) ||
+            !engine::readField(in, "drawn", drawn_, 1, kPatternCount))
+            return false;
+        engine::FieldList mine;
+        fields(mine);  // the flags' names, in order
+        for (std::size_t i = 1; i < mine.size(); ++i)
+            if (!engine::readField(in, mine[i].first, flags_[i - 1], 0, 1)) return false;
+        return true;
+    }
+
     int drawn() const { return drawn_; }
 
 private:

@@ -47,6 +47,16 @@ public:
         forEveryTile(game, [](engine::Instance& t, board::Kind k) { t.sprite.name = board::colourSprite(k); });
     }
 
+    void saveFields(engine::FieldList& out) const override {
+        out.emplace_back("after_interstitial", afterInterstitial_ ? 1 : 0);
+    }
+    bool restoreFields(const engine::FieldList& in) override {
+        int v = 0;
+        if (!engine::readField(in, "after_interstitial", v, 0, 1)) return false;
+        afterInterstitial_ = v == 1;
+        return true;
+    }
+
 private:
     const core::StageDef& stage_;
     bool afterInterstitial_ = false;

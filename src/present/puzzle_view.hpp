@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,17 @@ std::string timeText(long seconds);
 // between the goal and the timer).
 engine::Point movesPoint(const core::StageDef& stage);
 
+// A stage's puzzle left in progress, as its menu card tells of it.
+struct Resumable {
+    long seconds = 0;
+    long moves = 0;
+    bool operator==(const Resumable&) const = default;
+};
+using Resumables = std::array<std::optional<Resumable>, 3>;  // by stage, in the order of kStages
+// "Continue · 0:42 · 7 moves", and the same without "Continue · ".
+std::string continueText(const Resumable& r);
+std::string continueCounts(const Resumable& r);
+
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,
 // and each stage's records under its card on the menu.
@@ -73,6 +85,8 @@ public:
     std::optional<double> cardAtMs() const;
     // Less motion: the card appears in place, without rising.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
+    // The puzzles the menu's cards offer to continue.
+    void setResumables(const Resumables& r) { resumables_ = r; }
 
 private:
     const core::Game& game_;
@@ -80,6 +94,7 @@ private:
     long seenWin_ = -1;  // the records' revision of the win the card is for
     double wonAtMs_ = 0;
     bool reduced_ = false;
+    Resumables resumables_;
 };
 
 }  // namespace present

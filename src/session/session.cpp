@@ -119,8 +119,64 @@ double Session::untilNextMs(double nowMs) const {
 void Session::step(double nowMs) {
     stirred_ = false;
     lastMs_ = nowMs;
-    game_.engine.step();
+    engine::Engine& eng = game_.engine;
+    const core::StageDef* left = core::stageOfRoom(eng.room());
+    // Only input leaves a stage (Go Back): the puzzle as it was before the
+    // frame that takes it is the one to keep.
+    std::optional<core::Snapshot> before;
+    if (left && game_.puzzle.running() && eng.inputPending()) before = core::takeSnapshot(game_);
+    const long generation = eng.roomGeneration();
+    eng.step();
+    if (eng.roomGeneration() != generation) {
+        if (before) {
+            resumes_[static_cast<std::size_t>(left->stage)] = std::move(before);
+            resumesChanged();
+        }
+        if (const core::StageDef* entered = core::stageOfRoom(eng.room())) resumeOn(*entered);
+    }
     frameWork(nowMs);
+}
+
+void Session::resumeOn(const core::StageDef& stage) {
+    std::optional<core::Snapshot>& kept = resumes_[static_cast<std::size_t>(stage.stage)];
+    if (!kept) return;
+    const core::Snapshot s = std::move(*kept);
+    kept.reset();
+    resumesChanged();
+    // The stage's room was just made afresh; the kept puzzle takes its place.
+    if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room); e && options_.warn)
+        options_.warn(std::string("the puzzle left on ") + stage.label + " could not be continued (" + *e +
+                      "); it starts fresh");
+}
+
+void Session::resumesChanged() {
+    for (std::size_t i = 0; i < resumes_.size(); ++i) {
+        resumables_[i].reset();
+        if (const auto& s = resumes_[i]) resumables_[i] = present::Resumable{s->state.time1, long(s->puzzle.moves)};
+    }
+    puzzleView_.setResumables(resumables_);
+    ++resumesRevision_;
+}
+
+std::vector<core::Snapshot> Session::puzzlesToKeep() const {
+    std::vector<core::Snapshot> out;
+    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
+    if (here && game_.puzzle.running()) out.push_back(core::takeSnapshot(game_));
+    for (std::size_t i = 0; i < resumes_.size(); ++i)
+        if (resumes_[i] && !(here && std::size_t(here->stage) == i)) out.push_back(*resumes_[i]);
+    return out;
+}
+
+void Session::keepPuzzles(std::vector<core::Snapshot> puzzles) {
+    for (core::Snapshot& s : puzzles) {
+        const core::StageDef* stage = core::stageOfRoom(s.engine.room);
+        if (!stage || !s.puzzle.running || s.puzzle.stage != stage->stage) {
+            if (options_.warn) options_.warn("a kept puzzle is not one in progress on a stage; passed over");
+            continue;
+        }
+        resumes_[static_cast<std::size_t>(stage->stage)] = std::move(s);
+    }
+    resumesChanged();
 }
 
 void Session::frameWork(double nowMs) {
@@ -143,6 +199,14 @@ void Session::frameWork(double nowMs) {
     }
     springsHeard_ = motion_.springs();
     followOverlay(nowMs);
+    // What a kept session would hold has changed, beyond the clock.
+    const core::Puzzle& p = game_.puzzle;
+    const std::array<long, 4> seen{p.linesTurned, p.begun, p.recordsRevision, resumesRevision_};
+    if (seen != puzzlesSeen_ || game_.engine.room() != puzzlesRoom_) {
+        puzzlesSeen_ = seen;
+        puzzlesRoom_ = game_.engine.room();
+        ++puzzlesRevision_;
+    }
     if (afterFrame) afterFrame();
 }
 
@@ -574,6 +638,7 @@ Changes Session::changes(double nowMs) const {
     c.overlay = overlay() != nullptr;
     c.share = shareShown(nowMs);
     c.copied = c.share && copiedShown(nowMs);
+    c.resumables = resumables_;
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "ads/local_service.hpp"
 #include "core/game.hpp"
+#include "core/snapshot.hpp"
 #include "engine/geometry.hpp"
 #include "present/announcer.hpp"
 #include "present/coach.hpp"
@@ -80,6 +82,7 @@ struct Changes {
     bool overlay = false;
     bool share = false;   // the win card's Share control shown
     bool copied = false;  // its "Copied" shown
+    present::Resumables resumables;  // the menu cards' puzzles to continue
     bool operator==(const Changes&) const = default;
 };
 
@@ -123,6 +126,8 @@ public:
         std::function<bool(const std::string&)> share;
         // The game's address, put after a shared result (none on the desktop).
         std::string address;
+        // Told, a line at a time, of a kept puzzle that could not be continued.
+        std::function<void(const std::string&)> warn;
     };
     // When a turned line is read out with its new contents: after the
     // keyboard's turns (the default), after every turn, or never.
@@ -208,12 +213,30 @@ public:
     void load(const Saved& saved);
     bool muted() const { return muted_; }
     void setMuted(bool muted);
+
+    // --- the puzzles in progress ---
+    // A puzzle left on its stage by Go Back is kept: the stage's menu card
+    // offers to continue it, and entering the stage puts it back as it was
+    // (board, goal, timer, moves and history); the run's ad cadence stays
+    // the run's. A win or a new START leaves nothing to continue.
+    // Every puzzle a player could continue now, taken between frames: the
+    // one running on the stage shown, and those left on the others.
+    std::vector<core::Snapshot> puzzlesToKeep() const;
+    // Puzzles kept by an earlier run, offered on their stages' cards. One
+    // that is not a running puzzle on its stage is passed over (said to warn).
+    void keepPuzzles(std::vector<core::Snapshot> puzzles);
+    // Rises whenever what puzzlesToKeep() gives changes, beyond the running
+    // clock: a turn, a START, a win, a stage left or entered.
+    long puzzlesRevision() const { return puzzlesRevision_; }
+    const present::Resumables& resumables() const { return resumables_; }
     void setReducedMotion(bool reduced);
     void setLineReading(LineReading r) { lineReading_ = r; }
     LineReading lineReading() const { return lineReading_; }
 
 private:
     void frameWork(double nowMs);
+    void resumeOn(const core::StageDef& stage);
+    void resumesChanged();
     void pressAt(double x, double y, double nowMs);
     void moveAt(double x, double y, bool held, double nowMs);
     void releaseAt(double x, double y, double nowMs);
@@ -292,6 +315,13 @@ private:
     bool shownOnce_ = false;
     bool wasMoving_ = false;
     std::optional<present::Clip> lastArea_;
+
+    std::array<std::optional<core::Snapshot>, 3> resumes_;  // by stage
+    present::Resumables resumables_;
+    long puzzlesRevision_ = 0;
+    long resumesRevision_ = 0;
+    std::array<long, 4> puzzlesSeen_{};  // turns, STARTs, wins, resumes
+    std::string puzzlesRoom_;
 };
 
 }  // namespace session

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a runner script. Every line either runs or stops the
-// run with status 2; nothing crashes. Screenshots are left out so that no
-// file is written, and long runs of frames are cut to keep each input quick.
+// run with status 2; nothing crashes. Screenshots, saves and loads are left
+// out so that no file is written or read, and long runs of frames are cut
+// to keep each input quick.
 // Properties checked: the same script gives the same output byte for byte;
 // every state line is JSON of the state's shape, and the game's invariants
 // hold after every line; an error names a line the script has.
@@ -72,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.find('\r') != std::string::npos) continue;  // keep line numbers simple to count
-        if (line.find("screenshot") != std::string::npos) continue;
+        if (line.find("screenshot") != std::string::npos || line.find("save") != std::string::npos ||
+            line.find("load") != std::string::npos)
+            continue;
         // The runner's own words and count parser, so the cap cannot be
         // bypassed by a spelling the runner accepts.
         std::istringstream words(line);

@@ -345,6 +345,78 @@ async function recordsKept() {
   await blocked.close();
 }
 
+// A puzzle in progress survives a reload (what a discarded tab comes back
+// as): after turns on 4x4 the page is reloaded, the 4x4 card offers to
+// continue, and opening the stage brings back the board, the moves and the
+// timer. With storage blocked a reload mid-puzzle still plays.
+async function puzzleKept() {
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  const state = () => page.evaluate(() => window.quorvane.state());
+  const menu = () => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                                          { timeout: 20000 });
+  const openFourByFour = async (p = page) => {
+    const card = (await p.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === "card_4x4").box;
+    await p.mouse.click(card[0] + card[2] / 2, card[1] + card[3] / 2);
+    await p.waitForFunction(() => window.quorvane.state().room === "st4b_room", null, { timeout: 5000 });
+  };
+  await page.goto(url);
+  await menu();
+  await openFourByFour();
+  await page.keyboard.press("Space");  // START
+  await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+  for (let i = 1; i <= 3; i++) {
+    await page.keyboard.press("Shift+ArrowRight");  // the cursor's row, to the right
+    await page.waitForFunction((n) => window.quorvane.state().puzzle.moves === n, i, { timeout: 5000 });
+  }
+  await page.waitForTimeout(1200);
+  const before = await state();
+  await page.reload();
+  await menu();
+  const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvane.session:/")) || "null");
+  check("kept puzzle: stored when the page went away", kept && kept.puzzles.length === 1 &&
+        kept.puzzles[0].puzzle.done.length === 3, JSON.stringify(kept).slice(0, 200));
+  const s0 = await state();
+  check("kept puzzle: the page opens on the menu as always", s0.room === "menu_room");
+  await openFourByFour();
+  const after = await state();
+  check("kept puzzle: the board is back", same(tileAt(after), tileAt(before)));
+  check("kept puzzle: the moves are back", after.puzzle.moves === 3 && after.puzzle.running,
+        JSON.stringify(after.puzzle));
+  check("kept puzzle: the timer goes on from where it stood",
+        after.global.time1 >= before.global.time1 && after.global.time1 <= before.global.time1 + 1,
+        `${before.global.time1} then ${after.global.time1}`);
+  check("kept puzzle: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+
+  const blocked = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  await blocked.addInitScript(() => {
+    for (const f of ["getItem", "setItem", "removeItem"])
+      Storage.prototype[f] = () => { throw new DOMException("blocked", "SecurityError"); };
+  });
+  const p2 = await blocked.newPage();
+  const errors2 = [];
+  p2.on("pageerror", (e) => errors2.push(String(e)));
+  await p2.goto(url + "?ads=off");
+  await p2.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                           { timeout: 20000 });
+  await openFourByFour(p2);
+  await p2.keyboard.press("Space");
+  await p2.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+  await p2.keyboard.press("Shift+ArrowRight");
+  await p2.waitForFunction(() => window.quorvane.state().puzzle.moves === 1, null, { timeout: 5000 });
+  await p2.reload();
+  await p2.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                           { timeout: 20000 });
+  await openFourByFour(p2);
+  await p2.keyboard.press("Space");
+  await p2.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+  check("kept puzzle, storage blocked: a reload mid-puzzle still plays", errors2.length === 0, errors2.join("; "));
+  await blocked.close();
+}
+
 // The menu and the 3x3 stage at the room's own size with no ads, for
 // tests/look_test.py to hold against the runner's and the window's.
 async function lookShots() {
@@ -1439,6 +1511,7 @@ try {
   await lookShots();
   await recordsKept();
   await recordsShared();
+  await puzzleKept();
 } catch (e) {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);

@@ -30,6 +30,9 @@ double monotonicMs() {
 // The clock the loop and the motion run on, in milliseconds.
 double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
 
+// The longest a turn waits to be kept in the session file.
+constexpr double kSessionSaveMs = 10'000;
+
 }  // namespace
 
 namespace {
@@ -125,6 +128,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         std::fprintf(stderr, "quorvane: could not copy to the clipboard: %s\n", SDL_GetError());
         return false;
     };
+    so.warn = [](const std::string& line) { std::fprintf(stderr, "quorvane: %s\n", line.c_str()); };
     session_ = std::make_unique<session::Session>(game_, std::move(so), clockMs());
     updateScreen();  // the window is the game's screen: the ad service works in its points
     // The caller has loaded the records (and stopped on a file that is none).
@@ -132,15 +136,30 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         session_->load(options_.records->lastKnown());
         saver_ = std::make_unique<RecordsSaver>(*options_.records);
     }
+    if (options_.session) session_->keepPuzzles(options_.session->load());
+    sessionSaved_ = session_->puzzlesRevision();
     session_->afterFrame = [this] {
         audio_->idle(clockMs());
         if (saver_)
             if (const auto keep = session_->takeSave()) saver_->save(*keep);
+        // A turn (or a START, a win, a stage left) is kept within 10 s.
+        if (options_.session && session_->puzzlesRevision() != sessionSaved_) {
+            if (sessionDirtyMs_ < 0) sessionDirtyMs_ = clockMs();
+            if (clockMs() - sessionDirtyMs_ >= kSessionSaveMs) saveSession();
+        }
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }
 
+void Desktop::saveSession() {
+    if (!options_.session) return;
+    options_.session->save(session_->puzzlesToKeep());
+    sessionSaved_ = session_->puzzlesRevision();
+    sessionDirtyMs_ = -1;
+}
+
 Desktop::~Desktop() {
+    saveSession();  // the window closes: the puzzle in progress is kept as it stands
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
     session_.reset();
     saver_.reset();  // the last save is written before the window goes
@@ -166,10 +185,12 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_HIDDEN:
             visible_ = false;
             session_->lost(clockMs());  // a drag under a hidden window never gets its release
+            saveSession();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Another window took the input; a button held now is released there.
             session_->lost(clockMs());
+            saveSession();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -299,6 +320,9 @@ bool Desktop::tick() {
     if (animating)
         waitMs = std::min(waitMs, std::max(0.0, lastPresentMs_ + present::kMotionFrameMs - start));
     waitMs = std::min(waitMs, audio_->untilIdleCheckMs(start));
+    // A puzzle changed since the session file was written: kept within 10 s
+    // even when nothing else wakes the loop.
+    if (sessionDirtyMs_ >= 0) waitMs = std::min(waitMs, std::max(0.0, sessionDirtyMs_ + kSessionSaveMs - start));
     // A run that ends at a frame count keeps frames coming to reach it.
     if (options_.quitAfterFrames > 0)
         waitMs = std::min(waitMs, present::kMaxQuietFramesPerTick * present::kFrameMs);
@@ -330,6 +354,7 @@ bool Desktop::tick() {
     // Frames that fell due during the sleep run before the input that ended it.
     session_->advance(workStart);
     audio_->idle(workStart);
+    if (sessionDirtyMs_ >= 0 && workStart - sessionDirtyMs_ >= kSessionSaveMs) saveSession();
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);

@@ -13,6 +13,7 @@
 #include "platform/desktop/presenter.hpp"
 #include "platform/render/scene_renderer.hpp"
 #include "platform/shared/records_file.hpp"
+#include "platform/shared/session_file.hpp"
 #include "session/session.hpp"
 
 namespace platform {
@@ -24,6 +25,7 @@ struct DesktopOptions {
     int windowWidth = 450;
     int windowHeight = 800;
     RecordsFile* records = nullptr;  // where the records and the sound setting are kept, loaded; none: not kept
+    SessionFile* session = nullptr;  // where the puzzles in progress are kept; none: not kept
     bool reducedMotion = false;      // the player asked for less motion
 };
 
@@ -56,6 +58,8 @@ private:
     void handleInput(const SDL_Event& e, double nowMs);
     void updateScreen();
     void present(bool whole);
+    // Keeps the puzzles in progress now (between frames).
+    void saveSession();
     double pixelScale() const;
 
     core::Game& game_;
@@ -77,6 +81,8 @@ private:
     double lastPresentMs_ = -1e9;  // on clockMs()
     double longestTickMs_ = 0;      // the longest pass of work (events, frames, drawing), for --timing
     bool shownOnce_ = false;
+    long sessionSaved_ = -1;      // the session's puzzles revision last kept
+    double sessionDirtyMs_ = -1;  // when it first changed after that; -1: unchanged
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/headless/screenshot.hpp"
+#include "platform/shared/atomic_file.hpp"
+#include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
 
 namespace platform {
@@ -67,17 +69,24 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     ads_.keepCalls = false;  // the events report them; nothing more is kept
     ads_.onCall = [this](const ads::RecordingService::Call& c) { event(adCallJson(game_->engine.frame(), c)); };
     game_->start(options_.room.empty() ? game::Quorvane::firstRoom() : options_.room);
-    session_ = std::make_unique<session::Session>(*game_, session::Session::Options{}, 0);
+    std::optional<session::Saved> kept;
+    if (!options_.recordsFile.empty()) {
+        records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_, RecordsFile::Origin::Chosen);
+        kept = records_->load();
+    }
+    makeSession(kept);
+}
+
+void Runner::makeSession(const std::optional<session::Saved>& kept) {
+    session_.reset();
+    session_ = std::make_unique<session::Session>(*game_, session::Session::Options{}, clockMs());
     // The display is the screen the game is laid out and drawn on.
     session::Screen screen;
     screen.width = options_.displayWidth, screen.height = options_.displayHeight;
     screen.insetLeft = options_.safeArea[0], screen.insetTop = options_.safeArea[1];
     screen.insetRight = options_.safeArea[2], screen.insetBottom = options_.safeArea[3];
     session_->setScreen(screen);
-    if (!options_.recordsFile.empty()) {
-        records_ = std::make_unique<RecordsFile>(options_.recordsFile, err_, RecordsFile::Origin::Chosen);
-        session_->load(records_->load());
-    }
+    if (kept) session_->load(*kept);
     session_->afterFrame = [this] {
         if (records_)
             if (const auto keep = session_->takeSave()) records_->save(*keep);
@@ -248,12 +257,14 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         out_ << layoutJson().dump() << std::endl;
         return std::nullopt;
     }
-    if (cmd == "screenshot") {
+    if (cmd == "screenshot" || cmd == "save" || cmd == "load") {
         // The file name is the rest of the line, so it may hold spaces.
-        if (w.size() < 2) return "screenshot takes a file name";
-        const std::size_t at = line.find(w[1], line.find("screenshot") + 10);
+        if (w.size() < 2) return cmd + " takes a file name";
+        const std::size_t at = line.find(w[1], line.find(cmd) + cmd.size());
         std::string file = line.substr(at);
         while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.pop_back();
+        if (cmd == "save") return save(file);
+        if (cmd == "load") return load(file);
         return screenshot(file);
     }
     return "unknown command " + quoted(cmd);
@@ -294,6 +305,32 @@ json Runner::layoutJson() {
     return {{"display", {options_.displayWidth, options_.displayHeight}},
             {"safe", {options_.safeArea[0], options_.safeArea[1], options_.safeArea[2], options_.safeArea[3]}},
             {"items", std::move(items)}};
+}
+
+std::optional<std::string> Runner::save(const std::string& file) {
+    std::string error;
+    writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_)) + "\n", error, false);
+    // A file the system would not take is its failure, not the script's.
+    if (!error.empty()) systemError_ = error;
+    return std::nullopt;
+}
+
+std::optional<std::string> Runner::load(const std::string& file) {
+    std::string text, error;
+    switch (readWholeFile(file, kMaxSnapshotBytes, text, error)) {
+        case ReadResult::Missing: return "load: " + quoted(file) + " does not exist";
+        case ReadResult::Failed: return "load: cannot read " + quoted(file) + ": " + error;
+        case ReadResult::Read: break;
+    }
+    if (auto e = loadSnapshot(*game_, text)) return "load: " + quoted(file) + " is not a snapshot to load: " + *e;
+    // What was reported of the game that was replaced goes with it; the
+    // session starts afresh on the loaded game, keeping the records.
+    events_ = json::array();
+    droppedEvents_ = 0;
+    std::optional<session::Saved> kept;
+    if (records_) kept = session::Saved{game_->puzzle.records, session_->muted()};
+    makeSession(kept);
+    return std::nullopt;
 }
 
 std::optional<std::string> Runner::screenshot(const std::string& file) {

@@ -64,6 +64,10 @@ private:
     std::optional<std::string> execute(const std::string& line, int lineNo);
     std::optional<std::string> runFrames(long n);
     std::optional<std::string> screenshot(const std::string& file);
+    std::optional<std::string> save(const std::string& file);
+    std::optional<std::string> load(const std::string& file);
+    // A new session on the game as it is, with the records and sound setting kept.
+    void makeSession(const std::optional<session::Saved>& kept);
     // The `layout` line: what is drawn, as screen boxes.
     nlohmann::ordered_json layoutJson();
     void event(nlohmann::ordered_json e);

@@ -17,6 +17,7 @@
 #include "engine/geometry.hpp"
 #include "game/quorvane.hpp"
 #include "platform/shared/records_json.hpp"
+#include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
 #include "present/ad_standin.hpp"
 #include "session/session.hpp"
@@ -40,6 +41,9 @@ struct WebGame {
     bool unsaved = false;     // a write failed: said on the menu
     bool noteShown = false;
     bool persistAsked = false;
+    bool keepSession = false;  // true once the stored puzzles were read (not when they could not be)
+    long sessionSaved = -1;   // the session's puzzles revision last kept
+    double sessionDirtyMs = -1;
     bool drawnOnce = false;
 };
 std::unique_ptr<WebGame> web;
@@ -80,6 +84,16 @@ EM_JS(int, js_write_records, (const char* text), { return Quorvane.writeRecords(
 EM_JS(void, js_sync_records_soon, (), { Quorvane.syncRecordsSoon(); });
 EM_JS(void, js_persist_storage, (), { Quorvane.persistStorage(); });
 EM_JS(void, js_records_note, (int shown), { Quorvane.recordsNote(shown); });
+// The puzzles in progress, likewise under one key: 0 when storage could not
+// be read (nothing is then written over it), 1 when it was (and handed over).
+EM_JS(int, js_load_session, (), {
+    const text = Quorvane.loadSession();
+    if (text === false) return 0;
+    if (text !== null) Module.ccall("qv_load_session", null, ["string"], [text]);
+    return 1;
+});
+// An empty text: nothing to continue, the key goes.
+EM_JS(void, js_save_session, (const char* text), { Quorvane.saveSession(UTF8ToString(text)); });
 // The phone's safe-area insets (a notch, rounded corners, the home bar), in
 // CSS pixels.
 EM_JS(double, js_safe_inset, (int side), { return Quorvane.safeInset(side); });
@@ -226,10 +240,24 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     return EM_TRUE;
 }
 
+// Keeps the puzzles in progress now (between frames).
+[[gnu::noinline]] void saveSession() {
+    WebGame& w = *web;
+    if (!w.keepSession) return;
+    const std::vector<core::Snapshot> puzzles = w.session->puzzlesToKeep();
+    js_save_session(puzzles.empty() ? "" : platform::sessionText(puzzles).c_str());
+    w.sessionSaved = w.session->puzzlesRevision();
+    w.sessionDirtyMs = -1;
+}
+
 // A page that is hidden (another tab, another app) never gets the end of
-// a gesture under way.
+// a gesture under way, and may be discarded before it is shown again: the
+// puzzle in progress is kept now.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden) web->session->lost(emscripten_get_now());
+    if (e->hidden) {
+        web->session->lost(emscripten_get_now());
+        saveSession();
+    }
     return EM_FALSE;
 }
 
@@ -288,6 +316,11 @@ void tick() {
     if (note != w.noteShown) {
         w.noteShown = note;
         js_records_note(note);
+    }
+    // A turn (or a START, a win, a stage left) is kept within 10 s.
+    if (s.puzzlesRevision() != w.sessionSaved) {
+        if (w.sessionDirtyMs < 0) w.sessionDirtyMs = now;
+        if (now - w.sessionDirtyMs >= 10'000) saveSession();
     }
 }
 
@@ -361,6 +394,21 @@ extern "C" {
 
 // The records' lock is held: read, merge, write (see syncRecords).
 EMSCRIPTEN_KEEPALIVE void qv_sync_records() { syncRecords(); }
+
+// The stored puzzles in progress, handed over by the page at the start. One
+// of another version, or corrupt, is dropped with one line.
+EMSCRIPTEN_KEEPALIVE void qv_load_session(const char* text) {
+    std::vector<core::Snapshot> puzzles;
+    if (auto e = platform::parseSession(text, puzzles)) {
+        emscripten_log(EM_LOG_WARN, "quorvane: dropped the saved puzzles (%s); starting fresh", e->c_str());
+        js_save_session("");
+        return;
+    }
+    web->session->keepPuzzles(std::move(puzzles));
+}
+
+// The page is going away (pagehide): the puzzle in progress is kept.
+EMSCRIPTEN_KEEPALIVE void qv_save_session() { saveSession(); }
 
 }  // extern "C"
 
@@ -482,6 +530,8 @@ EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
 EMSCRIPTEN_KEEPALIVE void qv_start() {
     updateScreen();
     syncRecords();  // the records the page keeps, before the first frame
+    web->keepSession = js_load_session() == 1;
+    web->sessionSaved = web->session->puzzlesRevision();
     web->game.start();
     web->session->restartClock(emscripten_get_now());
     emscripten_set_main_loop(tick, 0, 0);
@@ -505,6 +555,7 @@ int main() {
     char* address = js_address();
     so.address = address;
     std::free(address);
+    so.warn = [](const std::string& line) { emscripten_log(EM_LOG_WARN, "quorvane: %s", line.c_str()); };
     web->session = std::make_unique<session::Session>(web->game, std::move(so), emscripten_get_now());
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);

@@ -1,0 +1,33 @@
+#include "core/snapshot.hpp"
+
+#include <limits>
+
+namespace core {
+
+Snapshot takeSnapshot(const Game& game) { return {game.engine.snapshot(), game.state, game.puzzle.history()}; }
+
+StateRange stateRange(int GameState::*member) {
+    if (member == &GameState::look || member == &GameState::timelock) return {0, 1};
+    if (member == &GameState::horz || member == &GameState::vert) return {0, kMaxSize};
+    if (member == &GameState::num) return {0, 9};
+    if (member == &GameState::admoby) return {0, 3};
+    return {0, std::numeric_limits<int>::max()};  // time1
+}
+
+std::optional<std::string> restoreSnapshot(Game& game, const Snapshot& s, engine::RestoreScope scope) {
+    for (const StateField& f : kStateFields) {
+        const StateRange r = stateRange(f.member);
+        const int v = s.state.*f.member;
+        if (v < r.lo || v > r.hi)
+            return std::string("global ") + f.name + " is " + std::to_string(v) + ", outside " + std::to_string(r.lo) +
+                   " to " + std::to_string(r.hi);
+    }
+    if (auto e = game.engine.restore(s.engine, scope)) return e;
+    const int admoby = game.state.admoby;
+    game.state = s.state;
+    if (scope == engine::RestoreScope::Room) game.state.admoby = admoby;  // the run's cadence is never rolled back
+    game.puzzle.restore(s.puzzle);
+    return std::nullopt;
+}
+
+}  // namespace core

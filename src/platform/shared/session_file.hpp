@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/snapshot.hpp"
+
+namespace platform {
+
+// The session file's default place: $XDG_STATE_HOME/quorvane/session.json,
+// or ~/.local/state/quorvane/session.json; empty when neither is known.
+std::string defaultSessionPath();
+
+// The puzzles in progress, kept in one file between runs:
+// - a missing file means nothing to continue;
+// - one of another version, or corrupt, is dropped (removed) with one line
+//   on `warn`, and play goes on as a fresh start; one that cannot be read
+//   is left alone, said the same way;
+// - a write is atomic (a temporary file beside it, fsynced, renamed over
+//   it); with nothing to keep the file is removed; a write that fails is
+//   said once.
+class SessionFile {
+public:
+    SessionFile(std::string path, std::ostream& warn) : path_(std::move(path)), warn_(warn) {}
+
+    std::vector<core::Snapshot> load();
+    void save(const std::vector<core::Snapshot>& puzzles);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::ostream& warn_;
+    bool warned_ = false;
+    std::string written_;  // the text on disk, as last read or written; empty: no file
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/snapshot.hpp"
+
+namespace platform {
+
+// The most a snapshot document may weigh; a bigger one is refused unread.
+inline constexpr std::size_t kMaxSnapshotBytes = 4 << 20;
+
+// A snapshot as one JSON document on one line.
+std::string snapshotText(const core::Snapshot& s);
+
+// Reads a snapshot document into `out`; what is wrong with it when it is
+// not one of this version (names the first fault it finds).
+std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out);
+
+// The puzzles a window keeps between runs, as one JSON document, and back.
+std::string sessionText(const std::vector<core::Snapshot>& puzzles);
+std::optional<std::string> parseSession(std::string_view text, std::vector<core::Snapshot>& out);
+
+// Reads and restores in one: a fault of either kind, nothing changed then.
+std::optional<std::string> loadSnapshot(core::Game& game, std::string_view text,
+                                        engine::RestoreScope scope = engine::RestoreScope::Whole);
+
+}  // namespace platform

@@ -1,0 +1,355 @@
+// Snapshots: the whole game written between two frames and rebuilt exactly,
+// so a game carried on from a snapshot plays as the one that was saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/recording_service.hpp"
+#include "core/snapshot.hpp"
+#include "game/quorvane.hpp"
+#include "platform/shared/snapshot_json.hpp"
+#include "platform/shared/state_json.hpp"
+#include "play_driver.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string kScript = std::string(QUORVANE_TEST_DIR) + "/scripts/long_play.txt";
+
+// The long play with every `frames N` as N single frames, each followed by `state`.
+std::vector<std::string> framewiseLines() {
+    std::ifstream in(kScript);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string cmd;
+        long n = 0;
+        if (words >> cmd && cmd == "frames" && words >> n) {
+            for (long i = 0; i < n; ++i) out.insert(out.end(), {"frames 1", "state"});
+        } else {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::size_t from = 0) {
+    std::string s;
+    for (std::size_t i = from; i < lines.size(); ++i) s += lines[i] + "\n";
+    return s;
+}
+
+// The state as compared: the records are the device's, not the snapshot's;
+// the events are what happened since the last state, which a snapshot
+// does not hold (they were reported already).
+std::string comparable(json s, bool events = true) {
+    s.erase("records");
+    if (!events) s.erase("events");
+    return s.dump();
+}
+
+fs::path tempDir(const std::string& name) {
+    const fs::path d = fs::temp_directory_path() / ("quorvane_" + name + "_" + std::to_string(getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+TEST(Snapshot, TheLongPlayCarriedOnFromASnapshotAtAnyCutPlaysTheSame) {
+    const std::vector<std::string> lines = framewiseLines();
+    ASSERT_GT(lines.size(), 2000u);
+
+    // The uninterrupted run: every state, and after which line each came.
+    const auto whole = testsupport::runScript(joined(lines));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::vector<std::size_t> stateLine;  // index of the `state` line of each state
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "state") stateLine.push_back(i);
+    ASSERT_EQ(stateLine.size(), whole.states.size());
+
+    // Cuts (a cut after line p): every 50th frame, and the moments where a
+    // fault would hide: START's timeline under way, the win's flash, just
+    // after an interstitial was shown, the frame a line turned (its slide
+    // is being drawn), a press waiting for its frame, a forced value queued.
+    std::set<std::size_t> cuts;
+    std::map<std::string, std::size_t> kinds;
+    auto note = [&](const std::string& kind, std::size_t p) {
+        cuts.insert(p);
+        kinds.emplace(kind, p);
+    };
+    int lastMoves = 0;
+    for (std::size_t k = 0; k < whole.states.size(); ++k) {
+        const json& s = whole.states[k];
+        const long frame = s["frame"];
+        if (frame % 50 == 0) cuts.insert(stateLine[k]);
+        for (const json& i : s["instances"]) {
+            const std::string o = i["object"];
+            const bool armed = i["alarm"][0] != -1 || i["alarm"][1] != -1;
+            if (o.rfind("start_", 0) == 0 && armed && !kinds.count("start")) note("start", stateLine[k]);
+            if (o.rfind("win", 0) == 0 && i["alarm"][0] != -1 && !kinds.count("flash")) note("flash", stateLine[k]);
+        }
+        for (const json& e : s["events"])
+            if (e.value("op", "") == "show_interstitial" && !kinds.count("interstitial"))
+                note("interstitial", stateLine[k]);
+        const int moves = s["puzzle"]["moves"];
+        if (moves > lastMoves && !kinds.count("slide")) note("slide", stateLine[k]);
+        lastMoves = moves;
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("press", 0) == 0 && !kinds.count("press")) note("press", i);
+        if (lines[i].rfind("random", 0) == 0 && !kinds.count("random")) note("random", i);
+    }
+    for (const char* k : {"start", "flash", "interstitial", "slide", "press", "random"})
+        EXPECT_TRUE(kinds.count(k)) << "the long play has no cut of kind " << k;
+
+    // One run saves at every cut; saving changes nothing.
+    const fs::path dir = tempDir("cuts");
+    std::string withSaves;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        withSaves += lines[i] + "\n";
+        if (cuts.count(i)) withSaves += "save " + (dir / (std::to_string(i) + ".json")).string() + "\n";
+    }
+    const auto saved = testsupport::runScript(withSaves);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    ASSERT_EQ(saved.states.size(), whole.states.size());
+    for (std::size_t k = 0; k < whole.states.size(); ++k)
+        ASSERT_EQ(saved.states[k].dump(), whole.states[k].dump()) << "saving changed frame " << k + 1;
+
+    // Each cut, loaded into a fresh game seeded otherwise, plays the rest alike.
+    for (const std::size_t p : cuts) {
+        std::size_t first = 0;  // the first state after the cut
+        while (first < stateLine.size() && stateLine[first] <= p) ++first;
+        auto options = testsupport::defaultOptions();
+        options.seed = 99;
+        std::string rest = "load " + (dir / (std::to_string(p) + ".json")).string() + "\n";
+        if (first > 0 && lines[p] == "state") rest += "state\n";  // the moment of the snapshot itself
+        rest += joined(lines, p + 1);
+        const auto r = testsupport::runScript(rest, options);
+        ASSERT_EQ(r.status, 0) << "cut after line " << p + 1 << ": " << r.err;
+        std::size_t k = 0;
+        if (first > 0 && lines[p] == "state") {
+            ASSERT_EQ(comparable(r.states.at(0), false), comparable(whole.states[first - 1], false))
+                << "the state restored at the cut after line " << p + 1;
+            k = 1;
+        }
+        ASSERT_EQ(r.states.size() - k, whole.states.size() - first) << "cut after line " << p + 1;
+        for (std::size_t j = first; j < whole.states.size(); ++j, ++k)
+            ASSERT_EQ(comparable(r.states[k]), comparable(whole.states[j]))
+                << "cut after line " << p + 1 << ": frame " << whole.states[j]["frame"] << " differs";
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole game with no runner around it.
+struct TestGame {
+    ads::RecordingService ads;
+    game::Quorvane game{ads};
+    TestGame() {
+        ads.keepCalls = false;
+        game.engine.random().seed(3);
+        game.start();
+    }
+    json state() const { return platform::stateJson(game, ads); }
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A 4x4 puzzle from START to its win, a swipe every 20 frames; the save
+// after the fifth.
+std::pair<std::string, std::string> fourByFourHalves(const std::string& file) {
+    std::ifstream in(std::string(QUORVANE_TEST_DIR) + "/scripts/win_4x4.txt");
+    std::string first, second, *to = &first;
+    int releases = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "state") continue;
+        const bool afterRelease = line == "frames 1" && releases > 0;
+        *to += (afterRelease ? "frames 20" : line) + "\n";
+        if (line.rfind("release", 0) == 0) ++releases;
+        if (afterRelease && releases == 5 && to == &first) {
+            first += "state\nsave " + file + "\n";
+            to = &second;
+        }
+    }
+    second += "frames 11\nstate\n";
+    return {first, "load " + file + "\nstate\n" + second};
+}
+
+}  // namespace
+
+TEST(Snapshot, AFourByFourSavedAfterFiveMovesAndLoadedWinsAlike) {
+    const fs::path dir = tempDir("four");
+    const std::string file = (dir / "after five.json").string();
+    const auto [first, second] = fourByFourHalves(file);
+    auto options = testsupport::defaultOptions();
+    options.room = "st4b_room";
+
+    const auto whole = testsupport::runScript(first + second.substr(second.find('\n', second.find("state")) + 1), options);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto a = testsupport::runScript(first, options);
+    ASSERT_EQ(a.status, 0) << a.err;
+    options.seed = 7;  // another game altogether until the load
+    options.room = "";
+    const auto b = testsupport::runScript(second, options);
+    ASSERT_EQ(b.status, 0) << b.err;
+
+    const json& saved = a.states.back();
+    const json& loaded = b.states.front();
+    EXPECT_EQ(saved["puzzle"]["moves"], 5);
+    EXPECT_EQ(loaded["puzzle"], saved["puzzle"]);
+    EXPECT_EQ(loaded["global"], saved["global"]);
+    EXPECT_GT(saved["global"]["time1"].get<int>(), 2) << "the timer counted before the save";
+
+    const json& won = b.states.back();
+    const json& wonWhole = whole.states.back();
+    EXPECT_EQ(won["global"]["timelock"], 1) << "solved";
+    EXPECT_EQ(won["puzzle"]["running"], false);
+    EXPECT_EQ(won["puzzle"]["moves"], 10);
+    EXPECT_EQ(won["global"]["time1"], wonWhole["global"]["time1"]);
+    EXPECT_EQ(won["records"]["4x4"], wonWhole["records"]["4x4"]) << "the same win, in the same moves and time";
+    EXPECT_EQ(comparable(won), comparable(wonWhole));
+    fs::remove_all(dir);
+}
+
+TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
+    // A good snapshot to spoil: a 5x5 a few moves in, its timer running.
+    const fs::path dir = tempDir("bad");
+    const std::string good = (dir / "good.json").string();
+    {
+        auto options = testsupport::defaultOptions();
+        options.room = "st5b_room";
+        const auto r = testsupport::runScript(
+            "press 400 980\nframes 3\npress 200 350\nrelease 280 350\nframes 40\nsave " + good + "\n", options);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const json doc = json::parse(readFile(good));
+    ASSERT_GT(doc["instances"].size(), 25u);
+    auto with = [&](auto change) {
+        json d = doc;
+        change(d);
+        return d.dump();
+    };
+    auto instanceOf = [](json& d, const std::string& prefix) -> json& {
+        for (json& i : d["instances"])
+            if (i["object"].get<std::string>().rfind(prefix, 0) == 0) return i;
+        throw std::runtime_error("no " + prefix);
+    };
+    const std::string text = doc.dump();
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    std::string garbage(10 << 20, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 2654435761u) >> 13);
+    const Case cases[] = {
+        {"empty", "", "empty"},
+        {"truncated", text.substr(0, text.size() / 2), "not JSON"},
+        {"not an object", "[1,2,3]", "not a JSON object"},
+        {"another program's", with([](json& d) { d["format"] = "something-else"; }), "not a snapshot of this game"},
+        {"wrong version", with([](json& d) { d["version"] = core::kSnapshotVersion + 1; }), "version"},
+        {"no version", with([](json& d) { d.erase("version"); }), "has no \"version\""},
+        {"unknown type", with([&](json& d) { instanceOf(d, "r1")["object"] = "dragon_o"; }), "unknown object type \"dragon_o\""},
+        {"unknown sprite", with([&](json& d) { instanceOf(d, "r1")["sprite"] = "nosuch_s"; }), "unknown sprite \"nosuch_s\""},
+        {"an image past the sprite's", with([&](json& d) { instanceOf(d, "r1")["image"] = 7; }), "image 7"},
+        {"unknown room", with([](json& d) { d["room"] = "attic_room"; }), "unknown room"},
+        {"alarm due now", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = 0; }), "out of range"},
+        {"alarm in the past", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = -5; }), "out of range"},
+        {"alarm too far", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = 2'000'000'000; }), "out of range"},
+        {"one alarm", with([&](json& d) { instanceOf(d, "timer_5")["alarm"] = {5}; }), "two alarms"},
+        {"huge number", with([&](json& d) { instanceOf(d, "r1")["x"] = 1e30; }), "not a whole number"},
+        {"huge integer", with([&](json& d) { instanceOf(d, "r1")["x"] = 1LL << 40; }), "out of range"},
+        {"a frame past any run", with([](json& d) { d["frame"] = 2'000'000'000; }), "the frame must be from 0"},
+        {"a drawn image the sprite lacks", with([](json& d) { d["drawn"][0]["image"] = 3; }), "the draw list: image 3"},
+        {"a global out of the rules' range", with([](json& d) { d["global"]["num"] = 12; }), "global num"},
+        {"a field that does not fit", with([&](json& d) { instanceOf(d, "sample_25")["fields"]["num"] = 9; }), "fields do not fit"},
+        {"a field missing", with([&](json& d) { instanceOf(d, "sample_25")["fields"].erase("drawn"); }), "fields do not fit"},
+        {"ids out of order", with([](json& d) { d["instances"][3]["id"] = 1; }), "creation order"},
+        {"a turn of another board", with([](json& d) { d["puzzle"]["done"][0] = "r9+"; }), "not a turn"},
+        {"a broken generator", with([](json& d) { d["random"] = "12 x"; }), "random generator"},
+        {"a generator too far along", with([](json& d) { d["random"] = "12 100000000000"; }), "random generator"},
+        {"10 MB of garbage", garbage, "more than a snapshot can be"},
+    };
+
+    TestGame g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = g.state().dump();
+        const auto error = platform::loadSnapshot(g.game, c.text);
+        ASSERT_TRUE(error) << "accepted";
+        EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+        EXPECT_EQ(g.state().dump(), before) << "half restored";
+    }
+    // Nothing was spoilt: the game plays on fresh, and the good one loads.
+    for (int i = 0; i < 100; ++i) g.game.engine.step();
+    EXPECT_EQ(g.game.engine.room(), "menu_room");
+    EXPECT_FALSE(platform::loadSnapshot(g.game, text));
+    EXPECT_EQ(g.game.engine.room(), "st5b_room");
+    EXPECT_EQ(g.game.puzzle.moves(), 1);
+    fs::remove_all(dir);
+}
+
+// Snapshots that read well but hold what no play leads to (a tile off the
+// board, a timer far along, a pattern's flags all set): the game takes them
+// and plays on under any input without a fault.
+TEST(Snapshot, OddButWellFormedSnapshotsPlayOnUnderAnyInput) {
+    const fs::path dir = tempDir("odd");
+    const std::string good = (dir / "good.json").string();
+    {
+        auto options = testsupport::defaultOptions();
+        options.room = "st5b_room";
+        const auto r = testsupport::runScript("press 400 980\nframes 3\npress 200 350\nrelease 280 350\nframes 12\nsave " +
+                                                  good + "\n", options);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const json doc = json::parse(readFile(good));
+    std::mt19937 rng(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int taken = 0;
+    for (int variant = 0; variant < 60; ++variant) {
+        json d = doc;
+        for (int edits = pick(1, 6); edits > 0; --edits) {
+            json& i = d["instances"][std::size_t(pick(0, int(d["instances"].size()) - 1))];
+            switch (pick(0, 4)) {
+                case 0: i["x"] = pick(-2000, 2000); break;
+                case 1: i["y"] = pick(-2000, 2000); break;
+                case 2: i["alarm"][std::size_t(pick(0, 1))] = pick(0, 3) == 0 ? -1 : pick(1, 40); break;
+                case 3:
+                    for (auto& [name, v] : i["fields"].items()) v = name == "num" ? pick(0, 4) : name == "drawn" ? pick(1, 4) : pick(0, 1);
+                    break;
+                default: d["global"]["time1"] = pick(0, 1 << 30); d["global"]["horz"] = pick(0, 5); break;
+            }
+        }
+        TestGame g;
+        if (platform::loadSnapshot(g.game, d.dump())) continue;
+        ++taken;
+        std::uint32_t seed = std::uint32_t(variant);
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+        for (int f = 0; f < 300;) {
+            const int n = testsupport::queueAction(g.game, next);
+            for (int k = 0; k < n && f < 300; ++k, ++f) g.game.engine.step();
+        }
+    }
+    EXPECT_GT(taken, 30) << "most odd snapshots are still snapshots";
+    fs::remove_all(dir);
+}
