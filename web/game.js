@@ -496,8 +496,11 @@
   window.addEventListener("pagehide", () => { if (Module._qv_save_session) Module._qv_save_session(); });
 
   // The first picture's speaker as the kept setting has it.
-  try { if (firstPaint && readRecords() === 1 && JSON.parse(heldRecords).muted === true) firstPaint.classList.add("muted"); }
-  catch (e) { /* no setting kept: the sound is on */ }
+  // (A read of its own: one that fails here says nothing and changes nothing.)
+  try {
+    const kept = localStorage.getItem(RECORDS) ?? localStorage.getItem(OLD_RECORDS);
+    if (firstPaint && kept && kept.length <= MAX_RECORDS_CHARS && JSON.parse(kept).muted === true) firstPaint.classList.add("muted");
+  } catch (e) { /* no setting kept, or none readable: the sound is on */ }
 
   window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,

@@ -75,7 +75,7 @@ private:
 int samplePattern(const core::Game& game, const char* sampleType) {
     for (const engine::Instance* i : game.engine.instances())
         if (i->objectName() == sampleType)
-            if (const auto* s = dynamic_cast<const Sample*>(i)) return s->drawn();
+            return static_cast<const Sample*>(i)->drawn();  // the type of that name is a Sample
     return 0;
 }
 

@@ -50,6 +50,11 @@ std::unique_ptr<WebGame> web;
 
 // --- the page's side ---------------------------------------------------------
 
+// A line on the console's warnings (emscripten_log would bring its stack
+// trace code into the page).
+EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
+void warn(const std::string& text) { js_warn(text.c_str()); }
+
 EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
 EM_JS(void, js_vibrate, (), { Quorvane.vibrate(); });
@@ -353,19 +358,16 @@ void syncRecords() {
             stored = parsed.saved;
         } else if (parsed.status == platform::ParsedRecords::Newer) {
             w.keepRecords = false;
-            emscripten_log(EM_LOG_WARN, "quorvane: the stored records are of a newer version; not saving");
+            warn("quorvane: the stored records are of a newer version; not saving");
             return;
         } else if (js_keep_bad_records()) {
-            emscripten_log(EM_LOG_WARN, "quorvane: the stored records could not be read (%s); kept aside",
-                           parsed.why.c_str());
+            warn("quorvane: the stored records could not be read (" + parsed.why + "); kept aside");
         } else {
             // Never written over: what cannot be copied stays as it is, and
             // the menu says that nothing is saved.
             w.keepRecords = false;
             w.unsaved = true;
-            emscripten_log(EM_LOG_WARN,
-                           "quorvane: the stored records could not be read (%s) nor kept aside; not saving",
-                           parsed.why.c_str());
+            warn("quorvane: the stored records could not be read (" + parsed.why + ") nor kept aside; not saving");
             return;
         }
     }
@@ -400,7 +402,7 @@ EMSCRIPTEN_KEEPALIVE void qv_sync_records() { syncRecords(); }
 EMSCRIPTEN_KEEPALIVE void qv_load_session(const char* text) {
     std::vector<core::Snapshot> puzzles;
     if (auto e = platform::parseSession(text, puzzles)) {
-        emscripten_log(EM_LOG_WARN, "quorvane: dropped the saved puzzles (%s); starting fresh", e->c_str());
+        warn("quorvane: dropped the saved puzzles (" + *e + "); starting fresh");
         js_save_session("");
         return;
     }
@@ -555,7 +557,7 @@ int main() {
     char* address = js_address();
     so.address = address;
     std::free(address);
-    so.warn = [](const std::string& line) { emscripten_log(EM_LOG_WARN, "quorvane: %s", line.c_str()); };
+    so.warn = [](const std::string& line) { warn("quorvane: " + line); };
     web->session = std::make_unique<session::Session>(web->game, std::move(so), emscripten_get_now());
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
