@@ -9,6 +9,9 @@ if(NOT SITE OR NOT TEMPLATE)
 endif()
 file(GLOB names RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM names sw.js)
+# The icons only an install uses (the browser fetches them itself then):
+# not kept for playing offline, so a first visit does not fetch them twice.
+list(REMOVE_ITEM names icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
 list(SORT names)
 set(all "")
 set(files "")

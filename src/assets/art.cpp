@@ -20,13 +20,19 @@ constexpr const char* kSkyBottom = "#12151f";
 constexpr const char* kPanel = "#2b3248";
 constexpr const char* kWell = "#0c0f18";
 
+// A number for SVG to two decimals, without trailing zeros (written by hand:
+// printf's formatting would be the largest part of the page's number code).
 std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
+    long long c = std::llround(v * 100);
+    std::string s = c < 0 ? "-" : "";
+    if (c < 0) c = -c;
+    s += std::to_string(c / 100);
+    if (const int f = int(c % 100); f != 0) {
+        s += '.';
+        s += char('0' + f / 10);
+        if (f % 10 != 0) s += char('0' + f % 10);
+    }
+    return s == "-0" ? "0" : s;
 }
 
 std::string rect(double x, double y, double w, double h, double r, const std::string& fill,
@@ -40,15 +46,16 @@ struct Rgb {
     int r, g, b;
 };
 Rgb rgb(const char* hex) {
-    unsigned v = 0;
-    std::sscanf(hex + 1, "%6x", &v);
-    return {int(v >> 16), int((v >> 8) & 255), int(v & 255)};
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    auto at = [&](int i) { return digit(hex[1 + i]) * 16 + digit(hex[2 + i]); };
+    return {at(0), at(2), at(4)};
 }
 std::string mix(Rgb a, Rgb b, double t) {
-    char buf[8];
     auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", m(a.r, b.r), m(a.g, b.g), m(a.b, b.b));
-    return buf;
+    const char* hexDigits = "0123456789abcdef";
+    std::string out = "#";
+    for (const int v : {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)}) out += {hexDigits[v >> 4], hexDigits[v & 15]};
+    return out;
 }
 
 std::string polygon(const std::string& points, const std::string& fill, const std::string& extra) {

@@ -491,9 +491,7 @@ async function offlineApp() {
     check("installable: no installability errors", installability.length === 0, JSON.stringify(installability));
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
-    // The page's own bar is 160 KB; keeping the puzzle in progress across a
-    // reload (its snapshots written and read) costs 13 KB of it for now.
-    check("first visit: at most 175 KB transferred, icons and worker included", transferred <= 175 * 1024,
+    check("first visit: at most 160 KB transferred, icons and worker included", transferred <= 160 * 1024,
           `${transferred} bytes`);
 
     // A cached launch: the first picture of the game (the page's own, the
