@@ -470,19 +470,7 @@ TEST_F(Session, UnderReducedMotionTheWinCardIsDrawnWhenDue) {
     o.reducedMotion = true;
     open("st3b_room", {}, std::move(o));
     frames(1);
-    const play::ParEntry* par = play::parEntry(core::Stage::Three, 3, 2);
-    ASSERT_TRUE(par);
-    game->engine.random().force(3);  // the layout
-    game->engine.random().force(2);  // the pattern
-    start();
-    for (const core::Turn& t : par->moves) {
-        const session::Swipe sw = session::lineSwipe(core::stageDef(core::Stage::Three),
-                                                     t.row ? board::Axis::Row : board::Axis::Column, t.line, t.forward);
-        game->engine.pointer(engine::PointerKind::Press, sw.press);
-        game->engine.pointer(engine::PointerKind::Release, sw.release);
-        frames(1);
-    }
-    ASSERT_TRUE(game->puzzle.lastWin);
+    winInPar();
     const double won = now;
     (void)s->picture(now);
     bool drawn = false;

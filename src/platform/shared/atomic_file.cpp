@@ -13,18 +13,6 @@
 
 namespace platform {
 
-namespace {
-
-bool makeFolders(const std::string& folder) {
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
-    const std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolders(parent)) return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-}  // namespace
-
 // The folder made where asked, then the records' own safe write.
 void writeFileAtomically(const std::string& path, std::string_view text, std::string& error, bool makeFolder) {
     error.clear();

@@ -17,15 +17,6 @@ namespace platform {
 
 namespace {
 
-// Makes the folder and its parents (for the player's own data only).
-bool makeFolders(const std::string& folder) {
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
-    const std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolders(parent)) return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 std::string why() { return std::strerror(errno); }
 
 // Renames `from` to `to` unless `to` exists.

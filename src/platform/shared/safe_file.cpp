@@ -75,6 +75,14 @@ std::string followLinks(const std::string& path) {
     return at;  // a loop: the rename fails and says so
 }
 
+bool makeFolders(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
+    const std::string parent = folderOf(folder);
+    if (parent != folder && !makeFolders(parent)) return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
     const std::string target = followLinks(path);
     const std::string folder = folderOf(target);

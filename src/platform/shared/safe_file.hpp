@@ -27,6 +27,10 @@ std::string folderOf(const std::string& path);
 // works; else what went wrong, with the system's reason.
 std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 
+// Makes a folder of the player's own (0700) and its parents where missing;
+// false with errno set when it cannot (ENOTDIR: a plain file stands there).
+bool makeFolders(const std::string& folder);
+
 // Removes the temporary files that writes to `path` left behind when they
 // were killed: ours only (our user's plain files), older than a minute.
 void removeStaleTemporaries(const std::string& path);
