@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/headless/screenshot.hpp"
-#include "platform/shared/atomic_file.hpp"
+#include "platform/shared/safe_file.hpp"
 #include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
 
@@ -308,21 +308,17 @@ json Runner::layoutJson() {
 }
 
 std::optional<std::string> Runner::save(const std::string& file) {
-    std::string error;
-    writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_)) + "\n", error, false);
     // A file the system would not take is its failure, not the script's.
-    if (!error.empty()) systemError_ = error;
+    if (const auto e = writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_)) + "\n"))
+        systemError_ = "cannot write " + quoted(file) + ": " + *e;
     return std::nullopt;
 }
 
 std::optional<std::string> Runner::load(const std::string& file) {
-    std::string text, error;
-    switch (readWholeFile(file, kMaxSnapshotBytes, text, error)) {
-        case ReadResult::Missing: return "load: " + quoted(file) + " does not exist";
-        case ReadResult::Failed: return "load: cannot read " + quoted(file) + ": " + error;
-        case ReadResult::Read: break;
-    }
-    if (auto e = loadSnapshot(*game_, text)) return "load: " + quoted(file) + " is not a snapshot to load: " + *e;
+    const FileRead read = readRegularFile(file, kMaxSnapshotBytes);
+    if (read.status == FileRead::Missing) return "load: " + quoted(file) + " does not exist";
+    if (read.status != FileRead::Ok) return "load: cannot read " + quoted(file) + ": " + read.error;
+    if (auto e = loadSnapshot(*game_, read.text)) return "load: " + quoted(file) + " is not a snapshot to load: " + *e;
     // What was reported of the game that was replaced goes with it; the
     // session starts afresh on the loaded game, keeping the records.
     events_ = json::array();

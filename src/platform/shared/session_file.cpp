@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include <unistd.h>
 
-#include "platform/shared/atomic_file.hpp"
+#include "platform/shared/safe_file.hpp"
 #include "platform/shared/snapshot_json.hpp"
+#include "platform/shared/text.hpp"
 
 namespace platform {
 
@@ -20,37 +20,16 @@ std::string defaultSessionPath() {
     return {};
 }
 
-namespace {
-
-// Temporary files of saves that a kill cut short, a minute old or more.
-void removeStaleTemporaries(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path file(path);
-    const std::string prefix = file.filename().string() + ".tmp-";
-    std::error_code ec;
-    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    for (fs::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code e;
-        if (name.rfind(prefix, 0) == 0 && it->is_regular_file(e) && it->last_write_time(e) < old)
-            fs::remove(it->path(), e);
-    }
-}
-
-}  // namespace
-
 std::vector<core::Snapshot> SessionFile::load() {
     removeStaleTemporaries(path_);
-    std::string text, error;
-    switch (readWholeFile(path_, kMaxSnapshotBytes * 3, text, error)) {
-        case ReadResult::Missing: return {};
-        case ReadResult::Failed:
-            warn_ << "quorvane: cannot read the saved puzzles in " << path_ << " (" << error << "); starting fresh"
-                  << std::endl;
-            return {};
-        case ReadResult::Read: break;
+    const FileRead read = readRegularFile(path_, kMaxSnapshotBytes * 3);
+    if (read.status == FileRead::Missing) return {};
+    if (read.status != FileRead::Ok) {
+        warn_ << "quorvane: cannot read the saved puzzles in " << path_ << " (" << read.error << "); starting fresh"
+              << std::endl;
+        return {};
     }
+    const std::string& text = read.text;
     std::vector<core::Snapshot> puzzles;
     if (auto e = parseSession(text, puzzles)) {
         warn_ << "quorvane: dropped the saved puzzles in " << path_ << " (" << *e << "); starting fresh" << std::endl;
@@ -73,10 +52,11 @@ void SessionFile::save(const std::vector<core::Snapshot>& puzzles) {
     }
     const std::string text = sessionText(puzzles);
     if (text == written_) return;
-    std::string error;
-    writeFileAtomically(path_, text + "\n", error);
-    if (!error.empty()) {
-        if (!warned_) warn_ << "quorvane: " << error << "; the puzzle in progress is not kept" << std::endl;
+    std::optional<std::string> error;
+    if (!makeFolders(folderOf(path_))) error = "cannot make " + platform::quoted(folderOf(path_)) + ": " + std::strerror(errno);
+    else if (const auto e = writeFileAtomically(path_, text + "\n")) error = "cannot write " + platform::quoted(path_) + ": " + *e;
+    if (error) {
+        if (!warned_) warn_ << "quorvane: " << *error << "; the puzzle in progress is not kept" << std::endl;
         warned_ = true;
         return;
     }
