@@ -29,6 +29,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -79,7 +80,7 @@ def peak_rss_mb(cmd):
 
 
 def idle_ticks(cmd, setup=None, settle=3.5, seconds=10, during=None):
-    """CPU ticks and scheduler milliseconds over `seconds`, after `setup`;
+    """CPU ticks, scheduler milliseconds and the main thread's wakeups over `seconds`, after `setup`;
     `during(pid, seconds)`, when given, runs over those seconds."""
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -91,8 +92,7 @@ def idle_ticks(cmd, setup=None, settle=3.5, seconds=10, during=None):
             during(p.pid, seconds)
         else:
             time.sleep(seconds)
-        idle_ticks.wakeups = main_wakeups(p.pid) - aw
-        return cpu_ticks(p.pid) - a, (cpu_ns(p.pid) - an) / 1e6
+        return cpu_ticks(p.pid) - a, (cpu_ns(p.pid) - an) / 1e6, main_wakeups(p.pid) - aw
     finally:
         p.kill()
         p.wait()
@@ -181,6 +181,9 @@ def main():
     if not shutil.which("xdotool"):
         sys.exit("compare.py: needs xdotool")
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
+    # The records and the puzzles left in progress go to a scratch folder, not the player's.
+    scratch = tempfile.mkdtemp(prefix="quorvane-compare-")
+    os.environ["XDG_DATA_HOME"] = os.environ["XDG_STATE_HOME"] = scratch
     global BOARD4
     BOARD4 = laid.Board(laid.layout(GAME, 450, 800, "st4b_room")["board"], 200, 300, 4)
 
@@ -200,23 +203,23 @@ def main():
             os.environ.pop("SDL_RENDER_DRIVER", None)
         # On the stage, after the first-steps hint's few glides (then it rests).
         for key, setup in (("menu", None), ("timer", lambda pid: (press_start_on_4x4(pid), time.sleep(5)))):
-            ticks, ms = idle_ticks([GAME], setup=setup)
+            ticks, ms, wakes = idle_ticks([GAME], setup=setup)
             figures[key]["game"].append(ticks)
             figures[key + "_ms"]["game"].append(ms)
-            figures[key + "_wakes"]["game"].append(idle_ticks.wakeups)
-        ticks, ms = idle_ticks([BARE])
+            figures[key + "_wakes"]["game"].append(wakes)
+        ticks, ms, wakes = idle_ticks([BARE])
         for key in ("menu", "timer"):
             figures[key]["bare"].append(ticks)
             figures[key + "_ms"]["bare"].append(ms)
-            figures[key + "_wakes"]["bare"].append(idle_ticks.wakeups)
+            figures[key + "_wakes"]["bare"].append(wakes)
         for who, cmd, setup in (("game", GAME, lambda pid: (press_start_on_4x4(pid), time.sleep(1.5))),
                                 ("bare", BARE, None)):
-            ticks, ms = idle_ticks([cmd], setup=setup, during=drag_back_and_forth)
+            ticks, ms, _ = idle_ticks([cmd], setup=setup, during=drag_back_and_forth)
             figures["drag"][who].append(ticks)
             figures["drag_ms"][who].append(ms)
         # A line held still, then swung, for 3 seconds each.
         for key, swing in (("held_ms", 0), ("swung_ms", 60)):
-            _, ms = idle_ticks([GAME], setup=lambda pid: (press_start_on_4x4(pid), time.sleep(5)), seconds=3,
+            _, ms, _ = idle_ticks([GAME], setup=lambda pid: (press_start_on_4x4(pid), time.sleep(5)), seconds=3,
                                during=lambda pid, secs, swing=swing: drag_back_and_forth(pid, secs, swing))
             figures[key]["game"].append(ms)
         if os.access(PROBE, os.X_OK):
