@@ -299,6 +299,23 @@ async function fullBleed(page, label) {
   check(`${label}: the backdrop reaches every edge`, dark.length === 0, `black at ${dark.join(" ")}`);
 }
 
+// A page at `address` whose storage refuses every read and write (a private
+// window), on its menu, and the errors it throws.
+async function storageBlocked(address) {
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  await context.addInitScript(() => {
+    for (const f of ["getItem", "setItem", "removeItem"])
+      Storage.prototype[f] = () => { throw new DOMException("blocked", "SecurityError"); };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(address);
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                             { timeout: 20000 });
+  return { context, page, errors };
+}
+
 // Records kept in localStorage survive a reload, and so does the sound
 // setting; with storage blocked the page still plays.
 async function recordsKept() {
@@ -325,17 +342,7 @@ async function recordsKept() {
   check("records: no page errors", errors.length === 0, errors.join("; "));
   await context.close();
 
-  const blocked = await browser.newContext({ viewport: { width: 450, height: 800 } });
-  await blocked.addInitScript(() => {
-    for (const f of ["getItem", "setItem", "removeItem"])
-      Storage.prototype[f] = () => { throw new DOMException("blocked", "SecurityError"); };
-  });
-  const p2 = await blocked.newPage();
-  const errors2 = [];
-  p2.on("pageerror", (e) => errors2.push(String(e)));
-  await p2.goto(url);
-  await p2.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
-                           { timeout: 20000 });
+  const { context: blocked, page: p2, errors: errors2 } = await storageBlocked(url);
   const ops = await mouse(p2, blocked, null);
   await ops.tap(360, 540);
   await p2.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
@@ -391,17 +398,7 @@ async function puzzleKept() {
   check("kept puzzle: no page errors", errors.length === 0, errors.join("; "));
   await context.close();
 
-  const blocked = await browser.newContext({ viewport: { width: 450, height: 800 } });
-  await blocked.addInitScript(() => {
-    for (const f of ["getItem", "setItem", "removeItem"])
-      Storage.prototype[f] = () => { throw new DOMException("blocked", "SecurityError"); };
-  });
-  const p2 = await blocked.newPage();
-  const errors2 = [];
-  p2.on("pageerror", (e) => errors2.push(String(e)));
-  await p2.goto(url + "?ads=off");
-  await p2.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
-                           { timeout: 20000 });
+  const { context: blocked, page: p2, errors: errors2 } = await storageBlocked(url + "?ads=off");
   await openFourByFour(p2);
   await p2.keyboard.press("Space");
   await p2.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
