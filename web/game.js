@@ -390,6 +390,7 @@
     lessMotion.addEventListener("change", followMotionSetting);
     followLineReading();
     Module._qv_start();
+    window.quorvane.started = true;
     installOffline();
     // Installed, the app stays upright as its manifest asks; a browser tab
     // turns with the phone and letterboxes the game.
@@ -506,7 +507,8 @@
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
                       recordsNote, loadSession, saveSession };
   window.quorvane = {
-    state: () => JSON.parse(Module.UTF8ToString(Module._qv_state())),
+    started: false,  // true once the game runs; before that the state has no room
+    state: () => window.quorvane.started ? JSON.parse(Module.UTF8ToString(Module._qv_state())) : { room: null },
     // For tests: the marked move, and the fewest moves from the board as it stands.
     solve: () => JSON.parse(Module.UTF8ToString(Module._qv_solve())),
     view: () => last.views[0],  // where the board stands: [scale, offset x, offset y] in CSS pixels
