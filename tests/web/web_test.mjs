@@ -1339,17 +1339,25 @@ async function keyboardOnly() {
         .test(status), status);
   // (The win's soft glow, in place of its white flash, is drawn over frames of its own.)
   check("reduced motion: no slide frames drawn", framesBeforeWin === framesBefore, `${framesBeforeWin - framesBefore} frames`);
-  await page.waitForFunction(() => window.quorvane.layout().items.some((i) => i.name === "card"), null, { timeout: 3000 })
-    .catch(() => {});
-  const reducedCard = await cardBox(page);
-  const lit = reducedCard ? await page.evaluate(([x, y, w, h]) => {  // its white text, anywhere on it
+  // The card's white text on the canvas, anywhere in the box the layout gives it (the layout
+  // may know of the card a frame before the canvas has drawn it: waited for, not sampled once).
+  const cardLit = () => page.evaluate(() => {
+    const card = window.quorvane.layout().items.find((i) => i.name === "card");
+    if (!card) return { reducedCard: null, lit: 0 };
+    const [x, y, w, h] = card.box;
     const c = document.getElementById("canvas"), dpr = c.width / c.clientWidth;
     const d = c.getContext("2d").getImageData(Math.round(x * dpr), Math.round(y * dpr), Math.round(w * dpr),
                                              Math.round(h * dpr)).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 600) n++;
-    return n;
-  }, reducedCard) : 0;
+    return { reducedCard: card.box, lit: n };
+  });
+  let cardSeen = await cardLit();
+  for (const until = Date.now() + 3000; !(cardSeen.reducedCard && cardSeen.lit > 0) && Date.now() < until;) {
+    await page.waitForTimeout(50);
+    cardSeen = await cardLit();
+  }
+  const { reducedCard, lit } = cardSeen;
   check("reduced motion: the win card is drawn", reducedCard && lit > 0, JSON.stringify({ reducedCard, lit }));
   await key("b");
   check("keyboard: B reads the board", /Row 1: .* Row 3: /.test((await said()).at(-1)), (await said()).at(-1));
