@@ -16,6 +16,7 @@
 #include "ads/recording_service.hpp"
 #include "core/snapshot.hpp"
 #include "game/quorvane.hpp"
+#include "platform/shared/session_file.hpp"
 #include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
 #include "play_driver.hpp"
@@ -312,6 +313,50 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
 // Snapshots that read well but hold what no play leads to (a tile off the
 // board, a timer far along, a pattern's flags all set): the game takes them
 // and plays on under any input without a fault.
+// A puzzle in progress on `room`'s stage, `frames` frames after START.
+core::Snapshot puzzleOn(const std::string& room, int frames) {
+    ads::RecordingService ads;
+    game::Quorvane game(ads);
+    game.engine.random().seed(1);
+    game.start(room);
+    game.engine.pointer(engine::PointerKind::Press, {400, 980});  // START
+    for (int i = 0; i < 3 + frames; ++i) game.engine.step();
+    EXPECT_TRUE(game.puzzle.running()) << room;
+    return core::takeSnapshot(game);
+}
+
+std::set<std::string> roomsKept(const std::string& file) {
+    std::ostringstream warn;
+    std::set<std::string> out;
+    for (const core::Snapshot& s : platform::SessionFile(file, warn).load()) out.insert(s.engine.room);
+    EXPECT_EQ(warn.str(), "");
+    return out;
+}
+
+TEST(SessionFile, TwoWindowsKeepEachOthersPuzzles) {
+    const fs::path dir = tempDir("two_windows");
+    const std::string file = (dir / "session.json").string();
+    std::ostringstream warn;
+    const core::Snapshot four = puzzleOn("st4b_room", 5), five = puzzleOn("st5b_room", 5);
+    platform::SessionFile a(file, warn), b(file, warn), idle(file, warn);
+    a.load(), b.load(), idle.load();
+    a.save({four});
+    b.save({five});
+    EXPECT_EQ(roomsKept(file), (std::set<std::string>{"st4b_room", "st5b_room"})) << "the second kept the first's";
+    a.save({four});  // closing with the puzzle as it was written: the file is left as it is
+    idle.save({});   // one that kept nothing and changed nothing
+    EXPECT_EQ(roomsKept(file), (std::set<std::string>{"st4b_room", "st5b_room"})) << "nothing changed: nothing removed";
+    b.save({five, puzzleOn("st3b_room", 2)});
+    b.save({puzzleOn("st3b_room", 4)});  // the 5x5 won, the 3x3 turned on
+    EXPECT_EQ(roomsKept(file), (std::set<std::string>{"st3b_room", "st4b_room"}));
+    a.save({});  // the 4x4 won too
+    EXPECT_EQ(roomsKept(file), (std::set<std::string>{"st3b_room"}));
+    b.save({});
+    EXPECT_FALSE(fs::exists(file)) << "nothing left to continue: no file";
+    EXPECT_EQ(warn.str(), "");
+    fs::remove_all(dir);
+}
+
 TEST(Snapshot, OddButWellFormedSnapshotsPlayOnUnderAnyInput) {
     const fs::path dir = tempDir("odd");
     const std::string good = (dir / "good.json").string();

@@ -1,5 +1,6 @@
 #include "platform/shared/session_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -36,31 +37,55 @@ std::vector<core::Snapshot> SessionFile::load() {
         unlink(path_.c_str());
         return {};
     }
-    written_ = sessionText(puzzles);  // as a save would write it: no write until something changes
+    base_ = byStage(puzzles);  // no write until something changes
     return puzzles;
 }
 
+SessionFile::ByStage SessionFile::byStage(const std::vector<core::Snapshot>& puzzles) {
+    ByStage out;
+    for (const core::Snapshot& p : puzzles) {
+        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
+        if (stage < out.size()) out[stage] = snapshotText(p);
+    }
+    return out;
+}
+
 void SessionFile::save(const std::vector<core::Snapshot>& puzzles) {
-    if (puzzles.empty()) {
-        // Nothing to continue: no file (one left by a run before included).
-        if (unlink(path_.c_str()) != 0 && errno != ENOENT && !warned_) {
-            warned_ = true;
-            warn_ << "quorvane: cannot remove " << path_ << ": " << std::strerror(errno) << std::endl;
-        }
-        written_.clear();
-        return;
-    }
-    const std::string text = sessionText(puzzles);
-    if (text == written_) return;
-    std::optional<std::string> error;
-    if (!makeFolders(folderOf(path_))) error = "cannot make " + platform::quoted(folderOf(path_)) + ": " + std::strerror(errno);
-    else if (const auto e = writeFileAtomically(path_, text + "\n")) error = "cannot write " + platform::quoted(path_) + ": " + *e;
-    if (error) {
-        if (!warned_) warn_ << "quorvane: " << *error << "; the puzzle in progress is not kept" << std::endl;
+    const ByStage mine = byStage(puzzles);
+    if (mine == base_) return;  // nothing of this copy's changed: the file is another's to change
+    auto fail = [&](const std::string& error) {
+        if (!warned_) warn_ << "quorvane: " << error << "; the puzzle in progress is not kept" << std::endl;
         warned_ = true;
-        return;
+    };
+    if (!makeFolders(folderOf(path_))) return fail("cannot make " + quoted(folderOf(path_)) + ": " + std::strerror(errno));
+    const FileLock lock(path_);
+    if (!lock.held()) return fail(lock.error());
+    // What is there now: another window may have kept a puzzle since. A
+    // corrupt or foreign file is written over, as a load would drop it.
+    std::vector<core::Snapshot> stored;
+    const FileRead read = readRegularFile(path_, kMaxSnapshotBytes * 3);
+    if (read.status == FileRead::Ok) {
+        if (parseSession(read.text, stored)) stored.clear();
+    } else if (read.status != FileRead::Missing) {
+        return fail("cannot read " + quoted(path_) + " (" + read.error + ")");
     }
-    written_ = text;
+    std::vector<core::Snapshot> keep;
+    for (const core::Snapshot& p : stored) {
+        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
+        if (stage < mine.size() && mine[stage] == base_[stage]) keep.push_back(p);
+    }
+    for (const core::Snapshot& p : puzzles) {
+        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
+        if (stage < mine.size() && mine[stage] != base_[stage]) keep.push_back(p);
+    }
+    std::stable_sort(keep.begin(), keep.end(),
+                     [](const core::Snapshot& x, const core::Snapshot& y) { return x.puzzle.stage < y.puzzle.stage; });
+    if (keep.empty()) {
+        if (unlink(path_.c_str()) != 0 && errno != ENOENT) return fail("cannot remove " + quoted(path_) + ": " + std::strerror(errno));
+    } else if (const auto e = writeFileAtomically(path_, sessionText(keep) + "\n")) {
+        return fail("cannot write " + quoted(path_) + ": " + *e);
+    }
+    base_ = mine;
 }
 
 }  // namespace platform

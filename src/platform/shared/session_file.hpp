@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@ std::string defaultSessionPath();
 // - one of another version, or corrupt, is dropped (removed) with one line
 //   on `warn`, and play goes on as a fresh start; one that cannot be read
 //   is left alone, said the same way;
-// - a write is atomic (a temporary file beside it, fsynced, renamed over
-//   it); with nothing to keep the file is removed; a write that fails is
-//   said once.
+// - a save takes the file's lock, reads the file again and changes only
+//   the stages whose puzzle this copy changed since it last read or wrote
+//   them; another window's puzzles are kept. The write is atomic (a
+//   temporary file beside it, fsynced, renamed over it); with nothing left
+//   to keep the file is removed; a save that fails is said once.
 class SessionFile {
 public:
     SessionFile(std::string path, std::ostream& warn) : path_(std::move(path)), warn_(warn) {}
@@ -32,7 +35,11 @@ private:
     std::string path_;
     std::ostream& warn_;
     bool warned_ = false;
-    std::string written_;  // the text on disk, as last read or written; empty: no file
+    // This copy's puzzle on each stage as it last read or wrote it (a
+    // snapshot's text; empty: none).
+    using ByStage = std::array<std::string, 3>;
+    static ByStage byStage(const std::vector<core::Snapshot>& puzzles);
+    ByStage base_;
 };
 
 }  // namespace platform
