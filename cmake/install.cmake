@@ -72,8 +72,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-line colour puzzle")
 # The synopsis is the summary above; CPack puts it first.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvane is a small puzzle for mouse and touch. The board is a square
 grid of coloured tiles, 3x3, 4x4 or 5x5. Drag along a row or a column
-and that line turns by one cell; the puzzle is won when every colour
-lies in its own row or column. Each puzzle has a par and a hint.")
+and that line turns by one cell; the puzzle is won when each colour
+fills the row or column the goal shows. Each puzzle has a par and a hint.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

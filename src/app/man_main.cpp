@@ -77,8 +77,8 @@ Page game() {
     p.description = {
         "Quorvane is a puzzle for mouse and touch. The board is a square grid of coloured tiles, 3x3, 4x4 or 5x5. "
         "Drag along a row or a column and that line turns by one cell, the tile pushed off one end coming back at "
-        "the other. START lays out a scrambled board and shows the pattern to reach; the puzzle is won when every "
-        "colour lies in its own row or column.",
+        "the other. START lays out a scrambled board and shows the goal: which row, or which column, each colour "
+        "must fill. The puzzle is won when the board matches the goal exactly.",
         "Without options the game opens in a window. With --headless it runs the scripted runner instead: no "
         "window and no audio, driven by a script of commands read a line at a time (see the README of the "
         "source for its commands).",
@@ -98,7 +98,11 @@ Page game() {
         {"FILES",
          {{"$XDG_DATA_HOME/quorvane/records.json",
            "the records and the sound setting (~/.local/share/quorvane/records.json when XDG_DATA_HOME is not "
-           "set); removing the package leaves it"}}},
+           "set); removing the package leaves it"},
+          {"$XDG_STATE_HOME/quorvane/session.json",
+           "the puzzles in progress, one for each board size, to continue at the next launch "
+           "(~/.local/state/quorvane/session.json when XDG_STATE_HOME is not set); removed when nothing is left to "
+           "continue"}}},
         {"EXIT STATUS",
          {{"0", "the run ended as asked"},
           {"1", "the system around the program failed it: a file or standard output that would not take a write, "
