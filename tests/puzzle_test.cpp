@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/shared/records_file.hpp"
 #include "solver.hpp"
@@ -382,6 +384,51 @@ TEST_F(RecordsFile, TwoCopiesOfOneFileBothKeepTheirWins) {
     EXPECT_EQ(now.records[0].bestSeconds, 25);
     EXPECT_EQ(now.records[1].solved, 5);
     EXPECT_TRUE(now.muted);
+    EXPECT_EQ(warn.str(), "");
+}
+
+TEST_F(RecordsFile, AWindowShowsWhatAnotherCopyWonAndCountsEveryWinOnce) {
+    platform::RecordsFile windowFile(file, warn), runner(file, warn);
+    windowFile.load();
+    platform::Saved r = runner.load();
+    std::atomic<int> saves{0};
+    platform::RecordsSaver window(windowFile, [&] { ++saves; });
+    auto written = [&](int n) {
+        for (int i = 0; i < 500 && saves < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GE(saves, n);
+    };
+    r.records[0].solved = 1, r.records[0].bestSeconds = 9;  // another copy wins a 3x3 in 9 s
+    runner.save(r);
+
+    platform::Saved w;
+    w.records[0].solved = 1, w.records[0].bestSeconds = 12;  // the window's own win, saved
+    window.save(w);
+    written(1);
+    w.records[0].solved = 2;  // and one more, not yet saved
+    const auto shown = window.adopt(w);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->records[0].solved, 3);
+    EXPECT_EQ(shown->records[0].bestSeconds, 9) << "the other's better time is shown";
+    EXPECT_FALSE(window.adopt(*shown)) << "taken once";
+    written(2);  // the window's second win, written on top of the file's
+
+    platform::Saved next = *shown;
+    next.records[0].solved = 4;  // a third win in the window
+    window.save(next);
+    written(3);
+    EXPECT_FALSE(window.adopt(next)) << "nothing new from others";
+    r.records[1].solved = 1;  // the other copy wins a 4x4
+    runner.save(r);
+    window.save(next);  // the window comes to the front: it only reads
+    written(4);
+    const auto again = window.adopt(next);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->records[1].solved, 1);
+    EXPECT_EQ(again->records[0].solved, 4);
+    const platform::Saved now = platform::RecordsFile(file, warn).load();
+    EXPECT_EQ(now.records[0].solved, 4) << "every 3x3 win counted once";
+    EXPECT_EQ(now.records[0].bestSeconds, 9);
+    EXPECT_EQ(now.records[1].solved, 1);
     EXPECT_EQ(warn.str(), "");
 }
 

@@ -209,6 +209,8 @@ public:
     const present::Motion& motion() const { return motion_; }
     // The records and the sound setting, once each time they changed.
     std::optional<Saved> takeSave();
+    // The records and the sound setting as they stand.
+    Saved saved() const { return Saved{game_.puzzle.records, muted_}; }
     // What was kept last time.
     void load(const Saved& saved);
     bool muted() const { return muted_; }

@@ -134,7 +134,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     // The caller has loaded the records (and stopped on a file that is none).
     if (options_.records) {
         session_->load(options_.records->lastKnown());
-        saver_ = std::make_unique<RecordsSaver>(*options_.records);
+        saver_ = std::make_unique<RecordsSaver>(*options_.records, [this] { wait_->wake(); });
     }
     if (options_.session) session_->keepPuzzles(options_.session->load());
     sessionSaved_ = session_->puzzlesRevision();
@@ -186,6 +186,10 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
             visible_ = false;
             session_->lost(clockMs());  // a drag under a hidden window never gets its release
             saveSession();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Another window of the game may have won since: read what it kept.
+            if (saver_) saver_->save(session_->saved());
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Another window took the input; a button held now is released there.
@@ -353,6 +357,12 @@ bool Desktop::tick() {
     } measure{*this, workStart, threadCpuMs()};
     // Frames that fell due during the sleep run before the input that ended it.
     session_->advance(workStart);
+    // Wins and the sound setting another window saved, shown here too.
+    if (saver_)
+        if (const auto shown = saver_->adopt(session_->saved())) {
+            session_->load(*shown);
+            mustRedraw_ = true;
+        }
     audio_->idle(workStart);
     if (sessionDirtyMs_ >= 0 && workStart - sessionDirtyMs_ >= kSessionSaveMs) saveSession();
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {

@@ -1,6 +1,10 @@
 #include "platform/desktop/frame_wait.hpp"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <SDL_syswm.h>
 
@@ -25,7 +29,24 @@ int displaySocket(SDL_Window* window) {
 
 }  // namespace
 
-FrameWait::FrameWait(SDL_Window* window) : displayFd_(displaySocket(window)) {}
+FrameWait::FrameWait(SDL_Window* window)
+    : displayFd_(displaySocket(window)), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+FrameWait::~FrameWait() {
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+void FrameWait::wake() {
+    if (displayFd_ < 0) {
+        // SDL's own wait ends at an event of any kind.
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    } else if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        (void)!write(wakeFd_, &one, sizeof one);
+    }
+}
 
 bool FrameWait::wait(int ms) {
     bool pump = true;
@@ -33,10 +54,14 @@ bool FrameWait::wait(int ms) {
         // Drawing may have left events in Xlib's queue, where a wait on the
         // socket would not see them: pump first.
     } else if (displayFd_ >= 0) {
-        pollfd p{displayFd_, POLLIN, 0};
-        const int got = poll(&p, 1, ms);
+        pollfd p[2] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const int got = poll(p, wakeFd_ >= 0 ? 2 : 1, ms);
+        if (wakeFd_ >= 0 && (p[1].revents & POLLIN)) {
+            std::uint64_t n;
+            (void)!read(wakeFd_, &n, sizeof n);
+        }
         // A signal (Ctrl-C) ends the wait too: the pump turns it into a quit.
-        pump = got != 0 || ++framesSincePump_ >= kPumpBackstopWaits;
+        pump = (got != 0 && !(got == 1 && p[1].revents)) || ++framesSincePump_ >= kPumpBackstopWaits;
     } else if (ms != 0) {
         // Another window system: SDL's own wait, which ends at its events.
         SDL_WaitEventTimeout(nullptr, ms);

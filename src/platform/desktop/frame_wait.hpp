@@ -11,13 +11,19 @@ namespace platform {
 class FrameWait {
 public:
     explicit FrameWait(SDL_Window* window);
+    ~FrameWait();
+    FrameWait(const FrameWait&) = delete;
+    FrameWait& operator=(const FrameWait&) = delete;
     // Sleeps up to `ms`; true when SDL's events should be pumped now.
     bool wait(int ms);
+    // Ends a wait from another thread (a save that finished).
+    void wake();
     // A picture went to the screen (drawing may leave events in Xlib's queue).
     void presented() { presentedSincePump_ = true; }
 
 private:
     int displayFd_ = -1;  // the X connection's socket, or -1 when not on X11
+    int wakeFd_ = -1;     // written by wake()
     int framesSincePump_ = 0;
     bool presentedSincePump_ = false;
 };

@@ -115,6 +115,14 @@ std::optional<Saved> RecordsFile::save(const Saved& saved) {
         warnOnce(message + "; playing on, trying again at the next change");
         return std::nullopt;
     };
+    if (saved == base_) {
+        // Nothing of this copy's to write: only what others wrote is read
+        // (a whole file, as every write renames one into place).
+        const Found found = examine(false);
+        if (found.status == Found::Stop && !refused_.empty()) return fail(refused_);
+        if (found.status != Found::Ok) return std::nullopt;
+        return mergeRecords(found.saved, base_, saved);
+    }
     if (!makeFolders(folderOf(followLinks(path_)))) return fail(why());
     const FileLock lock(path_);
     if (!lock.held()) return fail(lock.error());
@@ -131,7 +139,7 @@ std::optional<Saved> RecordsFile::save(const Saved& saved) {
     return merged;
 }
 
-RecordsSaver::RecordsSaver(RecordsFile& file) : file_(file) {
+RecordsSaver::RecordsSaver(RecordsFile& file, std::function<void()> saved) : file_(file), saved_(std::move(saved)) {
     thread_ = std::thread([this] {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -139,9 +147,14 @@ RecordsSaver::RecordsSaver(RecordsFile& file) : file_(file) {
             if (pending_) {
                 const Saved next = *pending_;
                 pending_.reset();
+                busy_ = true;
                 lock.unlock();
-                file_.save(next);
+                const std::optional<Saved> merged = file_.save(next);
                 lock.lock();
+                busy_ = false;
+                written_.reset();
+                if (merged) written_ = Written{next, *merged};
+                if (saved_) saved_();
             } else if (stop_) {
                 return;
             }
@@ -156,6 +169,23 @@ RecordsSaver::~RecordsSaver() {
     }
     wake_.notify_one();
     thread_.join();
+}
+
+std::optional<Saved> RecordsSaver::adopt(const Saved& current) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // While a save runs or waits, the file's base is still moving.
+    if (busy_ || pending_ || !written_) return std::nullopt;
+    const Written w = *written_;
+    written_.reset();
+    if (w.merged == w.sent) return std::nullopt;  // nothing but this copy's own
+    // The file's records, with this session's changes since that save on top.
+    const Saved shown = mergeRecords(w.merged, w.sent, current);
+    file_.rebase(w.merged);
+    if (shown != w.merged) {  // those changes are still to be written
+        pending_ = shown;
+        wake_.notify_one();
+    }
+    return shown;
 }
 
 void RecordsSaver::save(const Saved& saved) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -38,7 +39,11 @@ public:
 
     Saved load();
     // Merges `saved` into the file; the records the file holds afterwards.
+    // With nothing changed since the last load or save, only reads.
     std::optional<Saved> save(const Saved& saved);
+    // The session now holds `base` (another copy's wins taken in): later
+    // saves add only what changed since.
+    void rebase(const Saved& base) { base_ = base; }
     // The records as this session last read or wrote them.
     const Saved& lastKnown() const { return base_; }
     bool saving() const { return saving_; }
@@ -74,17 +79,31 @@ private:
 // that came before them); the last is written before the saver goes.
 class RecordsSaver {
 public:
-    explicit RecordsSaver(RecordsFile& file);
+    // `saved` is called on the saver's thread after each save (to wake the
+    // game's loop for adopt).
+    explicit RecordsSaver(RecordsFile& file, std::function<void()> saved = {});
     ~RecordsSaver();  // writes what is pending, then joins
     RecordsSaver(const RecordsSaver&) = delete;
     RecordsSaver& operator=(const RecordsSaver&) = delete;
+    // Saves `saved`; with nothing changed, reads what other copies wrote.
     void save(const Saved& saved);
+    // Once a save is written and none waits: when the file held another
+    // copy's wins or setting, the records to show now, `current` (the
+    // session's, maybe changed since that save) on top of the file's; the
+    // saver goes on from them. Nothing when there is nothing new to show.
+    std::optional<Saved> adopt(const Saved& current);
 
 private:
+    struct Written {
+        Saved sent, merged;
+    };
     RecordsFile& file_;
+    std::function<void()> saved_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Saved> pending_;
+    std::optional<Written> written_;
+    bool busy_ = false;
     bool stop_ = false;
     std::thread thread_;
 };
