@@ -766,6 +766,36 @@ std::string withoutIds(const core::Game& game) {
     return j["room"].dump() + j["global"].dump() + j["instances"].dump() + j["puzzle"].dump() + j["drawn"].dump();
 }
 
+// A puzzle kept while a line was held (the page hidden or closed mid-drag)
+// continues with nothing armed: the release of the tap that opens its stage,
+// or any later one, turns nothing.
+TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
+    open("st3b_room");
+    frames(1);
+    start();
+    const auto [px, py] = at(250, 550);
+    s->press(px, py, now);
+    s->move(px + 60, py, true, now);
+    frames(2);
+    s->lost(now);  // hidden, and kept at once: no frame runs in between
+    std::vector<core::Snapshot> kept = s->puzzlesToKeep();
+    ASSERT_EQ(kept.size(), 1u);
+
+    open("menu_room");  // the page loaded again
+    s->keepPuzzles(std::move(kept));
+    frames(2);
+    for (const engine::Instance* i : game->engine.instances())
+        if (i->objectName() == "goto_stage_3") game->engine.pointer(engine::PointerKind::Press, {i->x, i->y});
+    frames(1);
+    ASSERT_EQ(game->engine.room(), "st3b_room");
+    ASSERT_TRUE(game->puzzle.running()) << "continued";
+    game->engine.pointer(engine::PointerKind::Release, {360, 550});  // the tap's finger lifts over row 2
+    frames(2);
+    EXPECT_EQ(game->puzzle.moves(), 0) << "nothing turned";
+    EXPECT_EQ(game->state.horz, 0);
+    EXPECT_EQ(game->state.vert, 0);
+}
+
 TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
     open("st4b_room");
     frames(2);

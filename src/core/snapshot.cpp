@@ -23,9 +23,15 @@ std::optional<std::string> restoreSnapshot(Game& game, const Snapshot& s, engine
                    " to " + std::to_string(r.hi);
     }
     if (auto e = game.engine.restore(s.engine, scope)) return e;
-    const int admoby = game.state.admoby;
+    const GameState live = game.state;
     game.state = s.state;
-    if (scope == engine::RestoreScope::Room) game.state.admoby = admoby;  // the run's cadence is never rolled back
+    if (scope == engine::RestoreScope::Room) {
+        game.state.admoby = live.admoby;  // the run's cadence is never rolled back
+        // No line comes back armed: the finger that held one is gone, and a
+        // release now (the tap that opened the stage lifting) is not its end.
+        game.state.horz = live.horz;
+        game.state.vert = live.vert;
+    }
     game.puzzle.restore(s.puzzle);
     return std::nullopt;
 }

@@ -27,8 +27,9 @@ Snapshot takeSnapshot(const Game& game);
 // Rebuilds `s` in `game`, or says what is wrong with it and changes
 // nothing. RestoreScope::Room puts back the room, its instances, the
 // game-wide state and the puzzle, and keeps the run's own objects that
-// live across rooms, its frame count, its generator and its ad cadence
-// (`admoby`).
+// live across rooms, its frame count, its generator, its ad cadence
+// (`admoby`) and its armed lines (`horz`, `vert`): a kept puzzle comes back
+// with no line held.
 std::optional<std::string> restoreSnapshot(Game& game, const Snapshot& s,
                                            engine::RestoreScope scope = engine::RestoreScope::Whole);
 
