@@ -768,11 +768,15 @@ std::string withoutIds(const core::Game& game) {
 
 // A puzzle kept while a line was held (the page hidden or closed mid-drag)
 // continues with nothing armed: the release of the tap that opens its stage,
-// or any later one, turns nothing.
+// or any later one, turns nothing. Its first-turn arrow does not come back.
 TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
     open("st3b_room");
     frames(1);
     start();
+    game->engine.pointer(engine::PointerKind::Press, {250, 450});  // a turn of row 1
+    game->engine.pointer(engine::PointerKind::Release, {330, 450});
+    frames(20);
+    ASSERT_EQ(game->puzzle.moves(), 1);
     const auto [px, py] = at(250, 550);
     s->press(px, py, now);
     s->move(px + 60, py, true, now);
@@ -789,9 +793,11 @@ TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
     frames(1);
     ASSERT_EQ(game->engine.room(), "st3b_room");
     ASSERT_TRUE(game->puzzle.running()) << "continued";
+    frames(5);
+    EXPECT_FALSE(s->motion().tutorial()) << "no first-turn arrow on a board turned before";
     game->engine.pointer(engine::PointerKind::Release, {360, 550});  // the tap's finger lifts over row 2
     frames(2);
-    EXPECT_EQ(game->puzzle.moves(), 0) << "nothing turned";
+    EXPECT_EQ(game->puzzle.moves(), 1) << "nothing more turned";
     EXPECT_EQ(game->state.horz, 0);
     EXPECT_EQ(game->state.vert, 0);
 }

@@ -144,9 +144,13 @@ void Session::resumeOn(const core::StageDef& stage) {
     kept.reset();
     resumesChanged();
     // The stage's room was just made afresh; the kept puzzle takes its place.
-    if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room); e && options_.warn)
-        options_.warn(std::string("the puzzle left on ") + stage.label + " could not be continued (" + *e +
-                      "); it starts fresh");
+    if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
+        if (options_.warn)
+            options_.warn(std::string("the puzzle left on ") + stage.label + " could not be continued (" + *e +
+                          "); it starts fresh");
+    } else if (s.puzzle.moves > 0 || !s.puzzle.done.empty()) {
+        motion_.skipTutorial();  // the player has turned lines already, if in a run before this one
+    }
 }
 
 void Session::resumesChanged() {
