@@ -803,7 +803,10 @@ TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
 }
 
 TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
-    open("st4b_room");
+    std::vector<std::string> said;
+    session::Session::Options o;
+    o.say = [&](const std::string& t) { said.push_back(t); };
+    open("st4b_room", {}, std::move(o));
     frames(2);
     start();
     auto turnRow1 = [&] {
@@ -831,6 +834,14 @@ TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
         const auto* t = std::get_if<engine::TextDraw>(&i);
         return t && t->text == card;
     })) << "the 4x4 card offers to continue";
+    const auto named = [&](const std::string& id) {
+        for (const present::Control& c : s->controls())
+            if (c.id == id) return c.label;
+        return std::string();
+    };
+    EXPECT_EQ(named("stage-4x4"), "4 by 4 puzzle. Continue, 0:0" + std::to_string(seconds) + ", 3 moves")
+        << "and says so to a screen reader";
+    EXPECT_EQ(named("stage-3x3"), "3 by 3 puzzle");
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
     frames(200);  // time on the menu does not count
     game->state.admoby = 3;  // the run's cadence moved on meanwhile
@@ -841,7 +852,12 @@ TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
         frames(1);
         ASSERT_EQ(game->engine.room(), "st4b_room");
     };
+    said.clear();
     enter4x4();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0], "4 by 4 puzzle.") << "no word of START on a continued puzzle";
+    EXPECT_EQ(said[1].rfind("Continued. Goal: ", 0), 0u) << said[1];
+    EXPECT_NE(said[1].find(". Moves 3, par "), std::string::npos) << said[1];
     EXPECT_EQ(game->state.admoby, 3) << "the cadence is the run's, never rolled back";
     game->state.admoby = admoby;  // as it was at the snapshot, for the comparison
     EXPECT_EQ(withoutIds(*game), before) << "board, goal, timer, moves and history as they were";

@@ -22,6 +22,7 @@
     if (!def) { sprites.set(name, null); return null; }
     s = { w: def.w, h: def.h, ox: def.ox, oy: def.oy, img: new Image(), ready: false };
     s.img.onload = () => { s.ready = true; render(null); };
+    s.img.onerror = () => { s.failed = true; render(null); };  // drawn without it
     // The backdrop is stretched across the page: it must not keep its shape.
     const svg = def.svg.replace("<svg ", "<svg preserveAspectRatio=\"none\" ");
     s.img.src = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
@@ -31,6 +32,8 @@
 
   // Draws the last picture; with an area (room pixels), only that part of it.
   function render(area) {
+    // A picture waits for its images (each load draws it again, whole): never one frame in part.
+    for (const d of last.items) if (d.s !== undefined) { const s = sprite(d.s); if (s && !s.ready && !s.failed) return; }
     if (area) window.quorvane.motionFrames++;
     const dpr = window.devicePixelRatio || 1;
     const cw = canvas.clientWidth, ch = canvas.clientHeight;
@@ -147,7 +150,11 @@
     // the order changes (a new screen), since moving a button blurs it.
     const order = controls.map((c) => buttons.get(c.id));
     const now = [...controlsBox.children].filter((b) => !b.hidden);
-    if (order.length !== now.length || order.some((b, i) => now[i] !== b)) for (const b of order) controlsBox.appendChild(b);
+    if (order.length !== now.length || order.some((b, i) => now[i] !== b)) {
+      const had = document.activeElement;
+      for (const b of order) controlsBox.appendChild(b);
+      if (order.includes(had)) had.focus({ preventScroll: true });  // START pressed: its focus stays on it
+    }
     // An overlay (the interstitial) takes the focus to its close button while
     // it is up (after the reordering, which would blur it), and gives it back to the board when it goes.
     const close = buttons.get("overlay-close");

@@ -6,15 +6,17 @@
 #include "board/tiles.hpp"
 #include "play/patterns.hpp"
 #include "present/puzzle_view.hpp"
+#include "present/words.hpp"
 
 namespace present {
 
 namespace {
 
-std::string screenText(const std::string& room) {
+std::string screenText(const std::string& room, bool continued) {
     if (room == "menu_room") return "Choose a puzzle: 3 by 3, 4 by 4 or 5 by 5.";
     if (const core::StageDef* s = core::stageOfRoom(room))
-        return std::to_string(s->size) + " by " + std::to_string(s->size) + " puzzle. Press Start to begin.";
+        return std::to_string(s->size) + " by " + std::to_string(s->size) +
+               (continued ? " puzzle." : " puzzle. Press Start to begin.");
     return {};
 }
 
@@ -36,14 +38,19 @@ std::vector<std::string> Announcer::observe(bool readTurnedLine) {
     const core::Puzzle& p = game_.puzzle;
     if (game_.engine.room() != room_) {
         room_ = game_.engine.room();
-        if (std::string s = screenText(room_); !s.empty()) out.push_back(std::move(s));
+        if (std::string s = screenText(room_, continued_); !s.empty()) out.push_back(std::move(s));
     }
     if (p.begun != begun_) {
         begun_ = p.begun;
-        std::string s = "New puzzle. " + goalText(game_) + ".";
-        if (const auto par = p.par()) s += " " + parWords(par->moves, par->proved) + ".";
-        out.push_back(std::move(s));
+        if (continued_) {
+            out.push_back("Continued. " + goalText(game_) + ". " + statusText(game_) + ".");
+        } else {
+            std::string s = "New puzzle. " + goalText(game_) + ".";
+            if (const auto par = p.par()) s += " " + parWords(par->moves, par->proved) + ".";
+            out.push_back(std::move(s));
+        }
     }
+    continued_ = false;
     if (p.linesTurned != turned_) {
         turned_ = p.linesTurned;
         if (p.running() || p.lastWin) {

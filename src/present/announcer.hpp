@@ -17,9 +17,13 @@ public:
     // for what was already so, but the screen shown). With `readTurnedLine`
     // a turn is said with what its line holds now.
     std::vector<std::string> observe(bool readTurnedLine = false);
+    // The puzzle now on the stage is a kept one, continued: said as such,
+    // with its moves and time, not as a new one to START.
+    void continued() { continued_ = true; }
 
 private:
     const core::Game& game_;
+    bool continued_ = false;
     std::string room_;
     long begun_ = 0, turned_ = 0, records_ = 0;
 };

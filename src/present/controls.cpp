@@ -7,7 +7,7 @@
 
 namespace present {
 
-std::vector<Control> controlsShown(const core::Game& game, bool muted) {
+std::vector<Control> controlsShown(const core::Game& game, bool muted, const Resumables& kept) {
     std::vector<Control> out;
     auto add = [&](const std::string& object, std::string id, std::string label) {
         for (const engine::Instance* i : game.engine.instances())
@@ -16,7 +16,8 @@ std::vector<Control> controlsShown(const core::Game& game, bool muted) {
     };
     const std::string& room = game.engine.room();
     for (const core::StageDef& s : core::kStages)
-        add(s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[std::size_t(s.stage)]));
+        add(s.menuButton, std::string("stage-") + s.label,
+            cardName(s, game.puzzle.records[std::size_t(s.stage)], kept[std::size_t(s.stage)]));
     if (const core::StageDef* stage = core::stageOfRoom(room)) {
         add(stage->startButton, "start", "Start");
         add("go_back_o", "back", "Go back");

@@ -11,6 +11,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
 #include "present/timeline.hpp"
 
 namespace present {
@@ -33,7 +34,7 @@ struct Control {
     engine::Point middle() const { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
 };
 // The controls on the screen, in reading order.
-std::vector<Control> controlsShown(const core::Game& game, bool muted);
+std::vector<Control> controlsShown(const core::Game& game, bool muted, const Resumables& kept = {});
 
 // A control's touch target is at least this many points (CSS pixels) on a
 // side, however small the screen draws it.

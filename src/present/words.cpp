@@ -34,13 +34,15 @@ std::string statusText(const core::Game& game) {
     return s;
 }
 
-std::string cardName(const core::StageDef& stage, const core::Record& r) {
+std::string cardName(const core::StageDef& stage, const core::Record& r, const std::optional<Resumable>& kept) {
     std::string s = std::to_string(stage.size) + " by " + std::to_string(stage.size) + " puzzle";
-    if (r.solved == 0) return s;
-    s += ". ";
-    if (r.bestSeconds) s += "Best " + clockText(*r.bestSeconds) + ", fewest " + movesText(r.fewestMoves.value_or(0)) + ", ";
-    s += std::to_string(r.solved) + " solved";
-    if (r.inPar > 0) s += ", " + std::to_string(r.inPar) + " in par";
+    if (r.solved > 0) {
+        s += ". ";
+        if (r.bestSeconds) s += "Best " + clockText(*r.bestSeconds) + ", fewest " + movesText(r.fewestMoves.value_or(0)) + ", ";
+        s += std::to_string(r.solved) + " solved";
+        if (r.inPar > 0) s += ", " + std::to_string(r.inPar) + " in par";
+    }
+    if (kept) s += ". Continue, " + clockText(kept->seconds) + ", " + movesText(kept->moves);
     return s;
 }
 

@@ -148,8 +148,10 @@ void Session::resumeOn(const core::StageDef& stage) {
         if (options_.warn)
             options_.warn(std::string("the puzzle left on ") + stage.label + " could not be continued (" + *e +
                           "); it starts fresh");
-    } else if (s.puzzle.moves > 0 || !s.puzzle.done.empty()) {
-        motion_.skipTutorial();  // the player has turned lines already, if in a run before this one
+    } else {
+        announcer_.continued();
+        if (s.puzzle.moves > 0 || !s.puzzle.done.empty())
+            motion_.skipTutorial();  // the player has turned lines already, if in a run before this one
     }
 }
 
@@ -580,7 +582,7 @@ bool Session::key(Key k, double nowMs) {
 
 std::vector<present::Control> Session::controls() const {
     if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}}};
-    std::vector<present::Control> out = present::controlsShown(game_, muted_);
+    std::vector<present::Control> out = present::controlsShown(game_, muted_, resumables_);
     if (shareShown(lastMs_))  // before the sound toggle, which comes last
         out.insert(out.end() - 1, {"share", copiedShown(lastMs_) ? "Copied" : "Share", present::kShareControl});
     return out;

@@ -349,6 +349,12 @@ async function recordsKept() {
   await p2.keyboard.press("m");
   await p2.waitForTimeout(200);
   check("storage blocked: the page still plays", errors2.length === 0, errors2.join("; "));
+  await p2.keyboard.press("Escape");  // back on the menu, which says why no record will stay
+  await p2.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 });
+  const blockedNote = await p2.evaluate(() => { const n = document.getElementById("records-note");
+                                                return n && !n.hidden ? n.textContent : null; });
+  check("storage blocked: the menu says the records cannot be saved", blockedNote === "Records cannot be saved on this device",
+        String(blockedNote));
   await blocked.close();
 }
 
@@ -1294,6 +1300,8 @@ async function keyboardOnly() {
   await key("Enter");
   await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
   await page.waitForTimeout(500);  // the new board's glow over
+  const afterStart = await page.evaluate(() => `${document.activeElement.tagName} ${document.activeElement.textContent}`);
+  check("focus: START keeps it when the board's controls come", afterStart === "BUTTON Start", afterStart);
   const goalText = (await said()).find((t) => t.startsWith("New puzzle. Goal: "));
   check("live region: the goal", !!goalText, JSON.stringify(await said()));
   const par = await page.evaluate(() => window.quorvane.state().puzzle.par);

@@ -38,7 +38,7 @@ struct WebGame {
     bool keepRecords = true;  // false for records of a newer version, or a bad entry that could not be kept aside
     platform::Saved base;     // the stored records as this page last read or wrote them
     platform::Saved mine;     // the session's records and sound setting, as last taken
-    bool unsaved = false;     // a write failed: said on the menu
+    bool unsaved = false;     // a read or a write failed: said on the menu
     bool noteShown = false;
     bool persistAsked = false;
     bool keepSession = false;  // true once the stored puzzles were read (not when they could not be)
@@ -341,7 +341,10 @@ void syncRecords() {
     if (!w.keepRecords) return;
     if (const auto keep = w.session->takeSave()) w.mine = *keep;  // nothing taken is left out
     const int read = js_read_records();
-    if (read == 2) return;  // said by the page, once
+    if (read == 2) {  // said by the page, once; nothing is written until a read succeeds
+        w.unsaved = true;
+        return;
+    }
     platform::Saved stored;
     if (read == 1 || read == 3) {
         platform::ParsedRecords parsed;
