@@ -86,7 +86,6 @@
       }
     }
     ctx.restore();
-    if (last.controls) placeControls(last.controls, last.stage);  // whole pictures bring them
     // The ad stand-in, in CSS pixels, over everything.
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
@@ -510,7 +509,8 @@
     if (firstPaint && kept && kept.length <= MAX_RECORDS_CHARS && JSON.parse(kept).muted === true) firstPaint.classList.add("muted");
   } catch (e) { /* no setting kept, or none readable: the sound is on */ }
 
-  window.Quorvane = { draw(p) { last = p; render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
+  // Whole pictures bring the controls, placed even while a picture waits for its images.
+  window.Quorvane = { draw(p) { last = p; if (p.controls) placeControls(p.controls, p.stage); render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
                       recordsNote, loadSession, saveSession };
   window.quorvane = {
