@@ -49,7 +49,7 @@ def runner_shots(game, out):
 def window_shots(game, out):
     card = laid.middle(laid.layout(game, W, H, "menu_room")["card_3x3"])
     drive = f"""
-SDL_AUDIODRIVER=dummy "{game}" --ads off 2>/dev/null &
+XDG_DATA_HOME="{out}/data" XDG_STATE_HOME="{out}/state" SDL_AUDIODRIVER=dummy "{game}" --ads off 2>/dev/null &
 pid=$!
 wid=$(xdotool search --sync --pid $pid | head -1)
 xdotool windowmove --sync $wid 0 0

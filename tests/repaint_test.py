@@ -47,8 +47,10 @@ def main():
     tmp = tempfile.mkdtemp()
     menu = laid.layout(game, W, H, "menu_room")
     stage = laid.layout(game, W, H, "st3b_room")
+    # Folders of its own: a puzzle another test left on 3x3 would be continued, not the fresh one compared.
     proc = subprocess.Popen([game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}"], stderr=subprocess.DEVNULL,
-                            env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+                            env=dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=f"{tmp}/state",
+                                     XDG_DATA_HOME=f"{tmp}/data"))
     try:
         wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(proc.pid)],
                              capture_output=True, text=True).stdout.split()[0]
