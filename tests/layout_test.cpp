@@ -129,7 +129,23 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
             }
 }
 
+// A puzzle in progress on each stage, as a window keeps them.
+std::vector<core::Snapshot> puzzlesOnEveryStage() {
+    std::vector<core::Snapshot> out;
+    for (const core::StageDef& stage : core::kStages) {
+        Scene sc({450, 800}, false, stage.room);
+        sc.start();
+        sc.game->engine.pointer(engine::PointerKind::Press, {stage.columnX[0] + 50, stage.rowY[0] + 50});
+        sc.game->engine.pointer(engine::PointerKind::Release, {stage.columnX[0] + 130, stage.rowY[0] + 50});
+        sc.frames(2);
+        for (core::Snapshot& s : sc.s->puzzlesToKeep()) out.push_back(std::move(s));
+    }
+    return out;
+}
+
 TEST(Layout, EveryScreenFitsEveryDevice) {
+    const std::vector<core::Snapshot> kept = puzzlesOnEveryStage();
+    ASSERT_EQ(kept.size(), 3u);
     for (const Device& dev : kDevices)
         for (const bool notch : {false, true}) {
             const std::string on = std::to_string(int(dev.w)) + "x" + std::to_string(int(dev.h)) +
@@ -139,6 +155,14 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
                 for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
                 checkScreen(menu, on + ", the menu with records",
                             {"card_3x3", "card_5x5", "records_3x3", "records_5x5", "sound"});
+                menu.s->keepPuzzles(kept);
+                menu.frames(1);
+                checkScreen(menu, on + ", the menu with records and three puzzles to continue",
+                            {"card_3x3", "continue_3x3", "continue_4x4", "continue_5x5", "records_5x5", "sound"});
+                for (const present::LaidItem& i : menu.items())
+                    if (i.name.rfind("continue_", 0) == 0) {
+                        EXPECT_GE(i.h, 44 - 1e-6) << on << ": " << boxText(i);
+                    }
             }
             for (const core::StageDef& stage : core::kStages) {
                 const std::string st = on + ", " + stage.label;

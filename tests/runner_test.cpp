@@ -66,6 +66,10 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"release 720 5\n", "script:1: release: (720, 5) is outside the room"},
         {"press -1 5\n", "script:1: press: (-1, 5) is outside the room"},
         {"press 1.5 5\n", "script:1: press: X and Y must be whole numbers"},
+        {"tap 10\n", "script:1: tap takes X and Y"},
+        {"tap 10 x\n", "script:1: tap: X and Y must be numbers"},
+        {"tap 720 5\n", "script:1: tap: (720, 5) is outside the display"},
+        {"tap 5 nan\n", "script:1: tap: X and Y must be numbers"},
         {"random\n", "script:1: random takes one value"},
         {"random x\n", "script:1: random: 'x' is not a whole number"},
         {"ad-result banner_load yes\n", "script:1: ad-result: LOADED must be true or false"},
@@ -104,6 +108,59 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << " gave: " << r.err.substr(0, 300);
     }
     std::filesystem::remove(fifo);
+}
+
+// The room's own instances (the run's advertising objects aside), ids
+// aside: what a stage's room is made of.
+json ownInstances(const json& state) {
+    json out = json::array();
+    for (json i : state["instances"])
+        if (i["object"] != "objControl" && i["object"] != "show_ads") i.erase("id"), out.push_back(i);
+    return out;
+}
+
+// A press on a stage's card after Go Back mid-puzzle enters the stage as
+// its first entry did; a `tap` on the Continue button the menu's layout
+// shows puts back the board and its moves.
+TEST(Runner, TheCardEntersFreshAndATapOnContinuePutsThePuzzleBack) {
+    const std::string card = "press 360 730\nframes 2\n", back = "press 400 1120\nframes 5\n";
+    const std::string play = "frames 61\n" + card + "state\npress 400 980\nframes 1\nrandom 5\nrandom 2\nframes 40\n"
+                             "press 250 350\nrelease 330 350\nframes 5\nstate\n" + back + card + "state\n" + back +
+                             "layout\n";
+    for (const char* display : {"720x1280", "390x844"}) {
+        platform::RunnerOptions o = testsupport::defaultOptions();
+        std::sscanf(display, "%dx%d", &o.displayWidth, &o.displayHeight);
+        const auto r = runScript(play, o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.states.size(), 4u) << "three states and the layout";
+        const json& first = r.states[0];
+        const json& played = r.states[1];
+        const json& again = r.states[2];
+        ASSERT_EQ(again["room"], "st4b_room");
+        EXPECT_EQ(ownInstances(again), ownInstances(first)) << display << ": the card enters as the first time";
+        EXPECT_FALSE(again["puzzle"]["running"]);
+        EXPECT_EQ(played["puzzle"]["moves"], 1);
+
+        const json& layout = r.states[3];
+        std::optional<json> box;
+        for (const json& i : layout["items"])
+            if (i["name"] == "continue_4x4") box = i["box"];
+        ASSERT_TRUE(box) << display << ": " << layout.dump();
+        const double x = (*box)[0].get<double>() + (*box)[2].get<double>() / 2;
+        const double y = (*box)[1].get<double>() + (*box)[3].get<double>() / 2;
+        const auto c = runScript(play + "tap " + std::to_string(x) + " " + std::to_string(y) + "\nframes 2\nstate\n", o);
+        ASSERT_EQ(c.status, 0) << c.err;
+        const json& continued = c.states.back();
+        ASSERT_EQ(continued["room"], "st4b_room") << display;
+        EXPECT_EQ(continued["puzzle"]["moves"], 1);
+        json tiles = json::array(), before = json::array();
+        for (const json& i : ownInstances(continued))
+            if (i["object"].get<std::string>().size() == 2) tiles.push_back({i["object"], i["x"], i["y"]});
+        for (const json& i : ownInstances(played))
+            if (i["object"].get<std::string>().size() == 2) before.push_back({i["object"], i["x"], i["y"]});
+        EXPECT_EQ(tiles, before) << display << ": the board is back";
+        EXPECT_EQ(tiles.size(), 16u);
+    }
 }
 
 TEST(Messages, OutsideTextIsQuotedCutAndEscaped) {

@@ -788,8 +788,7 @@ TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
     open("menu_room");  // the page loaded again
     s->keepPuzzles(std::move(kept));
     frames(2);
-    for (const engine::Instance* i : game->engine.instances())
-        if (i->objectName() == "goto_stage_3") game->engine.pointer(engine::PointerKind::Press, {i->x, i->y});
+    s->pressControl("continue-3x3", now);
     frames(1);
     ASSERT_EQ(game->engine.room(), "st3b_room");
     ASSERT_TRUE(game->puzzle.running()) << "continued";
@@ -802,12 +801,34 @@ TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
     EXPECT_EQ(game->state.vert, 0);
 }
 
-TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
+// What makes a stage's room what it is: the room's own instances (not the
+// run's advertising objects, which live across rooms), ids aside, and the
+// puzzle.
+std::string roomOf(const core::Game& game) {
+    auto j = platform::stateJson(game, platform::BannerBox{});
+    auto own = decltype(j)::array();
+    for (auto& i : j["instances"])
+        if (i["object"] != "objControl" && i["object"] != "show_ads") i.erase("id"), own.push_back(std::move(i));
+    return j["room"].dump() + own.dump() + j["puzzle"].dump();
+}
+
+// Go Back keeps the puzzle; the card enters the stage fresh, as the rules
+// make it, and the Continue button under it (a control of its own) puts the
+// kept puzzle back. START replaces it, and Undo before a turn brings it back.
+TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
     std::vector<std::string> said;
     session::Session::Options o;
     o.say = [&](const std::string& t) { said.push_back(t); };
-    open("st4b_room", {}, std::move(o));
-    frames(2);
+    open("menu_room", {}, std::move(o));
+    auto card4x4 = [&] {
+        for (const engine::Instance* i : game->engine.instances())
+            if (i->objectName() == "goto_stage_4") game->engine.pointer(engine::PointerKind::Press, {i->x, i->y});
+        frames(1);
+        ASSERT_EQ(game->engine.room(), "st4b_room");
+    };
+    card4x4();
+    const std::string firstEntry = roomOf(*game);
+    frames(1);
     start();
     auto turnRow1 = [&] {
         game->engine.pointer(engine::PointerKind::Press, {250, 350});
@@ -828,32 +849,40 @@ TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
     EXPECT_EQ(*s->resumables()[1], (present::Resumable{seconds, 3}));
     EXPECT_FALSE(s->resumables()[0] || s->resumables()[2]);
     const present::Picture menu = s->picture(now);
-    const std::string card = present::continueText({seconds, 3});
-    EXPECT_EQ(card, "Continue \u00b7 0:0" + std::to_string(seconds) + " \u00b7 3 moves");
+    const std::string label = present::continueText({seconds, 3});
+    EXPECT_EQ(label, "Continue \u00b7 0:0" + std::to_string(seconds) + " \u00b7 3 moves");
     EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [&](const present::Item& i) {
         const auto* t = std::get_if<engine::TextDraw>(&i);
-        return t && t->text == card;
-    })) << "the 4x4 card offers to continue";
-    const auto named = [&](const std::string& id) {
-        for (const present::Control& c : s->controls())
-            if (c.id == id) return c.label;
-        return std::string();
-    };
-    EXPECT_EQ(named("stage-4x4"), "4 by 4 puzzle. Continue, 0:0" + std::to_string(seconds) + ", 3 moves")
-        << "and says so to a screen reader";
-    EXPECT_EQ(named("stage-3x3"), "3 by 3 puzzle");
+        return t && t->text == label;
+    })) << "the 4x4 card's Continue button";
+    EXPECT_TRUE(shows(menu, present::kContinueSprite));
+    std::vector<std::string> ids;
+    for (const present::Control& c : s->controls()) ids.push_back(c.id + ": " + c.label);
+    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle", "stage-4x4: 4 by 4 puzzle",
+                                             "continue-4x4: Continue 4 by 4, 0:0" + std::to_string(seconds) + ", 3 moves",
+                                             "stage-5x5: 5 by 5 puzzle", "sound: Sound on"}))
+        << "in reading order, named for a screen reader";
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
     frames(200);  // time on the menu does not count
     game->state.admoby = 3;  // the run's cadence moved on meanwhile
 
-    auto enter4x4 = [&] {
-        for (const engine::Instance* i : game->engine.instances())
-            if (i->objectName() == "goto_stage_4") game->engine.pointer(engine::PointerKind::Press, {i->x, i->y});
-        frames(1);
-        ASSERT_EQ(game->engine.room(), "st4b_room");
-    };
+    // The card: a fresh room, the same objects as a first entry, the puzzle still offered.
+    card4x4();
+    EXPECT_EQ(roomOf(*game), firstEntry) << "the card enters the stage as the rules make it";
+    EXPECT_TRUE(s->resumables()[1]) << "the kept puzzle stays offered";
+    ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "and kept by a window that closes now";
+    frames(3);
+    s->key(Key::Back, now);
+    frames(1);
+    ASSERT_EQ(game->engine.room(), "menu_room");
+    ASSERT_TRUE(s->resumables()[1]) << "a fresh stage left unplayed keeps nothing new";
+
+    // Continue, by the keyboard's focus and Enter as by a tap.
     said.clear();
-    enter4x4();
+    for (int i = 0; i < 3; ++i) s->key(Key::Tab, now);
+    s->key(Key::Enter, now);
+    frames(1);
+    ASSERT_EQ(game->engine.room(), "st4b_room");
     ASSERT_GE(said.size(), 2u);
     EXPECT_EQ(said[0], "4 by 4 puzzle.") << "no word of START on a continued puzzle";
     EXPECT_EQ(said[1].rfind("Continued. Goal: ", 0), 0u) << said[1];
@@ -868,13 +897,62 @@ TEST_F(Session, GoBackKeepsThePuzzleAndEnteringItsStageContinuesIt) {
     frames(30);
     EXPECT_EQ(game->state.time1, seconds + 1) << "the timer goes on from where it stopped";
 
-    // A new START leaves nothing to continue; Go Back during its timeline keeps nothing.
+    // START replaces it; Undo before the new puzzle's first turn brings it back, whole.
+    const std::string continued = withoutIds(*game);
+    s->key(Key::Start, now);
+    frames(3);
+    ASSERT_TRUE(game->puzzle.running());
+    EXPECT_EQ(game->puzzle.moves(), 0);
+    s->undo();
+    EXPECT_EQ(withoutIds(*game), continued) << "the replaced puzzle is back";
+    s->undo();
+    EXPECT_EQ(game->puzzle.moves(), 1) << "then Undo takes back its turns";
+
+    // After a turn of the new puzzle, Undo takes back that turn only.
+    s->key(Key::Start, now);
+    frames(3);
+    turnRow1();
+    s->undo();
+    s->undo();
+    EXPECT_EQ(game->puzzle.moves(), 0) << "the replaced puzzle is gone once the new one was played";
+
+    // Go Back during START's timeline keeps nothing; the card enters fresh.
     s->key(Key::Start, now);
     frames(1);
     s->key(Key::Back, now);
     frames(1);
     EXPECT_FALSE(s->resumables()[1]);
     EXPECT_TRUE(s->puzzlesToKeep().empty());
-    enter4x4();
+    card4x4();
     EXPECT_FALSE(game->puzzle.running()) << "a fresh stage";
+}
+
+// A kept puzzle from an earlier run on a stage entered fresh: START there
+// replaces it (nothing more to continue), and Undo brings it back.
+TEST_F(Session, StartOverAPuzzleKeptFromAnEarlierRunReplacesItAndUndoBringsItBack) {
+    open("st3b_room");
+    frames(1);
+    start();
+    game->engine.pointer(engine::PointerKind::Press, {250, 450});
+    game->engine.pointer(engine::PointerKind::Release, {330, 450});
+    frames(20);
+    std::vector<core::Snapshot> kept = s->puzzlesToKeep();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string board = roomOf(*game);
+
+    open("menu_room");  // the next run
+    s->keepPuzzles(std::move(kept));
+    frames(1);
+    click(360, 540);  // the 3x3 card
+    frames(2);
+    ASSERT_EQ(game->engine.room(), "st3b_room");
+    EXPECT_FALSE(game->puzzle.running()) << "the card enters fresh";
+    EXPECT_TRUE(s->resumables()[0]);
+    start();
+    EXPECT_FALSE(s->resumables()[0]) << "START replaced it";
+    EXPECT_EQ(s->puzzlesToKeep().size(), 1u) << "the new puzzle is the one kept";
+    s->undo();
+    EXPECT_EQ(game->puzzle.moves(), 1) << "Undo brought the replaced puzzle back";
+    EXPECT_EQ(game->state.time1, 0);
+    EXPECT_EQ(roomOf(*game), board) << "board, goal, timer and history as they were";
 }

@@ -384,6 +384,7 @@ void addArt(engine::Catalogue& c) {
     addPill(c, "start_s", 240, 90, "#01732c");  // a lively green, yet dark enough for white text (AA)
     addPill(c, "goback_s", 220, 80, "#475569");
     addPill(c, "share_s", 232, 72, "#475569");  // a won puzzle's Share
+    addPill(c, "continue_s", 496, 72, "#1d4ed8");  // a kept puzzle's Continue, on the menu (see continueBox)
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);
     addBackgrounds(c);

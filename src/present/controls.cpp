@@ -12,12 +12,16 @@ std::vector<Control> controlsShown(const core::Game& game, bool muted, const Res
     auto add = [&](const std::string& object, std::string id, std::string label) {
         for (const engine::Instance* i : game.engine.instances())
             if (i->objectName() == object)
-                if (const auto box = i->hitArea()) return out.push_back({std::move(id), std::move(label), *box});
+                if (const auto box = i->hitArea()) return out.push_back({std::move(id), std::move(label), *box}), true;
+        return false;
     };
     const std::string& room = game.engine.room();
-    for (const core::StageDef& s : core::kStages)
-        add(s.menuButton, std::string("stage-") + s.label,
-            cardName(s, game.puzzle.records[std::size_t(s.stage)], kept[std::size_t(s.stage)]));
+    for (const core::StageDef& s : core::kStages) {
+        const auto i = std::size_t(s.stage);
+        // A puzzle left on the stage: its own button, under the card.
+        if (add(s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[i])) && kept[i])
+            out.push_back({std::string("continue-") + s.label, continueName(s, *kept[i]), continueBox(int(i))});
+    }
     if (const core::StageDef* stage = core::stageOfRoom(room)) {
         add(stage->startButton, "start", "Start");
         add("go_back_o", "back", "Go back");
@@ -38,6 +42,7 @@ void addSoundToggle(Picture& picture, bool muted) {
 
 bool isButtonSprite(const std::string& sprite) {
     if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite ||
+        sprite == kContinueSprite ||
         sprite == kUndoSprite || sprite == kRestartSprite || sprite == kHintButtonSprite)
         return true;
     for (const core::StageDef& s : core::kStages)

@@ -28,7 +28,7 @@ inline constexpr const char* kSoundOffSprite = "sound_off_s";
 // A control the keyboard and a screen reader reach: the stage cards,
 // START, Go Back, undo, restart and the sound toggle.
 struct Control {
-    std::string id;     // "stage-3x3", "start", "back", "undo", "restart", "hint", "share", "sound"
+    std::string id;     // "stage-3x3", "continue-3x3", "start", "back", "undo", "restart", "hint", "share", "sound"
     std::string label;  // what it is called aloud
     engine::Rect box;   // where it stands, in room pixels
     engine::Point middle() const { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
@@ -52,11 +52,12 @@ void addSoundToggle(Picture& picture, bool muted);
 // True for the game's own buttons (the stage cards, START, Go Back), which
 // a press reaches through the rules; the others are the session's.
 inline bool isGameControl(const Control& c) {
-    return c.id != "sound" && c.id != "undo" && c.id != "restart" && c.id != "hint" && c.id != "share";
+    return c.id != "sound" && c.id != "undo" && c.id != "restart" && c.id != "hint" && c.id != "share" &&
+           c.id.rfind("continue-", 0) != 0;
 }
 
 // True for the pictures of the game's buttons (START, Go Back, the stage
-// cards) and the sound toggle.
+// cards), the Continue buttons and the sound toggle.
 bool isButtonSprite(const std::string& sprite);
 
 // Marks the button under `hover` (a mouse over it) and the one under

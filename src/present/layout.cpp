@@ -185,8 +185,9 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
     return l;
 }
 
-// The menu: the title, then each stage's card with its records under it.
-Layout menuLayout(const Screen& screen) {
+// The menu: the title, then each stage's card with its Continue button (a
+// puzzle left on it) and its records under it.
+Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     Layout l;
     const Area a = usable(screen);
     l.landscape = screen.width > screen.height;
@@ -200,32 +201,89 @@ Layout menuLayout(const Screen& screen) {
     auto recordsRegion = [](std::size_t i) {
         return Clip{kRecordsX - 225, recordsY(int(i)) - 4, kRecordsX + 225, recordsY(int(i)) + 104};
     };
+    auto continueRegion = [](std::size_t i) {
+        const engine::Rect b = continueBox(int(i));
+        return Clip{double(b.left), double(b.top), double(b.right), double(b.bottom)};
+    };
     const double cards = 3 * pitch;
+    const double keptCount = double(std::count(kept.begin(), kept.end(), true));
+    // Upright, a Continue button stands under its card; on its side, where
+    // height is short and width is not, beside it (to the card's right).
+    const bool beside = l.landscape && keptCount > 0;
+    const double columnW = l.landscape ? a.w() * (beside ? 2.0 / 3 : 0.5) - kGap : a.w();
+    // A Continue button is a control: as large as the records' lines, yet
+    // never less than a finger's target tall, nor wider than the column.
+    auto continueScale = [&](double k) {
+        return std::min(std::max(k * kRecordsScale, kMinTargetPoints / kContinueHeight), columnW / kContinueWidth);
+    };
+    constexpr double kContinueGap = 6;  // points under a Continue button
+    const double cardW = width(cardRegion(0));
+    // A stage's row at scale k, beside: the card, a gap, the Continue button.
+    auto rowW = [&](double k) { return cardW * k + kGap + kContinueWidth * continueScale(k); };
+    // The cards' column at scale k, in points.
+    auto column = [&](double k) {
+        return cards * k + (beside ? 0 : keptCount * (kContinueHeight * continueScale(k) + kContinueGap));
+    };
+    // The largest scale up to `most` whose column fits `room` points (and,
+    // beside, whose rows fit the column's width).
+    auto fit = [&](double most, double room, double fixed) {
+        auto fits = [&](double k) { return column(k) + fixed * k <= room && (!beside || rowW(k) <= columnW); };
+        double lo = 0, hi = most;
+        if (fits(hi)) return hi;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (lo + hi) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+        return lo;
+    };
     double k;
     double x, y;
     if (!l.landscape) {
         const double bar = height(kTools) * kControlScale + kGap;
-        k = std::min({a.w() / 420, (a.h() - bar) / (height(title) + 20 + cards), kMenuMaxScale});
+        k = fit(std::min(a.w() / 420, kMenuMaxScale), a.h() - bar, height(title) + 20);
         const double mid = (a.left + a.right) / 2;
-        y = a.top + std::max(0.0, (a.h() - bar - (height(title) + 20 + cards) * k) / 2);
+        y = a.top + std::max(0.0, (a.h() - bar - (height(title) + 20) * k - column(k)) / 2);
         l.slots.push_back(placed("title", title, mid - width(title) * k / 2, y, k));
         y += (height(title) + 20) * k;
         x = mid;
         pinControls(l, a, k, a.left, a.right);
     } else {
-        k = std::min({a.h() / cards, (a.w() / 2) / 460, kMenuMaxScale});
-        const double mid = a.left + a.w() / 4;
-        const double kt = std::min({(a.w() / 2 - 2 * kGap) / width(title), a.h() * 0.6 / height(title), kMenuMaxScale});
-        l.slots.push_back(placed("title", title, mid - width(title) * kt / 2, a.top + (a.h() - height(title) * kt) / 2, kt));
+        k = fit(std::min((a.w() / 2) / 460, kMenuMaxScale), a.h(), 0);
+        // The column in the right half, its middle at x; beside, the rows
+        // clear of the sound toggle in the corner, and the title in what is
+        // left of them.
         x = a.left + a.w() * 3 / 4;
-        y = a.top + (a.h() - cards * k) / 2;
+        double titleRight = a.left + a.w() / 2;
+        if (beside) {
+            const double soundW = width(kSound) * std::max(std::min(k, 1.0), kControlScale);
+            const double left = std::min(x - rowW(k) / 2, a.right - soundW - kGap - rowW(k));
+            x = left + cardW * k / 2;
+            titleRight = left - kGap;
+        }
+        const double titleW = titleRight - a.left;
+        const double mid = a.left + titleW / 2;
+        const double kt = std::min({(titleW - 2 * kGap) / width(title), a.h() * 0.6 / height(title), kMenuMaxScale});
+        l.slots.push_back(placed("title", title, mid - width(title) * kt / 2, a.top + (a.h() - height(title) * kt) / 2, kt));
+        y = a.top + (a.h() - column(k)) / 2;
         pinControls(l, a, std::min(k, 1.0), a.left, a.right);
     }
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const Clip card = cardRegion(i), records = recordsRegion(i);
-        l.slots.push_back(placed(std::string("card_") + core::kStages[i].label, card, x - width(card) * k / 2, y, k, true));
-        l.slots.push_back(placed(std::string("records_") + core::kStages[i].label, records,
-                                 x - width(records) * k * kRecordsScale / 2, y + (cardH + 2) * k, k * kRecordsScale));
+        const std::string label = core::kStages[i].label;
+        l.slots.push_back(placed("card_" + label, card, x - width(card) * k / 2, y, k, true));
+        if (kept[i]) {
+            const double kc = continueScale(k);
+            const Clip c = continueRegion(i);
+            if (beside) {
+                l.slots.push_back(placed("continue_" + label, c, x + width(card) * k / 2 + kGap,
+                                         y + (cardH * k - height(c) * kc) / 2, kc, true));
+            } else {
+                l.slots.push_back(placed("continue_" + label, c, x - width(c) * kc / 2, y + (cardH + 2) * k, kc, true));
+                y += height(c) * kc + kContinueGap;
+            }
+        }
+        l.slots.push_back(placed("records_" + label, records, x - width(records) * k * kRecordsScale / 2,
+                                 y + (cardH + 2) * k, k * kRecordsScale));
         y += pitch * k;
     }
     // Anything else (the splash's mark) in the room's own place.
@@ -253,9 +311,9 @@ bool inside(const Clip& c, double x, double y) { return x >= c.left && x < c.rig
 
 }  // namespace
 
-Layout Layout::of(const std::string& room, const Screen& screen) {
+Layout Layout::of(const std::string& room, const Screen& screen, const std::array<bool, 3>& kept) {
     if (const core::StageDef* s = core::stageOfRoom(room)) return stageLayout(*s, screen);
-    if (room == screens::kMenuRoom) return menuLayout(screen);
+    if (room == screens::kMenuRoom) return menuLayout(screen, kept);
     return plainLayout(screen);
 }
 
@@ -329,6 +387,12 @@ std::string partOfSprite(const std::string& sprite, double y) {
         if (sprite == s.background) return "board";
         if (sprite == s.menuSprite) return std::string("card_") + s.label;
     }
+    if (sprite == kContinueSprite) {
+        for (std::size_t i = 0; i < core::kStages.size(); ++i)
+            if (y > continueBox(int(i)).top && y < continueBox(int(i)).bottom)
+                return std::string("continue_") + core::kStages[i].label;
+        return {};
+    }
     if (sprite == kRecordsSprite) {
         for (std::size_t i = 0; i < core::kStages.size(); ++i)
             if (y == recordsY(int(i))) return std::string("records_") + core::kStages[i].label;
@@ -354,13 +418,13 @@ std::string partOfText(const std::string& slot, const std::string& /*text*/) {
     if (slot == "goal" || slot == "moves" || slot == "timer") return slot;
     if (slot == "under") return "tutorial";
     if (slot == "card") return "card";
-    if (slot.rfind("records_", 0) == 0) return slot;
+    if (slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0) return slot;
     return {};  // the buttons' labels lie on their buttons
 }
 
 constexpr const char* kOrder[] = {"board", "goal", "moves", "timer", "tutorial", "hint", "card", "start", "go_back",
                                   "undo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5",
-                                  "records_3x3", "records_4x4", "records_5x5"};
+                                  "continue_3x3", "continue_4x4", "continue_5x5", "records_3x3", "records_4x4", "records_5x5"};
 
 }  // namespace
 
@@ -381,7 +445,7 @@ std::vector<LaidItem> adItems(const std::optional<BannerBox>& banner, bool inter
 
 bool isControlItem(const std::string& name) {
     return name == "start" || name == "go_back" || name == "undo" || name == "restart" || name == "ask_hint" ||
-           name == "sound" || name.rfind("card_", 0) == 0 || name == "ad_close";
+           name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 || name == "ad_close";
 }
 
 std::vector<LaidItem> laidItems(const Picture& picture, const Layout& layout, const engine::Catalogue& catalogue) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +48,9 @@ struct Slot {
 // it), the controls pinned to the safe area's corners, nothing over another.
 class Layout {
 public:
-    // The layout of `room` on `screen`. `records` are the menu's record
-    // lines' slots to lay out (the stages that have any).
-    static Layout of(const std::string& room, const Screen& screen);
+    // The layout of `room` on `screen`; on the menu, `kept` are the stages
+    // whose card has a Continue button under it.
+    static Layout of(const std::string& room, const Screen& screen, const std::array<bool, 3>& kept = {});
 
     // The view for what lies in no slot: the board's (or on the menu, the room's).
     engine::Viewport base;

@@ -31,16 +31,11 @@ std::string timeText(long s) {
     return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
 }
 
-std::string continueText(const Resumable& r) { return "Continue \u00b7 " + continueCounts(r); }
-
-std::string continueCounts(const Resumable& r) {
+std::string continueText(const Resumable& r) {
     const long sec = r.seconds % 60;
-    return std::to_string(r.seconds / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) + " \u00b7 " +
-           movesText(r.moves);
+    return "Continue \u00b7 " + std::to_string(r.seconds / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) +
+           " \u00b7 " + movesText(r.moves);
 }
-
-// The most letters of font 0 a line of the menu's records panel holds.
-constexpr long kPanelLetters = 25;
 
 engine::Point movesPoint(const core::StageDef& s) {
     return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
@@ -177,12 +172,17 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
         if (!line3.empty()) picture.push_back(engine::TextDraw{line3, mid, top + 84});
     }
     if (room == "menu_room") {
-        // Each stage's records on a panel under its card, in two lines.
-        // A puzzle left in progress takes the panel's first line.
+        // Under each stage's card: the Continue button of a puzzle left on
+        // it, then the stage's records on a panel, in two lines.
         for (std::size_t i = 0; i < core::kStages.size(); ++i) {
+            if (const std::optional<Resumable>& kept = resumables_[i]) {
+                const engine::Rect b = continueBox(int(i));
+                const int mid = (b.left + b.right) / 2, originY = b.top + kContinueHeight / 2 + 7;
+                picture.push_back(Sprite{kContinueSprite, 0, double(mid), double(originY), std::nullopt, 0});
+                picture.push_back(engine::TextDraw{continueText(*kept), mid, originY - 25});
+            }
             const core::Record& r = p.records[i];
-            const std::optional<Resumable>& resume = resumables_[i];
-            if (r.solved == 0 && !resume) continue;
+            if (r.solved == 0) continue;
             const double y = recordsY(int(i));
             picture.push_back(Sprite{kRecordsSprite, 0, kRecordsX, y, std::nullopt, 0});
             // A record set only with hints has no best yet.
@@ -191,22 +191,8 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
                                                    : "no best yet";
             std::string count = std::to_string(r.solved) + " solved";
             if (r.inPar > 0) count += " \u00b7 " + std::to_string(r.inPar) + " in par";
-            std::vector<std::string> lines;
-            if (resume) {
-                // One line while it fits the panel (25 letters), else two.
-                const std::string line = continueText(*resume);
-                const auto letters = std::count_if(line.begin(), line.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
-                if (letters <= kPanelLetters) {
-                    lines.push_back(line);
-                } else {
-                    lines.push_back("Continue");
-                    lines.push_back(continueCounts(*resume));
-                }
-            }
-            if (r.solved > 0) lines.push_back(best);
-            if (r.solved > 0 && !resume) lines.push_back(count);
-            lines.resize(std::min<std::size_t>(lines.size(), 2));
-            for (std::size_t k = 0; k < lines.size(); ++k)
+            const std::string lines[] = {best, count};
+            for (std::size_t k = 0; k < std::size(lines); ++k)
                 picture.push_back(engine::TextDraw{lines[k], int(kRecordsX), int(y + 12 + double(k) * kRecordsLineGap)});
         }
     }

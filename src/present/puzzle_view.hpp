@@ -58,9 +58,17 @@ struct Resumable {
     bool operator==(const Resumable&) const = default;
 };
 using Resumables = std::array<std::optional<Resumable>, 3>;  // by stage, in the order of kStages
-// "Continue · 0:42 · 7 moves", and the same without "Continue · ".
+// "Continue · 0:42 · 7 moves": the label of its Continue button.
 std::string continueText(const Resumable& r);
-std::string continueCounts(const Resumable& r);
+// The Continue button of the menu's stage `index`: a pill in a region of its
+// own, far from the room's (the layout puts it under the stage's card), one
+// line of text high and as wide as its longest usual label.
+inline constexpr const char* kContinueSprite = "continue_s";
+inline constexpr int kContinueWidth = 496, kContinueHeight = 72;
+inline engine::Rect continueBox(int index) {
+    const int top = 4000 + index * 200;
+    return {2000 - kContinueWidth / 2, top, 2000 + kContinueWidth / 2, top + kContinueHeight};
+}
 
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,

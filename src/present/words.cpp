@@ -34,7 +34,7 @@ std::string statusText(const core::Game& game) {
     return s;
 }
 
-std::string cardName(const core::StageDef& stage, const core::Record& r, const std::optional<Resumable>& kept) {
+std::string cardName(const core::StageDef& stage, const core::Record& r) {
     std::string s = std::to_string(stage.size) + " by " + std::to_string(stage.size) + " puzzle";
     if (r.solved > 0) {
         s += ". ";
@@ -42,8 +42,12 @@ std::string cardName(const core::StageDef& stage, const core::Record& r, const s
         s += std::to_string(r.solved) + " solved";
         if (r.inPar > 0) s += ", " + std::to_string(r.inPar) + " in par";
     }
-    if (kept) s += ". Continue, " + clockText(kept->seconds) + ", " + movesText(kept->moves);
     return s;
+}
+
+std::string continueName(const core::StageDef& stage, const Resumable& kept) {
+    return "Continue " + std::to_string(stage.size) + " by " + std::to_string(stage.size) + ", " +
+           clockText(kept.seconds) + ", " + movesText(kept.moves);
 }
 
 std::string shareText(const core::WinSummary& win, const std::string& address) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "play/undo.hpp"
@@ -120,21 +121,58 @@ void Session::step(double nowMs) {
     stirred_ = false;
     lastMs_ = nowMs;
     engine::Engine& eng = game_.engine;
-    const core::StageDef* left = core::stageOfRoom(eng.room());
-    // Only input leaves a stage (Go Back): the puzzle as it was before the
-    // frame that takes it is the one to keep.
+    const core::StageDef* here = core::stageOfRoom(eng.room());
+    // Only input leaves a stage (Go Back) or ends its puzzle unsolved
+    // (START): the puzzle as it was before the frame that takes it is the
+    // one to keep.
     std::optional<core::Snapshot> before;
-    if (left && game_.puzzle.running() && eng.inputPending()) before = core::takeSnapshot(game_);
+    if (here && game_.puzzle.running() && eng.inputPending()) before = core::takeSnapshot(game_);
     const long generation = eng.roomGeneration();
+    const long begun = game_.puzzle.begun;
+    const std::optional<core::Stage> continuing = std::exchange(continuing_, std::nullopt);
     eng.step();
     if (eng.roomGeneration() != generation) {
+        replaced_.reset();  // Go Back ends everything on the stage, Undo's way back too
         if (before) {
-            resumes_[static_cast<std::size_t>(left->stage)] = std::move(before);
+            resumes_[static_cast<std::size_t>(here->stage)] = std::move(before);
             resumesChanged();
         }
-        if (const core::StageDef* entered = core::stageOfRoom(eng.room())) resumeOn(*entered);
+        // The rules made the stage's room afresh, as on every entry; only the
+        // player's Continue puts the kept puzzle in its place.
+        if (const core::StageDef* entered = core::stageOfRoom(eng.room()); entered && continuing == entered->stage)
+            resumeOn(*entered);
+    } else if (here) {
+        std::optional<core::Snapshot>& kept = resumes_[static_cast<std::size_t>(here->stage)];
+        if (before && !game_.puzzle.running() && !game_.puzzle.lastWin) {
+            replacedBy(std::move(*before));  // START ended the puzzle that ran here
+        } else if (game_.puzzle.begun != begun && kept) {
+            replacedBy(std::move(*kept));  // START laid a puzzle over the one kept for this stage
+            kept.reset();
+            resumesChanged();
+        }
     }
     frameWork(nowMs);
+}
+
+void Session::replacedBy(core::Snapshot puzzle) {
+    replaced_ = std::move(puzzle);
+    replacedTurns_ = game_.puzzle.linesTurned;
+}
+
+void Session::continueOn(const core::StageDef& stage, double nowMs) {
+    if (!resumes_[static_cast<std::size_t>(stage.stage)]) return;
+    for (const engine::Instance* i : game_.engine.instances())
+        if (i->objectName() == stage.menuButton)
+            if (const auto box = i->hitArea()) {
+                // The rules' own card enters the stage (its sound, its fresh
+                // room); the kept puzzle then takes the room's place.
+                pressedMs_ = nowMs;
+                continuing_ = stage.stage;
+                const engine::Point at{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
+                game_.engine.pointer(engine::PointerKind::Press, at);
+                game_.engine.pointer(engine::PointerKind::Release, at);
+                return;
+            }
 }
 
 void Session::resumeOn(const core::StageDef& stage) {
@@ -167,9 +205,11 @@ void Session::resumesChanged() {
 std::vector<core::Snapshot> Session::puzzlesToKeep() const {
     std::vector<core::Snapshot> out;
     const core::StageDef* here = core::stageOfRoom(game_.engine.room());
-    if (here && game_.puzzle.running()) out.push_back(core::takeSnapshot(game_));
+    const bool runsHere = here && game_.puzzle.running() && game_.puzzle.stage() == here->stage;
+    if (runsHere) out.push_back(core::takeSnapshot(game_));
+    // A stage entered fresh keeps offering the puzzle left on it.
     for (std::size_t i = 0; i < resumes_.size(); ++i)
-        if (resumes_[i] && !(here && std::size_t(here->stage) == i)) out.push_back(*resumes_[i]);
+        if (resumes_[i] && !(runsHere && std::size_t(here->stage) == i)) out.push_back(*resumes_[i]);
     return out;
 }
 
@@ -204,6 +244,8 @@ void Session::frameWork(double nowMs) {
         options_.sound(present::kSpringSound);
     }
     springsHeard_ = motion_.springs();
+    // A turn of the new puzzle: Undo takes back its turns, no longer START.
+    if (replaced_ && game_.puzzle.linesTurned != replacedTurns_) replaced_.reset();
     followOverlay(nowMs);
     // What a kept session would hold has changed, beyond the clock.
     const core::Puzzle& p = game_.puzzle;
@@ -282,11 +324,14 @@ const present::Layout& Session::cachedLayout() const {
     present::Screen screen{screen_.width, screen_.height,
                            {screen_.insetLeft, screen_.insetTop, screen_.insetRight, screen_.insetBottom},
                            kBannerHeight};
-    if (!layoutMade_ || game_.engine.room() != layoutRoom_ || !(screen == layoutScreen_)) {
+    std::array<bool, 3> kept{};
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = resumables_[i].has_value();
+    if (!layoutMade_ || game_.engine.room() != layoutRoom_ || !(screen == layoutScreen_) || kept != layoutKept_) {
         layoutMade_ = true;
         layoutRoom_ = game_.engine.room();
         layoutScreen_ = screen;
-        layout_ = present::Layout::of(layoutRoom_, screen);
+        layoutKept_ = kept;
+        layout_ = present::Layout::of(layoutRoom_, screen, kept);
         ++layoutRevision_;
     }
     return layout_;
@@ -476,7 +521,10 @@ void Session::activate(const present::Control& c, double nowMs) {
     else if (c.id == "undo") undo();
     else if (c.id == "restart") restart();
     else if (c.id == "hint") game_.puzzle.askHint();
-    else tap(c.middle(), nowMs);  // the game's own buttons, as a tap on them
+    else if (c.id.rfind("continue-", 0) == 0) {
+        for (const core::StageDef& s : core::kStages)
+            if (c.id == std::string("continue-") + s.label) continueOn(s, nowMs);
+    } else tap(c.middle(), nowMs);  // the game's own buttons, as a tap on them
 }
 
 void Session::pressControl(const std::string& id, double nowMs) {
@@ -495,7 +543,19 @@ void Session::pressControl(const std::string& id, double nowMs) {
 
 void Session::undo() {
     stirred_ = true;
-    if (!overlay() && !gesture_.down()) play::undoTurn(game_);
+    if (overlay() || gesture_.down()) return;
+    // Before the first turn of a puzzle START laid, Undo brings back the
+    // puzzle it replaced, whole.
+    if (replaced_ && !game_.puzzle.canUndo() && game_.puzzle.restartTook() == 0) {
+        const core::Snapshot s = std::move(*replaced_);
+        replaced_.reset();
+        if (!core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
+            announcer_.continued();
+            motion_.skipTutorial();
+        }
+        return;
+    }
+    play::undoTurn(game_);
 }
 
 void Session::redo() {
@@ -605,6 +665,9 @@ void Session::share(double nowMs) {
 
 int Session::buttonAt(engine::Point at) const {
     if (present::kSoundToggle.contains(at)) return -1;
+    if (game_.engine.room() == "menu_room")
+        for (std::size_t i = 0; i < resumables_.size(); ++i)
+            if (resumables_[i] && present::continueBox(int(i)).contains(at)) return -10 - int(i);
     if (present::puzzleControlsShown(game_) && present::kUndoControl.contains(at)) return -3;
     if (present::puzzleControlsShown(game_) && present::kRestartControl.contains(at)) return -4;
     if (present::puzzleControlsShown(game_) && present::kHintControl.contains(at)) return -5;

@@ -217,10 +217,13 @@ public:
     void setMuted(bool muted);
 
     // --- the puzzles in progress ---
-    // A puzzle left on its stage by Go Back is kept: the stage's menu card
-    // offers to continue it, and entering the stage puts it back as it was
-    // (board, goal, timer, moves and history); the run's ad cadence stays
-    // the run's. A win or a new START leaves nothing to continue.
+    // A puzzle left on its stage by Go Back is kept: a Continue button under
+    // the stage's menu card offers it, and pressing it enters the stage and
+    // puts the puzzle back as it was (board, goal, timer, moves and
+    // history); the run's ad cadence stays the run's. The card itself always
+    // enters the stage fresh, as the rules make it, and the kept puzzle stays
+    // offered. START on that stage replaces it; before the new puzzle's first
+    // turn, Undo brings back whatever START replaced.
     // Every puzzle a player could continue now, taken between frames: the
     // one running on the stage shown, and those left on the others.
     std::vector<core::Snapshot> puzzlesToKeep() const;
@@ -238,6 +241,10 @@ public:
 private:
     void frameWork(double nowMs);
     void resumeOn(const core::StageDef& stage);
+    // The Continue button of `stage`: its card, then its kept puzzle.
+    void continueOn(const core::StageDef& stage, double nowMs);
+    // START replaced `puzzle` on the stage shown: Undo may bring it back.
+    void replacedBy(core::Snapshot puzzle);
     void resumesChanged();
     void pressAt(double x, double y, double nowMs);
     void moveAt(double x, double y, bool held, double nowMs);
@@ -311,6 +318,7 @@ private:
     mutable present::Layout layout_;
     mutable std::string layoutRoom_;
     mutable present::Screen layoutScreen_;
+    mutable std::array<bool, 3> layoutKept_{};
     mutable long layoutRevision_ = 0;
     mutable bool layoutMade_ = false;
     Changes shown_;
@@ -319,6 +327,9 @@ private:
     std::optional<present::Clip> lastArea_;
 
     std::array<std::optional<core::Snapshot>, 3> resumes_;  // by stage
+    std::optional<core::Stage> continuing_;     // the stage the player's Continue enters in the next frame
+    std::optional<core::Snapshot> replaced_;    // the puzzle START replaced on the stage shown, for Undo
+    long replacedTurns_ = 0;                    // the lines turned when it was replaced
     present::Resumables resumables_;
     long puzzlesRevision_ = 0;
     long resumesRevision_ = 0;

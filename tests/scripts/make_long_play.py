@@ -89,4 +89,34 @@ for stage, wins in [(3, 3), (4, 2), (5, 2), (3, 1), (4, 1)]:
     frames(rng.randint(1, 30))
 frames(35)
 
+# Back mid-puzzle and in again by the card: the stage is as fresh as on its
+# first entry, whatever a kept puzzle holds. Fixed, with no draws from rng, so
+# the lines above stay as they were recorded.
+for stage, layout, pattern in [(4, 5, 2), (3, 7, 4)]:
+    card_y, start_x, x0, y0, _ = STAGES[stage]
+    out.append(f"press 360 {card_y}")
+    frames(3)
+    out.append(f"press {start_x} 980")
+    frames(1)
+    out.append(f"random {layout}")
+    out.append(f"random {pattern}")
+    frames(40)
+    for line in range(2):  # two rows turned right, a column turned down
+        out.append(f"press {x0 + 50} {y0 + line * 100 + 50}")
+        out.append(f"release {x0 + 130} {y0 + line * 100 + 50}")
+        frames(2)
+    out.append(f"press {x0 + 150} {y0 + 50}")
+    out.append(f"release {x0 + 150} {y0 + 130}")
+    frames(35)
+    out.append(f"press {start_x} 1120")  # Go Back mid-puzzle
+    frames(5)
+    out.append(f"press 360 {card_y}")  # the same stage again, by its card
+    frames(40)
+    out.append(f"press {x0 + 50} {y0 + 50}")  # a drag on the fresh stage's empty board
+    out.append(f"release {x0 + 130} {y0 + 50}")
+    frames(5)
+    out.append(f"press {start_x} 1120")
+    frames(5)
+frames(10)
+
 (HERE / "long_play.txt").write_text("\n".join(out) + "\n")

@@ -48,6 +48,9 @@ std::optional<std::string> parsePoint(const std::vector<std::string>& w, engine:
     return std::nullopt;
 }
 
+// The finger a `tap` line puts down and lifts.
+constexpr long kTapFinger = 1;
+
 }  // namespace
 
 bool parseFrameCount(const std::string& text, long& n) {
@@ -189,6 +192,19 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         engine::Point p;
         if (auto e = parsePoint(w, p)) return e;
         eng.pointer(cmd == "press" ? engine::PointerKind::Press : engine::PointerKind::Release, p);
+        return std::nullopt;
+    }
+    if (cmd == "tap") {
+        // A finger's tap at a display point, through the session's input as
+        // the window's and the page's taps go, at once, between frames.
+        double x = 0, y = 0;
+        if (w.size() != 3) return "tap takes X and Y";
+        if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) return "tap: X and Y must be numbers";
+        if (x < 0 || x >= options_.displayWidth || y < 0 || y >= options_.displayHeight)
+            return "tap: (" + w[1] + ", " + w[2] + ") is outside the display (0.." +
+                   std::to_string(options_.displayWidth) + " by 0.." + std::to_string(options_.displayHeight) + ")";
+        session_->fingerDown(kTapFinger, x, y, clockMs());
+        session_->fingerUp(kTapFinger, x, y, clockMs());
         return std::nullopt;
     }
     if (cmd == "random") {
