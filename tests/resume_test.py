@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""A puzzle in progress survives closing the window: five moves on 4x4, the
-window closed, the game launched again and 4x4 opened. The board, the moves
-and the timer show as they did when the window closed; the session file
-held five moves; --no-records keeps no session.
+"""A puzzle in progress survives Go Back and closing the window: five moves
+on 4x4, Go Back, the 4x4 card (a fresh stage), Go Back, its Continue button
+(the board and the moves as they were); then the window closed, the game
+launched again, the 4x4 card (fresh again) and Continue: the board, the
+moves and the timer show as they did when the window closed; the session
+file held five moves; --no-records keeps no session.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" resume_test.py GAME
 """
@@ -43,6 +45,9 @@ def main():
         print("needs xdotool, ImageMagick's import and a display")
         return 77
     menu = laid.layout(game, W, H, "menu_room")
+    # The menu with a 4x4 puzzle left on it: where its Continue button stands.
+    offered = laid.layout(game, W, H, "menu_room", "press 360 730\nframes 2\npress 400 980\nframes 1\nrandom 5\n"
+                       "random 2\nframes 40\npress 250 350\nrelease 330 350\nframes 5\npress 400 1120\nframes 5\n")
     stage = laid.layout(game, W, H, "st4b_room", "press 400 980\nframes 5\n")
     board = laid.Board(stage["board"], LEFT, TOP, N)
     tmp = tempfile.mkdtemp()
@@ -65,6 +70,18 @@ def main():
         time.sleep(2.8)  # the splash, then the menu
         sh("xdotool", "mousemove", "--window", wid, *laid.middle(menu["card_4x4"]), "click", "1")
         return proc, wid
+
+    def click(wid, box, wait=0.5):
+        sh("xdotool", "mousemove", "--window", wid, *laid.middle(box), "click", "1")
+        time.sleep(wait)
+        sh("xdotool", "mousemove", "--window", wid, "5", "5")  # over nothing
+        time.sleep(0.15)
+
+    def fresh(what):
+        """The stage as a first entry shows it: no moves, the board as laid before START."""
+        shown = {p: grab(stage[p]) for p in ("board", "moves")}
+        check(f"{what}: the card enters a fresh stage", not alike(shown["board"], before["board"]) and
+              not alike(shown["moves"], before["moves"]))
 
     def close(proc):
         proc.terminate()  # as the window manager's close: the game ends its loop
@@ -92,6 +109,21 @@ def main():
             time.sleep(0.03)
         time.sleep(0.1)  # the tick's picture drawn whole
         before = {p: grab(stage[p]) for p in parts}
+        # Go Back, then the card: fresh. Go Back, then Continue: as it was.
+        click(wid, stage["go_back"])
+        click(wid, menu["card_4x4"])
+        fresh("after Go Back")
+        click(wid, stage["go_back"])
+        check("the menu offers to continue", "continue_4x4" in offered)
+        click(wid, offered["continue_4x4"])
+        for p in ("board", "moves"):
+            check(f"Continue puts the {p} back", alike(grab(stage[p]), before[p]))
+        # Close just after the timer ticks again, for the relaunch's comparison.
+        last, deadline = grab(stage["timer"]), time.time() + 3
+        while grab(stage["timer"]) == last and time.time() < deadline:
+            time.sleep(0.03)
+        time.sleep(0.1)
+        before = {p: grab(stage[p]) for p in parts}
         close(proc)
     except Exception:
         proc.kill()
@@ -110,6 +142,10 @@ def main():
     try:
         time.sleep(0.25)
         sh("xdotool", "mousemove", "--window", wid, "5", "5")
+        time.sleep(0.15)
+        fresh("after a relaunch")
+        click(wid, stage["go_back"])
+        click(wid, offered["continue_4x4"], 0.25)
         after = {p: grab(stage[p]) for p in parts}
         for p in parts:
             check(f"the {p} shows as it did when the window closed", alike(after[p], before[p]))

@@ -70,6 +70,10 @@ TEST(Runner, BadLinesStopWithTheirLineNumberAndStatus2AndRefusedWritesWith1) {
         {"tap 10 x\n", "script:1: tap: X and Y must be numbers"},
         {"tap 720 5\n", "script:1: tap: (720, 5) is outside the display"},
         {"tap 5 nan\n", "script:1: tap: X and Y must be numbers"},
+        // Outside bytes that are not UTF-8 stop at the line that brings them.
+        {"frames 12\nad-result \xff\xfe true\nsave /tmp/quorvane_never_written.json\n",
+         "script:2: the line is not UTF-8 text: 'ad-result \\xff\\xfe true'"},
+        {"key \xc0\xaf\n", "script:1: the line is not UTF-8 text"},
         {"random\n", "script:1: random takes one value"},
         {"random x\n", "script:1: random: 'x' is not a whole number"},
         {"ad-result banner_load yes\n", "script:1: ad-result: LOADED must be true or false"},

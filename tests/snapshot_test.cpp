@@ -357,6 +357,45 @@ TEST(SessionFile, TwoWindowsKeepEachOthersPuzzles) {
     fs::remove_all(dir);
 }
 
+// A session file of any shape is refused with a message, never thrown on:
+// the file is dropped with one line and the game starts fresh.
+TEST(SessionFile, AnyShapeIsRefusedWithOneLineAndDropped) {
+    const fs::path dir = tempDir("odd_sessions");
+    const std::string file = (dir / "session.json").string();
+    const std::string session = R"({"format":"quorvane-session","version":)" + std::to_string(core::kSnapshotVersion);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"format":5})", "not a session of this game"},
+        {R"({"format":null})", "not a session of this game"},
+        {R"({"format":["quorvane-session"]})", "not a session of this game"},
+        {R"("quorvane-session")", "not a session of this game"},
+        {deep, "not a session of this game"},
+        {R"({"format":"quorvane-session"})", "version none"},
+        {R"({"format":"quorvane-session","version":"1"})", "version '\"1\"'"},
+        {R"({"format":"quorvane-session","version":1e300})", "version"},
+        {session + R"(,"puzzles":5})", "no list of puzzles"},
+        {session + R"(,"puzzles":[5]})", "not a JSON object"},
+        {session + R"(,"puzzles":[{"format":7}]})", "not a snapshot of this game"},
+        {session + R"(,"puzzles":[null,{}]})", "not a JSON object"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        std::vector<core::Snapshot> puzzles;
+        const auto error = platform::parseSession(text, puzzles);
+        ASSERT_TRUE(error) << "accepted";
+        EXPECT_NE(error->find(message), std::string::npos) << *error;
+        {
+            std::ofstream(file) << text;
+        }
+        std::ostringstream warn;
+        EXPECT_TRUE(platform::SessionFile(file, warn).load().empty());
+        const std::string said = warn.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(fs::exists(file)) << "dropped";
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Snapshot, OddButWellFormedSnapshotsPlayOnUnderAnyInput) {
     const fs::path dir = tempDir("odd");
     const std::string good = (dir / "good.json").string();

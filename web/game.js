@@ -396,6 +396,9 @@
     lessMotion.addEventListener("change", followMotionSetting);
     followLineReading();
     Module._qv_start();
+    // The game's loop: one step of it in every animation frame.
+    const frame = () => { Module._qv_tick(); requestAnimationFrame(frame); };
+    requestAnimationFrame(frame);
     window.quorvane.started = true;
     installOffline();
     // Installed, the app stays upright as its manifest asks; a browser tab

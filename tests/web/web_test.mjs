@@ -358,10 +358,11 @@ async function recordsKept() {
   await blocked.close();
 }
 
-// A puzzle in progress survives a reload (what a discarded tab comes back
-// as): after turns on 4x4 the page is reloaded, the 4x4 card offers to
-// continue, and opening the stage brings back the board, the moves and the
-// timer. With storage blocked a reload mid-puzzle still plays.
+// A puzzle in progress survives Go Back and a reload (what a discarded tab
+// comes back as): after turns on 4x4, Go Back and the 4x4 card give a fresh
+// stage, and the Continue button under the card (a button of the page's
+// own too) brings back the board and the moves; after a reload, the same,
+// with the timer. With storage blocked a reload mid-puzzle still plays.
 async function puzzleKept() {
   const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
   const page = await context.newPage();
@@ -370,14 +371,25 @@ async function puzzleKept() {
   const state = () => page.evaluate(() => window.quorvane.state());
   const menu = () => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
                                           { timeout: 20000 });
-  const openFourByFour = async (p = page) => {
-    const card = (await p.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === "card_4x4").box;
-    await p.mouse.click(card[0] + card[2] / 2, card[1] + card[3] / 2);
+  const tapItem = async (name, p = page) => {
+    const item = (await p.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === name);
+    if (!item) return false;
+    await p.mouse.click(item.box[0] + item.box[2] / 2, item.box[1] + item.box[3] / 2);
     await p.waitForFunction(() => window.quorvane.state().room === "st4b_room", null, { timeout: 5000 });
+    return true;
   };
+  const openFourByFour = (p = page) => tapItem("card_4x4", p);
+  const goBack = async () => {
+    await page.keyboard.press("Escape");
+    await menu();
+  };
+  // A fresh stage: the same objects as a first entry (ids aside), no puzzle.
+  const own = (s) => JSON.stringify(s.instances.filter((i) => !["objControl", "show_ads"].includes(i.object))
+                                                .map(({ id, ...rest }) => rest));
   await page.goto(url);
   await menu();
   await openFourByFour();
+  const firstEntry = await state();
   await page.keyboard.press("Space");  // START
   await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
   for (let i = 1; i <= 3; i++) {
@@ -385,6 +397,22 @@ async function puzzleKept() {
     await page.waitForFunction((n) => window.quorvane.state().puzzle.moves === n, i, { timeout: 5000 });
   }
   await page.waitForTimeout(1200);
+  const played = await state();
+  await goBack();
+  await openFourByFour();
+  const again = await state();
+  check("kept puzzle: the card after Go Back enters a fresh stage", own(again) === own(firstEntry) &&
+        !again.puzzle.running, JSON.stringify(again.puzzle));
+  await goBack();
+  const named = await page.evaluate(() => [...document.querySelectorAll("#controls button")]
+                                             .map((b) => b.getAttribute("aria-label") || b.textContent));
+  check("kept puzzle: the page's buttons offer to continue",
+        named.some((n) => /^Continue 4 by 4, 0:0\d, 3 moves$/.test(n)), named.join(" | "));
+  check("kept puzzle: Continue is drawn on the menu", await tapItem("continue_4x4"));
+  const resumed = await state();
+  check("kept puzzle: Continue puts the board and moves back", same(tileAt(resumed), tileAt(played)) &&
+        resumed.puzzle.moves === 3, JSON.stringify(resumed.puzzle));
+  await page.waitForTimeout(300);
   const before = await state();
   await page.reload();
   await menu();
@@ -394,6 +422,9 @@ async function puzzleKept() {
   const s0 = await state();
   check("kept puzzle: the page opens on the menu as always", s0.room === "menu_room");
   await openFourByFour();
+  check("kept puzzle: after a reload the card enters fresh", !(await state()).puzzle.running);
+  await goBack();
+  await tapItem("continue_4x4");
   const after = await state();
   check("kept puzzle: the board is back", same(tileAt(after), tileAt(before)));
   check("kept puzzle: the moves are back", after.puzzle.moves === 3 && after.puzzle.running,

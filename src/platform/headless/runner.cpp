@@ -144,7 +144,10 @@ int Runner::run(std::istream& script) {
             return 2;
         }
         errno = 0;
-        const auto error = execute(line, lineNo);
+        // Text from outside is checked where it comes in: nothing later
+        // (a state line, a save) meets bytes it cannot write.
+        const auto error = isUtf8(line) ? execute(line, lineNo)
+                                        : std::optional<std::string>("the line is not UTF-8 text: " + platform::quoted(line));
         if (!systemError_.empty()) {
             err_ << "quorvane: " << systemError_ << " (script line " << lineNo << ")" << std::endl;
             return 1;

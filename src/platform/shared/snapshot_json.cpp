@@ -6,12 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "core/turn.hpp"
+#include "platform/shared/text.hpp"
 
 namespace platform {
 
 using json = nlohmann::ordered_json;
 
 namespace {
+
+// JSON text of `v`: bytes that are not UTF-8 (which no reader lets in, but a
+// writer must never throw on) are written as U+FFFD.
+std::string dumped(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 constexpr const char* kFormat = "quorvane-snapshot";
 
@@ -35,7 +40,7 @@ public:
     }
     Writer& key(const std::string& k) {
         comma();
-        out += json(k).dump();
+        out += dumped(json(k));
         out += ':';
         first_ = true;
         return *this;
@@ -43,7 +48,7 @@ public:
     template <class T>
     Writer& value(const T& v) {
         comma();
-        out += json(v).dump();
+        out += dumped(json(v));
         return *this;
     }
     Writer& null() {
@@ -222,7 +227,7 @@ public:
         out.clear();
         for (const json& t : *list) {
             const auto turn = t.is_string() ? core::parseTurn(t.get<std::string>(), size) : std::nullopt;
-            if (!turn) return fail(where + "." + key, t.dump() + " is not a turn of the stage");
+            if (!turn) return fail(where + "." + key, quoted(dumped(t)) + " is not a turn of the stage");
             out.push_back(*turn);
         }
         return true;
@@ -429,10 +434,15 @@ std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
 std::optional<std::string> parseSession(std::string_view text, std::vector<core::Snapshot>& out) {
     json doc;
     if (auto e = parseDocument(text, doc)) return e;
-    if (!doc.is_object() || doc.value("format", "") != kSessionFormat) return "not a session of this game";
-    if (!doc.contains("version") || doc["version"] != core::kSnapshotVersion)
-        return "the session is of version " + doc.value("version", json(nullptr)).dump() + "; this game reads version " +
-               std::to_string(core::kSnapshotVersion) + " only";
+    // Any shape is read without throwing: a format or version of another
+    // type is simply not this game's.
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (!doc.is_object() || format == doc.end() || !format->is_string() || *format != kSessionFormat)
+        return "not a session of this game";
+    const auto version = doc.find("version");
+    if (version == doc.end() || *version != core::kSnapshotVersion)
+        return "the session is of version " + (version == doc.end() ? std::string("none") : quoted(dumped(*version))) +
+               "; this game reads version " + std::to_string(core::kSnapshotVersion) + " only";
     if (!doc.contains("puzzles") || !doc["puzzles"].is_array()) return "the session holds no list of puzzles";
     std::vector<core::Snapshot> puzzles;
     for (const json& p : doc["puzzles"]) {

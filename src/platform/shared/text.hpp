@@ -6,6 +6,35 @@
 
 namespace platform {
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0 where the
+// byte there starts none (a stray byte, a cut or overlong form, a UTF-16
+// surrogate, beyond U+10FFFF).
+inline std::size_t utf8Length(const std::string& text, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t len = 0;
+    if (c < 0x80) return 1;
+    if (c >= 0xc2 && c <= 0xdf) len = 2;
+    else if (c >= 0xe0 && c <= 0xef) len = 3;
+    else if (c >= 0xf0 && c <= 0xf4) len = 4;
+    if (!len || i + len > text.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
+    const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+    if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) || (c == 0xf4 && d > 0x8f))
+        return 0;
+    return len;
+}
+
+// True when all of `text` is well-formed UTF-8.
+inline bool isUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = utf8Length(text, i);
+        if (!len) return false;
+        i += len;
+    }
+    return true;
+}
+
 // Outside text in a message (a file name, a script's word): quoted, at most
 // 80 bytes, so a long or binary input can neither flood nor steer a
 // terminal. Control bytes, the C1 controls (U+0080 to U+009F) and bytes
@@ -22,26 +51,8 @@ inline std::string quoted(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t len = 0;
-        if (c < 0x80) len = 1;
-        else if (c >= 0xc2 && c <= 0xdf) len = 2;
-        else if (c >= 0xe0 && c <= 0xef) len = 3;
-        else if (c >= 0xf0 && c <= 0xf4) len = 4;
-        bool c1 = false;
-        if (len > 1) {
-            if (i + len > text.size()) len = 0;
-            for (std::size_t k = 1; k < len; ++k)
-                if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) len = 0;
-            if (len) {
-                const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-                // Overlong forms, UTF-16 surrogates and beyond U+10FFFF are not UTF-8.
-                if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) ||
-                    (c == 0xf4 && d > 0x8f))
-                    len = 0;
-                c1 = c == 0xc2 && d <= 0x9f;
-            }
-        }
+        const std::size_t len = utf8Length(text, i);
+        const bool c1 = len == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
         const std::size_t take = len ? len : 1;
         if (i + take > kMax) break;
         if (len == 1 && c >= 0x20 && c != 0x7f) {

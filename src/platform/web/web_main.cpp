@@ -539,8 +539,10 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     web->sessionSaved = web->session->puzzlesRevision();
     web->game.start();
     web->session->restartClock(emscripten_get_now());
-    emscripten_set_main_loop(tick, 0, 0);
 }
+
+// One animation frame (the page's loop calls it; see game.js).
+EMSCRIPTEN_KEEPALIVE void qv_tick() { tick(); }
 
 }  // extern "C"
 
