@@ -13,7 +13,7 @@ target_link_libraries(quorvane_web PRIVATE game session)
 set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quorvane_web PRIVATE
   -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qv_tick,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page,_qv_key,_qv_set_line_reading,_qv_save_session,_qv_load_session,_malloc,_free)
+  -sEXPORTED_FUNCTIONS=_main,_qv_tick,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page,_qv_key,_qv_set_line_reading,_qv_save_session,_malloc,_free)
 
 # The page's scripts minified (names inside functions shortened, dead code
 # dropped; no name the page and the game share is touched): a fifth fewer

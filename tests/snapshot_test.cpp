@@ -375,7 +375,7 @@ TEST(SessionFile, AnyShapeIsRefusedWithOneLineAndDropped) {
         {R"({"format":"quorvane-session","version":1e300})", "version"},
         {session + R"(,"puzzles":5})", "no list of puzzles"},
         {session + R"(,"puzzles":[5]})", "not a JSON object"},
-        {session + R"(,"puzzles":[{"format":7}]})", "not a snapshot of this game"},
+        {session + R"(,"puzzles":[{"format":7}]})", "snapshot.format"},
         {session + R"(,"puzzles":[null,{}]})", "not a JSON object"},
     };
     for (const auto& [text, message] : cases) {

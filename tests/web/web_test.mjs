@@ -451,6 +451,35 @@ async function puzzleKept() {
   await blocked.close();
 }
 
+// A stored puzzle entry of any shape or size never stops the page: it is
+// dropped with one warning and the game starts on the menu.
+async function oddSessions() {
+  const KEY = "quorvane.session:/";
+  const cases = [["a number for its format", '{"format":5}'], ["a null format", '{"format":null}'],
+                 ["puzzles that are no list", '{"format":"quorvane-session","version":1,"puzzles":[5]}'],
+                 ["1.4 million characters", "x".repeat(1400000)]];
+  for (const [what, entry] of cases) {
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    await context.addInitScript(([key, entry]) => {
+      if (!sessionStorage.getItem("seeded")) {
+        localStorage.setItem(key, entry);
+        sessionStorage.setItem("seeded", "1");
+      }
+    }, [KEY, entry]);
+    const page = await context.newPage();
+    const errors = [], warnings = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => { if (m.type() === "warning" && m.text().includes("dropped the saved puzzles")) warnings.push(m.text()); });
+    await page.goto(url + "?ads=off");
+    const started = await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room",
+                                               null, { timeout: 20000 }).then(() => true, () => false);
+    check(`odd session (${what}): the game starts`, started && errors.length === 0, errors.join("; ").slice(0, 300));
+    check(`odd session (${what}): dropped with one warning`, warnings.length === 1 &&
+          (await page.evaluate((k) => localStorage.getItem(k), KEY)) === null, JSON.stringify(warnings).slice(0, 300));
+    await context.close();
+  }
+}
+
 // The menu and the 3x3 stage at the room's own size with no ads, for
 // tests/look_test.py to hold against the runner's and the window's.
 async function lookShots() {
@@ -1563,6 +1592,7 @@ try {
   await recordsKept();
   await recordsShared();
   await puzzleKept();
+  await oddSessions();
 } catch (e) {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);

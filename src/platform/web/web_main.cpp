@@ -89,13 +89,19 @@ EM_JS(int, js_write_records, (const char* text), { return Quorvane.writeRecords(
 EM_JS(void, js_sync_records_soon, (), { Quorvane.syncRecordsSoon(); });
 EM_JS(void, js_persist_storage, (), { Quorvane.persistStorage(); });
 EM_JS(void, js_records_note, (int shown), { Quorvane.recordsNote(shown); });
-// The puzzles in progress, likewise under one key: 0 when storage could not
-// be read (nothing is then written over it), 1 when it was (and handed over).
-EM_JS(int, js_load_session, (), {
+// The puzzles in progress, likewise under one key: -1 when storage could not
+// be read (nothing is then written over it), else the stored entry's length
+// in UTF-8 bytes (0: none), held for js_held_session_copy. Text of any size
+// crosses on the heap, never on the stack.
+EM_JS(int, js_read_session, (), {
     const text = Quorvane.loadSession();
-    if (text === false) return 0;
-    if (text !== null) Module.ccall("qv_load_session", null, ["string"], [text]);
-    return 1;
+    if (text === false) return -1;
+    Module.qvSession = text === null ? "" : text;
+    return lengthBytesUTF8(Module.qvSession);
+});
+EM_JS(void, js_held_session_copy, (char* out, int size), {
+    stringToUTF8(Module.qvSession, out, size);
+    Module.qvSession = "";
 });
 // An empty text: nothing to continue, the key goes.
 EM_JS(void, js_save_session, (const char* text), { Quorvane.saveSession(UTF8ToString(text)); });
@@ -395,22 +401,29 @@ void syncRecords() {
 
 }  // namespace
 
-extern "C" {
-
-// The records' lock is held: read, merge, write (see syncRecords).
-EMSCRIPTEN_KEEPALIVE void qv_sync_records() { syncRecords(); }
-
-// The stored puzzles in progress, handed over by the page at the start. One
-// of another version, or corrupt, is dropped with one line.
-EMSCRIPTEN_KEEPALIVE void qv_load_session(const char* text) {
+// The stored puzzles in progress, at the start: false when storage could not
+// be read. One of another version, or of any other shape or size, is dropped
+// with one line.
+bool loadSession() {
+    const int length = js_read_session();
+    if (length <= 0) return length == 0;
+    std::string text(std::size_t(length) + 1, '\0');
+    js_held_session_copy(text.data(), length + 1);
+    text.resize(std::size_t(length));
     std::vector<core::Snapshot> puzzles;
     if (auto e = platform::parseSession(text, puzzles)) {
         warn("quorvane: dropped the saved puzzles (" + *e + "); starting fresh");
         js_save_session("");
-        return;
+        return true;
     }
     web->session->keepPuzzles(std::move(puzzles));
+    return true;
 }
+
+extern "C" {
+
+// The records' lock is held: read, merge, write (see syncRecords).
+EMSCRIPTEN_KEEPALIVE void qv_sync_records() { syncRecords(); }
 
 // The page is going away (pagehide): the puzzle in progress is kept.
 EMSCRIPTEN_KEEPALIVE void qv_save_session() { saveSession(); }
@@ -535,7 +548,7 @@ EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
 EMSCRIPTEN_KEEPALIVE void qv_start() {
     updateScreen();
     syncRecords();  // the records the page keeps, before the first frame
-    web->keepSession = js_load_session() == 1;
+    web->keepSession = loadSession();
     web->sessionSaved = web->session->puzzlesRevision();
     web->game.start();
     web->session->restartClock(emscripten_get_now());
