@@ -170,18 +170,23 @@ def main():
         raise
     check("--no-records leaves the session file alone", os.stat(session).st_mtime_ns == mtime)
 
-    # A corrupt session is dropped with one line, and play starts fresh.
-    with open(session, "w") as f:
-        f.write('{"format":"quorvane-session","version":1,"puzzles":[{"trunc')
-    proc, wid = launch()
-    try:
-        time.sleep(0.5)
-        err = close(proc)
-    except Exception:
-        proc.kill()
-        raise
-    check("a corrupt session is said once", err.count("dropped the saved puzzles") == 1, err[-300:])
-    check("and is gone", not os.path.exists(session))
+    # A corrupt session, or one of any other shape, is dropped with one line,
+    # and play starts fresh: a second start finds nothing to refuse.
+    for text in ('{"format":"quorvane-session","version":1,"puzzles":[{"trunc', '{"format":5}', '{"format":null}',
+                 '{"format":"quorvane-session","version":"1"}', '[' * 5000 + ']' * 5000):
+        with open(session, "w") as f:
+            f.write(text)
+        for run in ("first", "second"):
+            proc, wid = launch()
+            try:
+                time.sleep(0.5)
+                err = close(proc)
+            except Exception:
+                proc.kill()
+                raise
+            said = err.count("dropped the saved puzzles")
+            check(f"{text[:30]}: said once, at the {run} start only", said == (run == "first"), err[-300:])
+            check(f"{text[:30]}: and is gone", not os.path.exists(session))
 
     shutil.rmtree(tmp)
     print(f"{passes} passed, {fails} failed")

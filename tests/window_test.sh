@@ -83,7 +83,7 @@ QUIT
   check "boards where the layout puts them" test $? -eq 0
 
   # A puzzle in progress survives closing the window.
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/resume_test.py" "$bin"
+  timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/resume_test.py" "$bin"
   check "a puzzle in progress survives closing the window" test $? -eq 0
 
   # After resizes with the timer running, the window shows a fresh picture.
