@@ -167,6 +167,47 @@ TEST(Runner, TheCardEntersFreshAndATapOnContinuePutsThePuzzleBack) {
     }
 }
 
+// Every number has one range: whatever a run reaches can be saved and
+// loaded again, and whatever a snapshot holds plays on without overflow.
+TEST(Runner, NumbersStayInTheirOneRangeAcrossSaveAndLoad) {
+    const auto dir = std::filesystem::temp_directory_path() / "quorvane_runner_ranges";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "a.json").string(), again = (dir / "b.json").string();
+    auto options = testsupport::defaultOptions();
+    options.room = "st3b_room";
+    ASSERT_EQ(runScript("press 350 980\nframes 3\nsave " + file + "\n", options).status, 0);
+    auto edit = [&](auto change) {
+        std::ifstream in(file);
+        json d = json::parse(in);
+        change(d);
+        std::ofstream(file) << d.dump();
+    };
+    // The last frame a game reaches: saved there, it loads; a run never passes it.
+    edit([](json& d) { d["frame"] = 999'999'998; });
+    auto r = runScript("load " + file + "\nframes 2\nsave " + again + "\nload " + again + "\nstate\nframes 1\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("script:6: frames: 1 more frames would take the game past frame 1000000000", 0), 0u) << r.err;
+    ASSERT_EQ(r.states.size(), 1u) << r.err;
+    EXPECT_EQ(r.states[0]["frame"], 1'000'000'000);
+    // A timer at the game's bound stays there; one past it is refused.
+    edit([](json& d) { d["frame"] = 5, d["global"]["time1"] = 1'000'000'000; });
+    r = runScript("load " + file + "\nframes 70\nstate\nsave " + again + "\nload " + again + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.states.at(0)["global"]["time1"], 1'000'000'000);
+    edit([](json& d) { d["global"]["time1"] = 1'000'000'001; });
+    r = runScript("load " + file + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("global time1 is 1000000001, outside 0 to 1000000000"), std::string::npos) << r.err;
+    // What a refused file says is escaped: it can neither steer a terminal nor forge a line.
+    edit([](json& d) { d["global"]["time1"] = 0, d["room"] = "\x1b[31m\nscript:99: forged"; });
+    r = runScript("load " + file + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\\x1b[31m\\x0ascript:99: forged"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Messages, OutsideTextIsQuotedCutAndEscaped) {
     const std::string e9 = "\xc3\xa9";  // é
     const struct {

@@ -60,7 +60,7 @@ void Puzzle::turned(Turn t) {
     restartTook_ = 0;
     moved(t);
     if (!running_) return;
-    ++moves_;
+    if (moves_ < kMaxCount) ++moves_;  // the count stays within the game's bound
     done_.push_back(t);
     if (done_.size() > kMaxUndo) done_.pop_front();  // the oldest can no longer be taken back
     undone_.clear();  // a new turn ends what could be redone
@@ -94,6 +94,7 @@ void Puzzle::won(long seconds) {
     Record& r = records[static_cast<int>(stage_)];
     WinSummary w;
     w.stage = stage_;
+    seconds = std::min<long>(seconds, kMaxCount);
     w.seconds = seconds;
     w.moves = moves();
     w.bestTime = !assisted_ && (!r.bestSeconds || seconds < *r.bestSeconds);
@@ -106,8 +107,8 @@ void Puzzle::won(long seconds) {
     w.assisted = assisted_;
     if (w.bestTime) r.bestSeconds = seconds;
     if (w.fewestMoves) r.fewestMoves = moves();
-    if (w.inPar) ++r.inPar;
-    ++r.solved;
+    if (w.inPar && r.inPar < kMaxCount) ++r.inPar;
+    if (r.solved < kMaxCount) ++r.solved;
     ++recordsRevision;
     lastWin = w;
     undone_.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/stages.hpp"
+#include "core/state.hpp"
 #include "core/turn.hpp"
 
 namespace core {

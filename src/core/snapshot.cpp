@@ -11,7 +11,7 @@ StateRange stateRange(int GameState::*member) {
     if (member == &GameState::horz || member == &GameState::vert) return {0, kMaxSize};
     if (member == &GameState::num) return {0, 9};
     if (member == &GameState::admoby) return {0, 3};
-    return {0, std::numeric_limits<int>::max()};  // time1
+    return {0, kMaxCount};  // time1
 }
 
 std::optional<std::string> restoreSnapshot(Game& game, const Snapshot& s, engine::RestoreScope scope) {

@@ -4,6 +4,11 @@
 
 namespace core {
 
+// The most any count of the game reaches: the timer's seconds (31 years),
+// a puzzle's moves, a stage's wins. Every reader and writer uses this one
+// bound, so whatever one accepts the others can play on and write back.
+inline constexpr int kMaxCount = 1'000'000'000;
+
 // The game-wide state every object shares. A field not yet written reads 0.
 struct GameState {
     int look = 0;      // 1 while swipes act; 0 after a win

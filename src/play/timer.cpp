@@ -25,7 +25,8 @@ public:
     void onAlarm(int which) override {
         if (which != 0 || state().timelock != 0) return;
         setAlarm(0, kTickFrames);
-        state().time1 += 1;
+        // A count that would pass the game's bound (after 31 years) stays there.
+        if (state().time1 < core::kMaxCount) state().time1 += 1;
     }
     void onDraw(engine::DrawList& out) override {
         out.push_back(engine::TextDraw{std::to_string(state().time1), stage_.timerX, stage_.timerY});

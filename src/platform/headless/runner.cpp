@@ -189,6 +189,11 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         if (!parseFrameCount(w[1], n))
             return "frames: the count must be a whole number from 1 to " + std::to_string(kMaxFrames) + ", not " +
                    quoted(w[1]);
+        // Every frame a run reaches can be saved and loaded again.
+        if (n > engine::kMaxFrame - eng.frame())
+            return "frames: " + w[1] + " more frames would take the game past frame " +
+                   std::to_string(engine::kMaxFrame) + ", the last a game can reach (it is at frame " +
+                   std::to_string(eng.frame()) + ")";
         return runFrames(n);
     }
     if (cmd == "press" || cmd == "release") {
@@ -337,7 +342,8 @@ std::optional<std::string> Runner::load(const std::string& file) {
     const FileRead read = readRegularFile(file, kMaxSnapshotBytes);
     if (read.status == FileRead::Missing) return "load: " + quoted(file) + " does not exist";
     if (read.status != FileRead::Ok) return "load: cannot read " + quoted(file) + ": " + read.error;
-    if (auto e = loadSnapshot(*game_, read.text)) return "load: " + quoted(file) + " is not a snapshot to load: " + *e;
+    if (auto e = loadSnapshot(*game_, read.text))
+        return "load: " + quoted(file) + " is not a snapshot to load: " + escaped(*e);
     // What was reported of the game that was replaced goes with it; the
     // session starts afresh on the loaded game, keeping the records.
     events_ = json::array();

@@ -4,17 +4,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/shared/text.hpp"
+
 namespace platform {
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-// A count a player could reach: a whole number from 0 to a billion.
+// A count a player could reach: a whole number from 0 to the game's bound.
 bool count(const json& v, long& out) {
     if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)core::kMaxCount) return false;
     const auto n = v.get<long long>();
-    if (n < 0 || n > 1'000'000'000) return false;
+    if (n < 0 || n > core::kMaxCount) return false;
     out = long(n);
     return true;
 }
@@ -41,16 +44,16 @@ ParsedRecords parseRecords(std::string_view text) {
             int index = -1;
             for (std::size_t i = 0; i < core::kStages.size(); ++i)
                 if (name == core::kStages[i].label) index = int(i);
-            if (index < 0 || !v.is_object()) return r.why = "an unknown stage '" + name + "'", r;
+            if (index < 0 || !v.is_object()) return r.why = "an unknown stage " + quoted(name), r;
             core::Record& rec = r.saved.records[index];
             long n = 0;
             for (const auto& [key, field] : v.items()) {
-                if (!count(field, n)) return r.why = "'" + key + "' of " + name + " is not a count", r;
+                if (!count(field, n)) return r.why = quoted(key) + " of " + name + " is not a count", r;
                 if (key == "best_seconds") rec.bestSeconds = n;
                 else if (key == "fewest_moves") rec.fewestMoves = n;
                 else if (key == "solved") rec.solved = n;
                 else if (key == "in_par" && version->get<long long>() >= 2) rec.inPar = n;
-                else return r.why = "an unknown field '" + key + "'", r;
+                else return r.why = "an unknown field " + quoted(key), r;
             }
         }
     }
@@ -59,8 +62,9 @@ ParsedRecords parseRecords(std::string_view text) {
 }
 
 Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine) {
-    static constexpr long kMaxCount = 1'000'000'000;  // as a file may hold
-    auto added = [](long now, long before, long to) { return std::min(kMaxCount, to + std::max(0L, now - before)); };
+    auto added = [](long now, long before, long to) {
+        return std::min<long>(core::kMaxCount, to + std::max(0L, now - before));
+    };
     auto better = [](const std::optional<long>& a, const std::optional<long>& b) {
         if (!a) return b;
         if (!b) return a;

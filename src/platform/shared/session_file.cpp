@@ -26,14 +26,15 @@ std::vector<core::Snapshot> SessionFile::load() {
     const FileRead read = readRegularFile(path_, kMaxSnapshotBytes * 3);
     if (read.status == FileRead::Missing) return {};
     if (read.status != FileRead::Ok) {
-        warn_ << "quorvane: cannot read the saved puzzles in " << path_ << " (" << read.error << "); starting fresh"
+        warn_ << "quorvane: cannot read the saved puzzles in " << quoted(path_) << " (" << read.error << "); starting fresh"
               << std::endl;
         return {};
     }
     const std::string& text = read.text;
     std::vector<core::Snapshot> puzzles;
     if (auto e = parseSession(text, puzzles)) {
-        warn_ << "quorvane: dropped the saved puzzles in " << path_ << " (" << *e << "); starting fresh" << std::endl;
+        warn_ << "quorvane: dropped the saved puzzles in " << quoted(path_) << " (" << escaped(*e) << "); starting fresh"
+              << std::endl;
         unlink(path_.c_str());
         return {};
     }

@@ -247,7 +247,7 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
     if (!r.turns(p, "done", at, size, h.done) || !r.turns(p, "undone", at, size, h.undone)) return false;
     // The moves may count more turns than undo keeps; without the field, the turns kept.
     h.moves = int(h.done.size());
-    if (p.contains("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), 1'000'000'000)) return false;
+    if (p.contains("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), core::kMaxCount)) return false;
     const json* par = r.member(p, "par", at);
     if (!par) return false;
     if (par->is_null()) {

@@ -40,9 +40,8 @@ inline bool isUtf8(const std::string& text) {
 // terminal. Control bytes, the C1 controls (U+0080 to U+009F) and bytes
 // that are no part of well-formed UTF-8 are written as \xNN; other UTF-8
 // stays as it is, and is never cut in the middle of a character.
-inline std::string quoted(const std::string& text) {
-    constexpr std::size_t kMax = 80;
-    std::string out = "'";
+inline std::string quoted(const std::string& text, std::size_t most = 80, const char* mark = "'") {
+    std::string out = mark;
     auto escape = [&out](unsigned char c) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\x%02x", c);
@@ -54,7 +53,7 @@ inline std::string quoted(const std::string& text) {
         const std::size_t len = utf8Length(text, i);
         const bool c1 = len == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
         const std::size_t take = len ? len : 1;
-        if (i + take > kMax) break;
+        if (i + take > most) break;
         if (len == 1 && c >= 0x20 && c != 0x7f) {
             out += char(c);
         } else if (len > 1 && !c1) {
@@ -64,9 +63,13 @@ inline std::string quoted(const std::string& text) {
         }
         i += take;
     }
-    out += "'";
-    if (text.size() > kMax) out += " (cut to " + std::to_string(i) + " of " + std::to_string(text.size()) + " bytes)";
+    out += mark;
+    if (text.size() > most) out += " (cut to " + std::to_string(i) + " of " + std::to_string(text.size()) + " bytes)";
     return out;
 }
+
+// A message that holds outside text (a file's words): escaped as quoted()
+// escapes, without the quotes, and cut only when it is far too long.
+inline std::string escaped(const std::string& text) { return quoted(text, 1000, ""); }
 
 }  // namespace platform

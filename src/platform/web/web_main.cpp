@@ -19,6 +19,7 @@
 #include "platform/shared/records_json.hpp"
 #include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
+#include "platform/shared/text.hpp"
 #include "present/ad_standin.hpp"
 #include "session/session.hpp"
 #include "solver/hint.hpp"
@@ -412,7 +413,7 @@ bool loadSession() {
     text.resize(std::size_t(length));
     std::vector<core::Snapshot> puzzles;
     if (auto e = platform::parseSession(text, puzzles)) {
-        warn("quorvane: dropped the saved puzzles (" + *e + "); starting fresh");
+        warn("quorvane: dropped the saved puzzles (" + platform::escaped(*e) + "); starting fresh");
         js_save_session("");
         return true;
     }
