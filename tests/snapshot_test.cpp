@@ -2,6 +2,7 @@
 // so a game carried on from a snapshot plays as the one that was saved.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -354,6 +355,113 @@ TEST(SessionFile, TwoWindowsKeepEachOthersPuzzles) {
     b.save({});
     EXPECT_FALSE(fs::exists(file)) << "nothing left to continue: no file";
     EXPECT_EQ(warn.str(), "");
+    fs::remove_all(dir);
+}
+
+// A script's states after a save and a load at line `cut`, against the same
+// script run straight through: the same from the cut on, compared whole
+// (records aside). A `state` line just before the cut reports the events so
+// far in both runs, so what follows holds the same events.
+void expectSameFuture(const std::vector<std::string>& lines, std::size_t cut, const fs::path& dir,
+                      const std::string& what) {
+    std::vector<std::string> straight(lines.begin(), lines.begin() + std::ptrdiff_t(cut));
+    straight.push_back("state");
+    std::vector<std::string> cutThere = straight;
+    const std::string file = (dir / "cut.json").string();
+    cutThere.insert(cutThere.end(), {"save " + file, "load " + file});
+    for (std::size_t i = cut; i < lines.size(); ++i) straight.push_back(lines[i]), cutThere.push_back(lines[i]);
+    const auto a = testsupport::runScript(joined(straight)), b = testsupport::runScript(joined(cutThere));
+    ASSERT_EQ(a.status, 0) << what << ": " << a.err;
+    ASSERT_EQ(b.status, 0) << what << ": " << b.err;
+    ASSERT_EQ(a.states.size(), b.states.size()) << what;
+    for (std::size_t k = 0; k < a.states.size(); ++k)
+        ASSERT_EQ(comparable(a.states[k]), comparable(b.states[k]))
+            << what << ": state " << k << " of " << a.states.size() << " differs after a load at line " << cut
+            << "; the script:\n" << joined(lines);
+}
+
+// The session's own state is in a snapshot: a save and a load anywhere
+// leave the future as it was, whatever the player used of the session's
+// controls. First the cases that once went astray, then random play that
+// uses keys, Tab and Enter, restart, undo and redo, hints, Go Back and the
+// stage cards, cut at random lines.
+TEST(Snapshot, ALoadAnywhereKeepsTheSessionsFutureToo) {
+    const fs::path dir = tempDir("session_cuts");
+    const std::string start3 = "press 360 540\nframes 2\npress 350 980\nframes 1\nrandom 3\nrandom 2\nframes 3\n";
+    const std::string turn = "press 250 450\nrelease 330 450\nframes 2\n";
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"undo after a restart", start3 + turn + turn + "restart\nframes 1\n", "undo\nframes 2\nstate\n"},
+        {"Continue after Go Back", start3 + turn + "key escape\nframes 2\n",
+         "key tab\nkey tab\nkey enter\nframes 2\nstate\nundo\nframes 1\nstate\n"},
+        {"Undo after START replaced a puzzle", start3 + turn + "key space\nframes 3\n", "undo\nframes 2\nstate\n"},
+        {"the keyboard's focus", "press 360 540\nframes 2\nkey tab\nkey tab\n", "key enter\nframes 5\nstate\n"},
+        {"the keyboard's cursor", start3 + "key down\nkey down\nkey right\n", "key shift+right\nframes 2\nstate\n"},
+        {"a hint's turn", start3 + "key h\nframes 2\npress 330 450\nrelease 250 450\nframes 2\n",
+         "frames 40\nstate\nkey h\nframes 3\nstate\n"},
+        {"a hint asked, not yet marked", start3 + "key h\n", "frames 2\nstate\n"},
+        {"a turn taken back after the hint's mark", start3 + "key h\nframes 2\n" + turn + "undo\n", "frames 2\nstate\n"},
+        {"a Continue on its way", start3 + turn + "key escape\nframes 2\nkey tab\nkey tab\nkey enter\n",
+         "frames 2\nstate\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all = lines("frames 61\n" + c.before);
+        const std::size_t cut = all.size();
+        for (const std::string& l : lines(c.after)) all.push_back(l);
+        expectSameFuture(all, cut, dir, c.what);
+    }
+
+    // Random play over the menu and every stage.
+    std::mt19937 rng(20270103);
+    auto pick = [&](std::initializer_list<const char*> from) {
+        return std::string(*(from.begin() + std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)));
+    };
+    auto number = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const char* more = std::getenv("QUORVANE_SNAPSHOT_ROUNDS");  // a longer run: thousands
+    const int rounds = more ? std::atoi(more) : 100;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::string> script = {"frames 61"};
+        for (int step = 0; step < 60; ++step) {
+            switch (number(0, 10)) {
+                case 10: {  // a stage visited: START, a turn, and Go Back mid-puzzle
+                    const int stage = number(0, 2);
+                    script.insert(script.end(), {"press 360 " + std::to_string(540 + 190 * stage), "frames 2",
+                                                 "key space", "frames 3", "press 250 350", "release 330 350",
+                                                 "frames 2", "key escape", "frames 2"});
+                    break;
+                }
+                case 0: script.push_back("press 360 " + pick({"540", "730", "920"})); break;  // a stage card
+                case 1: script.push_back("press " + pick({"350", "400"}) + " " + pick({"980", "1120"})); break;
+                case 2: {  // a swipe on a board's lines
+                    const int x = number(2, 5) * 100 + 50, y = number(3, 6) * 100 + 50, d = number(0, 1) ? 80 : -80;
+                    const bool row = number(0, 1);
+                    script.push_back("press " + std::to_string(x) + " " + std::to_string(y));
+                    script.push_back("release " + std::to_string(row ? x + d : x) + " " + std::to_string(row ? y : y + d));
+                    break;
+                }
+                case 3: case 4:
+                    script.push_back("key " + pick({"left", "right", "up", "down", "shift+left", "shift+right", "shift+up",
+                                                    "shift+down", "tab", "shift+tab", "enter", "space", "escape", "h",
+                                                    "u", "r", "ctrl+z"}));
+                    break;
+                case 5: script.push_back(pick({"undo", "redo", "restart"})); break;
+                case 6: script.push_back("random " + std::to_string(number(1, 4))); break;
+                default: script.push_back("frames " + std::to_string(number(1, 12))); break;
+            }
+        }
+        script.insert(script.end(), {"frames 5", "state", "key tab", "key enter", "undo", "frames 40", "state"});
+        const std::size_t cut = std::size_t(number(1, int(script.size()) - 8));
+        expectSameFuture(script, cut, dir, "random play " + std::to_string(round));
+    }
     fs::remove_all(dir);
 }
 

@@ -14,8 +14,8 @@ void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par)
 }
 
 Puzzle::History Puzzle::history() const {
-    return {running_, assisted_, par_, layout_, pattern_, stage_, {done_.begin(), done_.end()}, undone_, moves_, lastWin,
-            hint};
+    return {running_, assisted_, par_, layout_, pattern_, stage_, {done_.begin(), done_.end()}, undone_, moves_,
+            restartTook_, lastWin, hint};
 }
 
 void Puzzle::restore(const History& h) {
@@ -27,7 +27,7 @@ void Puzzle::restore(const History& h) {
     done_.assign(h.done.begin(), h.done.end());
     undone_ = h.undone;
     moves_ = std::max(h.moves, int(h.done.size()));
-    restartTook_ = 0;
+    restartTook_ = std::clamp(h.restartTook, 0, int(h.undone.size()));
     lastWin = h.lastWin;
     hint = h.hint;
     ++begun;
@@ -54,6 +54,7 @@ void Puzzle::askHint() {
 void Puzzle::moved(Turn t) {
     ++linesTurned;
     lastTurned = t;
+    hint.reset();  // the board moved: the mark has done its job
 }
 
 void Puzzle::turned(Turn t) {

@@ -94,6 +94,7 @@ public:
         Stage stage = Stage::Three;
         std::vector<Turn> done, undone;
         int moves = 0;  // may count more turns than `done` keeps
+        int restartTook = 0;  // the turns a restart took back, which an undo now brings back
         std::optional<WinSummary> lastWin;
         std::optional<Turn> hint;
     };

@@ -62,7 +62,16 @@ std::optional<std::pair<int, int>> puzzleOf(const core::Game& game) {
     return std::nullopt;
 }
 
-Coach::Coach(core::Game& game, Mode mode) : game_(game), mode_(mode) {}
+Coach::Coach(core::Game& game, Mode mode) : game_(game), mode_(mode) {
+    // A coach made for a game already under way (a loaded snapshot) takes
+    // its puzzle as it stands: the hint it shows, and its par's solution.
+    const core::Puzzle& p = game_.puzzle;
+    seenBegun_ = p.begun, seenTurns_ = p.linesTurned, seenHints_ = p.hintsAsked;
+    if (const solver::Par* par = p.running() ? solver::par(p.stage(), p.layout(), p.pattern()) : nullptr) {
+        plan_ = par->moves;
+        planFrom_ = solver::layoutBoard(p.stage(), p.layout());
+    }
+}
 
 Coach::~Coach() {
     cancel_ = true;
@@ -76,6 +85,11 @@ solver::LowerBound& Coach::bound(int n) {
 }
 
 bool Coach::busy() const { return job_ != Job::None || wantHint_; }
+
+bool Coach::wanted() const {
+    const core::Puzzle& p = game_.puzzle;
+    return p.running() && (wantHint_ || p.hintsAsked != seenHints_ || (job_ == Job::Search && markWhenDone_));
+}
 
 bool Coach::built(int n) const {
     const auto& b = bounds_[std::size_t(n - 3)];
@@ -107,8 +121,9 @@ void Coach::observe(double nowMs) {
         wantHint_ = false;
         ++revision_;
     }
-    if (p.linesTurned != seenTurns_) {  // the board moved: the mark has done its job
+    if (p.linesTurned != seenTurns_) {  // the board moved: the puzzle has dropped the mark
         seenTurns_ = p.linesTurned;
+        ++revision_;
         unmark();
         if (job_ == Job::Search && mode_ == Mode::Slices) {  // a search from a board that is gone
             job_ = Job::None;

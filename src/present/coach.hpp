@@ -70,6 +70,10 @@ public:
     bool moving(double nowMs) const;
     // Changes whenever what this coach adds changes (without motion).
     long revision() const { return revision_; }
+    // True while a hint asked for is still to be marked.
+    bool wanted() const;
+    // A hint is to be marked (one asked for before a snapshot was taken).
+    void want() { wantHint_ = true; }
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
 
 

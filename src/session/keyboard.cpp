@@ -26,6 +26,24 @@ Swipe lineSwipe(const core::StageDef& stage, board::Axis axis, int line, bool fo
     return {};
 }
 
+KeyState KeyFocus::state() const {
+    KeyState s{shown_, focus_, std::nullopt, row_, column_, axis_ == board::Axis::Column};
+    if (stage_) s.stage = stage_->stage;
+    return s;
+}
+
+bool KeyFocus::restore(const KeyState& s) {
+    const int n = s.stage ? core::stageDef(*s.stage).size : 1;  // off a stage the cursor waits at 1, 1
+    if (s.row < 1 || s.row > n || s.column < 1 || s.column > n) return false;
+    shown_ = s.shown;
+    focus_ = s.focus;
+    stage_ = s.stage ? &core::stageDef(*s.stage) : nullptr;
+    row_ = s.row, column_ = s.column;
+    axis_ = s.columns ? board::Axis::Column : board::Axis::Row;
+    ++revision_;
+    return true;
+}
+
 void KeyFocus::follow(const core::Game& game) {
     const core::StageDef* stage = core::stageOfRoom(game.engine.room());
     if (stage == stage_) return;

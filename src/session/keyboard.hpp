@@ -9,6 +9,7 @@
 #include "engine/geometry.hpp"
 #include "present/controls.hpp"
 #include "present/motion.hpp"
+#include "session/memory.hpp"
 
 namespace session {
 
@@ -52,6 +53,12 @@ public:
                   const std::vector<present::Control>& controls) const;
     // Changes whenever the outline drawn changes.
     long looks() const { return revision_; }
+
+    // Where the cursor and the focus stand, for a snapshot.
+    KeyState state() const;
+    // Takes a state back; false (nothing changed) when it does not fit the
+    // stage it names.
+    bool restore(const KeyState& s);
 
 private:
     // Follows the stage shown: the cursor starts at row 1 of each new stage.

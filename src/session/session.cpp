@@ -193,6 +193,38 @@ void Session::resumeOn(const core::StageDef& stage) {
     }
 }
 
+Memory Session::memory() const {
+    return Memory{resumes_, replaced_, continuing_, keys_.state(), coach_.wanted()};
+}
+
+std::optional<std::string> Session::checkMemory(const Memory& m, const std::string& room) {
+    const core::StageDef* here = core::stageOfRoom(room);
+    for (std::size_t i = 0; i < m.kept.size(); ++i)
+        if (const auto& s = m.kept[i]; s && !(s->puzzle.running && core::stageOfRoom(s->engine.room) == &core::kStages[i] &&
+                                                s->puzzle.stage == core::kStages[i].stage))
+            return "the puzzle kept for " + std::string(core::kStages[i].label) + " is not one in progress there";
+    if (const auto& s = m.replaced; s && !(here && s->puzzle.running && core::stageOfRoom(s->engine.room) == here &&
+                                            s->puzzle.stage == here->stage))
+        return "the puzzle START replaced is not one in progress on the stage shown";
+    if (m.continuing && (room != "menu_room" || !m.kept[static_cast<std::size_t>(*m.continuing)]))
+        return "a Continue is on its way to a stage that keeps no puzzle";
+    KeyFocus keys;
+    if (!keys.restore(m.keys)) return "the keyboard's cursor is not on its stage's board";
+    return std::nullopt;
+}
+
+std::optional<std::string> Session::restoreMemory(Memory m) {
+    if (auto e = checkMemory(m, game_.engine.room())) return e;
+    resumes_ = std::move(m.kept);
+    resumesChanged();
+    replaced_ = std::move(m.replaced);
+    replacedTurns_ = game_.puzzle.linesTurned;
+    continuing_ = m.continuing;
+    keys_.restore(m.keys);
+    if (m.hintWanted && game_.puzzle.running()) coach_.want();
+    return std::nullopt;
+}
+
 void Session::resumesChanged() {
     for (std::size_t i = 0; i < resumes_.size(); ++i) {
         resumables_[i].reset();

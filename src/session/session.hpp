@@ -20,6 +20,7 @@
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 #include "session/keyboard.hpp"
+#include "session/memory.hpp"
 #include "session/saved.hpp"
 #include "session/overlay.hpp"
 
@@ -234,6 +235,13 @@ public:
     // clock: a turn, a START, a win, a stage left or entered.
     long puzzlesRevision() const { return puzzlesRevision_; }
     const present::Resumables& resumables() const { return resumables_; }
+    // What of this session a snapshot holds, taken between frames.
+    Memory memory() const;
+    // What is wrong with a memory for a game in `room`, if anything.
+    static std::optional<std::string> checkMemory(const Memory& m, const std::string& room);
+    // Takes a memory back into a session made for a loaded game; what is
+    // wrong with it (nothing changed then) when it does not fit the game.
+    std::optional<std::string> restoreMemory(Memory m);
     void setReducedMotion(bool reduced);
     void setLineReading(LineReading r) { lineReading_ = r; }
     LineReading lineReading() const { return lineReading_; }

@@ -333,7 +333,8 @@ json Runner::layoutJson() {
 
 std::optional<std::string> Runner::save(const std::string& file) {
     // A file the system would not take is its failure, not the script's.
-    if (const auto e = writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_)) + "\n"))
+    const session::Memory memory = session_->memory();
+    if (const auto e = writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_), &memory) + "\n"))
         systemError_ = "cannot write " + quoted(file) + ": " + *e;
     return std::nullopt;
 }
@@ -342,8 +343,12 @@ std::optional<std::string> Runner::load(const std::string& file) {
     const FileRead read = readRegularFile(file, kMaxSnapshotBytes);
     if (read.status == FileRead::Missing) return "load: " + quoted(file) + " does not exist";
     if (read.status != FileRead::Ok) return "load: cannot read " + quoted(file) + ": " + read.error;
-    if (auto e = loadSnapshot(*game_, read.text))
-        return "load: " + quoted(file) + " is not a snapshot to load: " + escaped(*e);
+    core::Snapshot snapshot;
+    session::Memory memory;
+    auto e = parseSnapshot(read.text, snapshot, &memory);
+    if (!e) e = session::Session::checkMemory(memory, snapshot.engine.room);
+    if (!e) e = core::restoreSnapshot(*game_, snapshot);
+    if (e) return "load: " + quoted(file) + " is not a snapshot to load: " + escaped(*e);
     // What was reported of the game that was replaced goes with it; the
     // session starts afresh on the loaded game, keeping the records.
     events_ = json::array();
@@ -351,6 +356,7 @@ std::optional<std::string> Runner::load(const std::string& file) {
     std::optional<session::Saved> kept;
     if (records_) kept = session::Saved{game_->puzzle.records, session_->muted()};
     makeSession(kept);
+    session_->restoreMemory(std::move(memory));  // checked above
     return std::nullopt;
 }
 

@@ -72,7 +72,32 @@ private:
     bool first_ = true;
 };
 
-void writeSnapshot(Writer& w, const core::Snapshot& s) {
+void writeSnapshot(Writer& w, const core::Snapshot& s, const session::Memory* memory = nullptr);
+
+// A stage by its label, or null.
+void writeStage(Writer& w, const char* key, const std::optional<core::Stage>& stage) {
+    if (stage) w.field(key, std::string(core::stageDef(*stage).label));
+    else w.key(key).null();
+}
+
+void writeMemory(Writer& w, const session::Memory& m) {
+    auto snapshot = [&w](const std::optional<core::Snapshot>& s) {
+        if (s) writeSnapshot(w, *s);
+        else w.null();
+    };
+    w.key("session").open('{').key("kept").open('[');
+    for (const auto& s : m.kept) snapshot(s);
+    w.close(']').key("replaced");
+    snapshot(m.replaced);
+    writeStage(w, "continuing", m.continuing);
+    const session::KeyState& k = m.keys;
+    w.key("keys").open('{').field("shown", k.shown).field("focus", k.focus);
+    writeStage(w, "stage", k.stage);
+    w.field("row", k.row).field("column", k.column).field("columns", k.columns).close('}');
+    w.field("hint_wanted", m.hintWanted).close('}');
+}
+
+void writeSnapshot(Writer& w, const core::Snapshot& s, const session::Memory* memory) {
     const engine::EngineSnapshot& e = s.engine;
     w.open('{').field("format", std::string(kFormat)).field("version", core::kSnapshotVersion);
     w.field("frame", e.frame).field("room", e.room).field("next_id", e.nextId);
@@ -124,7 +149,7 @@ void writeSnapshot(Writer& w, const core::Snapshot& s) {
     if (p.par) w.key("par").open('{').field("moves", p.par->moves).field("proved", p.par->proved).close('}');
     else w.key("par").null();
     w.field("layout", p.layout).field("pattern", p.pattern).field("stage", std::string(core::stageDef(p.stage).label));
-    w.turns("done", p.done).turns("undone", p.undone).field("moves", p.moves);
+    w.turns("done", p.done).turns("undone", p.undone).field("moves", p.moves).field("restart_took", p.restartTook);
     if (p.hint) w.field("hint", core::text(*p.hint));
     else w.key("hint").null();
     if (const auto& win = p.lastWin) {
@@ -137,14 +162,16 @@ void writeSnapshot(Writer& w, const core::Snapshot& s) {
     } else {
         w.key("last_win").null();
     }
-    w.close('}').close('}');
+    w.close('}');
+    if (memory) writeMemory(w, *memory);
+    w.close('}');
 }
 
 }  // namespace
 
-std::string snapshotText(const core::Snapshot& s) {
+std::string snapshotText(const core::Snapshot& s, const session::Memory* memory) {
     Writer w;
-    writeSnapshot(w, s);
+    writeSnapshot(w, s, memory);
     return std::move(w.out);
 }
 
@@ -248,6 +275,10 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
     // The moves may count more turns than undo keeps; without the field, the turns kept.
     h.moves = int(h.done.size());
     if (p.contains("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), core::kMaxCount)) return false;
+    // The turns a restart took back, which an undo brings back: all undone.
+    h.restartTook = 0;
+    if (p.contains("restart_took") && !r.whole(p, "restart_took", at, h.restartTook, 0, int(h.undone.size())))
+        return false;
     const json* par = r.member(p, "par", at);
     if (!par) return false;
     if (par->is_null()) {
@@ -272,8 +303,8 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
         const std::string w = at + ".last_win";
         core::WinSummary s;
         const json* par = r.member(*win, "par", w);
-        if (!r.stage(*win, "stage", w, s.stage) || !r.whole(*win, "seconds", w, s.seconds, 0, Reader::kIntMax) ||
-            !r.whole(*win, "moves", w, s.moves, 0, Reader::kIntMax) || !r.flag(*win, "best_time", w, s.bestTime) ||
+        if (!r.stage(*win, "stage", w, s.stage) || !r.whole(*win, "seconds", w, s.seconds, 0, core::kMaxCount) ||
+            !r.whole(*win, "moves", w, s.moves, 0, core::kMaxCount) || !r.flag(*win, "best_time", w, s.bestTime) ||
             !r.flag(*win, "fewest_moves", w, s.fewestMoves) || !r.flag(*win, "par_proved", w, s.parProved) ||
             !r.flag(*win, "in_par", w, s.inPar) || !r.flag(*win, "assisted", w, s.assisted) || !par)
             return false;
@@ -315,7 +346,54 @@ bool readInstance(Reader& r, const json& i, const std::string& at, engine::Insta
 
 namespace {
 
-std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out) {
+std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, session::Memory* memory = nullptr);
+
+// A stage by its label, or null.
+bool readStage(Reader& r, const json& obj, const char* key, const std::string& where, std::optional<core::Stage>& out) {
+    const json* v = r.member(obj, key, where);
+    if (!v) return false;
+    out.reset();
+    if (v->is_null()) return true;
+    core::Stage s;
+    if (!r.stage(obj, key, where, s)) return false;
+    out = s;
+    return true;
+}
+
+// The session's part of a snapshot; a snapshot without one has a fresh session.
+std::optional<std::string> readMemory(const json& doc, session::Memory& m) {
+    Reader r;
+    const std::string at = "session";
+    const json* kept = r.array(doc, "kept", at);
+    if (!kept) return r.error;
+    if (kept->size() != m.kept.size()) return "session.kept: must hold one entry for each stage";
+    auto snapshot = [](const json& j, std::optional<core::Snapshot>& out, const std::string& where)
+        -> std::optional<std::string> {
+        out.reset();
+        if (j.is_null()) return std::nullopt;
+        core::Snapshot s;
+        if (auto e = readSnapshot(j, s)) return where + ": " + *e;
+        out = std::move(s);
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < m.kept.size(); ++i)
+        if (auto e = snapshot((*kept)[i], m.kept[i], at + ".kept[" + std::to_string(i) + "]")) return e;
+    const json* replaced = r.member(doc, "replaced", at);
+    if (!replaced) return r.error;
+    if (auto e = snapshot(*replaced, m.replaced, at + ".replaced")) return e;
+    if (!readStage(r, doc, "continuing", at, m.continuing)) return r.error;
+    const json* keys = r.member(doc, "keys", at);
+    session::KeyState& k = m.keys;
+    if (!keys || !r.flag(*keys, "shown", at + ".keys", k.shown) || !r.text(*keys, "focus", at + ".keys", k.focus) ||
+        !readStage(r, *keys, "stage", at + ".keys", k.stage) || !r.whole(*keys, "row", at + ".keys", k.row, 1, 5) ||
+        !r.whole(*keys, "column", at + ".keys", k.column, 1, 5) || !r.flag(*keys, "columns", at + ".keys", k.columns))
+        return r.error;
+    if (k.focus.size() > 64) return "session.keys.focus: is longer than any control's name";
+    if (!r.flag(doc, "hint_wanted", at, m.hintWanted)) return r.error;
+    return std::nullopt;
+}
+
+std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, session::Memory* memory) {
     if (!doc.is_object()) return "the snapshot is not a JSON object";
     Reader r;
     std::string format;
@@ -399,6 +477,12 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out) {
     }
     const json* puzzle = r.member(doc, "puzzle", at);
     if (!puzzle || !readPuzzle(r, *puzzle, s.puzzle)) return r.error;
+    if (memory) {
+        session::Memory m;
+        if (const auto it = doc.find("session"); it != doc.end())
+            if (auto e = readMemory(*it, m)) return e;
+        *memory = std::move(m);
+    }
     out = std::move(s);
     return std::nullopt;
 }
@@ -416,10 +500,10 @@ constexpr const char* kSessionFormat = "quorvane-session";
 
 }  // namespace
 
-std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out) {
+std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out, session::Memory* memory) {
     json doc;
     if (auto e = parseDocument(text, doc)) return e;
-    return readSnapshot(doc, out);
+    return readSnapshot(doc, out, memory);
 }
 
 std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
