@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// The farthest a position of a snapshot may lie from the room's corner, either
+// way, in room pixels (an instance, a pointer, a drawn item, a field): far
+// past any room or region, yet no sum of two overflows.
+inline constexpr int kMaxCoordinate = 1'000'000;
 // The most frames an alarm of a snapshot may have to go.
 inline constexpr int kMaxAlarmFrames = 1'000'000'000;
 // The latest frame a snapshot may be of (a year of play); with an alarm's

@@ -319,8 +319,10 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
 }
 
 bool readInstance(Reader& r, const json& i, const std::string& at, engine::InstanceSnapshot& out) {
-    if (!r.whole(i, "id", at, out.id, 1) || !r.text(i, "object", at, out.object) || !r.whole(i, "x", at, out.x) ||
-        !r.whole(i, "y", at, out.y) || !r.whole(i, "depth", at, out.depth) ||
+    constexpr int far = engine::kMaxCoordinate;
+    if (!r.whole(i, "id", at, out.id, 1) || !r.text(i, "object", at, out.object) ||
+        !r.whole(i, "x", at, out.x, -far, far) || !r.whole(i, "y", at, out.y, -far, far) ||
+        !r.whole(i, "depth", at, out.depth, -far, far) ||
         !r.text(i, "sprite", at, out.sprite.name, true) || !r.number(i, "image", at, out.sprite.image) ||
         !r.number(i, "speed", at, out.sprite.speed))
         return false;
@@ -336,7 +338,7 @@ bool readInstance(Reader& r, const json& i, const std::string& at, engine::Insta
     out.fields.clear();
     for (const auto& [name, value] : fields->items()) {
         int v = 0;
-        if (!r.value(value, at + ".fields." + name, v, Reader::kIntMin, Reader::kIntMax)) return false;
+        if (!r.value(value, at + ".fields." + name, v, -engine::kMaxCoordinate, engine::kMaxCoordinate)) return false;
         out.fields.emplace_back(name, v);
     }
     return true;
@@ -430,8 +432,9 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
     for (const json& p : *pointers) {
         std::string kind;
         engine::PointerEvent pe{engine::PointerKind::Press, {}};
-        if (!r.text(p, "kind", "pointers", kind) || !r.whole(p, "x", "pointers", pe.at.x) ||
-            !r.whole(p, "y", "pointers", pe.at.y))
+        if (!r.text(p, "kind", "pointers", kind) ||
+            !r.whole(p, "x", "pointers", pe.at.x, -engine::kMaxCoordinate, engine::kMaxCoordinate) ||
+            !r.whole(p, "y", "pointers", pe.at.y, -engine::kMaxCoordinate, engine::kMaxCoordinate))
             return r.error;
         if (kind != "press" && kind != "release") return "pointers: \"" + kind + "\" is not press or release";
         pe.kind = kind == "press" ? engine::PointerKind::Press : engine::PointerKind::Release;
@@ -463,13 +466,16 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
     for (const json& d : *drawn) {
         if (d.is_object() && d.contains("text")) {
             engine::TextDraw t;
-            if (!r.text(d, "text", "drawn", t.text) || !r.whole(d, "x", "drawn", t.x) || !r.whole(d, "y", "drawn", t.y))
+            if (!r.text(d, "text", "drawn", t.text) ||
+                !r.whole(d, "x", "drawn", t.x, -engine::kMaxCoordinate, engine::kMaxCoordinate) ||
+                !r.whole(d, "y", "drawn", t.y, -engine::kMaxCoordinate, engine::kMaxCoordinate))
                 return r.error;
             e.drawn.push_back(std::move(t));
         } else {
             engine::SpriteDraw sd;
             if (!r.text(d, "sprite", "drawn", sd.sprite) || !r.whole(d, "image", "drawn", sd.image, 0, 1'000'000) ||
-                !r.whole(d, "x", "drawn", sd.x) || !r.whole(d, "y", "drawn", sd.y) ||
+                !r.whole(d, "x", "drawn", sd.x, -engine::kMaxCoordinate, engine::kMaxCoordinate) ||
+                !r.whole(d, "y", "drawn", sd.y, -engine::kMaxCoordinate, engine::kMaxCoordinate) ||
                 !r.whole(d, "instance", "drawn", sd.instance, 0))
                 return r.error;
             e.drawn.push_back(std::move(sd));

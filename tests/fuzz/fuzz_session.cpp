@@ -1,0 +1,174 @@
+// The readers of the session file and of the whole snapshot, on input of
+// confused types: a real document, with values the input's bytes choose
+// swapped for ones of other types and sizes (nulls, texts, huge and
+// negative numbers, lists, objects, deep nesting) or removed. Nothing may
+// throw or crash, and whatever is accepted plays on and is written back
+// and read again.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/recording_service.hpp"
+#include "core/snapshot.hpp"
+#include "game/quorvane.hpp"
+#include "platform/shared/snapshot_json.hpp"
+#include "session/session.hpp"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A snapshot of a 3x3 in progress, with a 4x4 kept for Continue, the
+// keyboard's focus shown and a hint asked for; and the session file of both.
+struct Base {
+    json snapshot, session;
+};
+
+const Base& base() {
+    static const Base b = [] {
+        ads::RecordingService ads;
+        game::Quorvane game(ads);
+        game.engine.random().seed(7);
+        game.start("menu_room");
+        session::Session s(game, {}, 0);
+        double now = 0;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) s.step(now += 1000.0 / 30);
+        };
+        auto press = [&](int x, int y) {
+            game.engine.pointer(engine::PointerKind::Press, {x, y});
+            game.engine.pointer(engine::PointerKind::Release, {x, y});
+            frames(3);
+        };
+        press(360, 730);  // 4x4: START, a turn, Go Back
+        press(400, 980);
+        game.engine.pointer(engine::PointerKind::Press, {250, 350});
+        game.engine.pointer(engine::PointerKind::Release, {330, 350});
+        frames(2);
+        press(400, 1120);
+        press(360, 540);  // 3x3: START, a turn, the focus shown, a hint asked
+        press(350, 980);
+        game.engine.pointer(engine::PointerKind::Press, {250, 450});
+        game.engine.pointer(engine::PointerKind::Release, {330, 450});
+        frames(2);
+        s.key(session::Key::Tab, now);
+        game.puzzle.askHint();
+        const session::Memory m = s.memory();
+        Base out;
+        out.snapshot = json::parse(platform::snapshotText(core::takeSnapshot(game), &m));
+        out.session = json::parse(platform::sessionText(s.puzzlesToKeep()));
+        return out;
+    }();
+    return b;
+}
+
+// Every value of a document, containers included, in document order.
+void collect(json& j, std::vector<json*>& out) {
+    out.push_back(&j);
+    if (j.is_structured())
+        for (auto& child : j) collect(child, out);
+}
+
+json confused(int kind, const json& near) {
+    switch (kind % 22) {
+        case 0: return nullptr;
+        case 1: return true;
+        case 2: return 0;
+        case 3: return -1;
+        case 4: return std::numeric_limits<int>::max();
+        case 5: return (long long)std::numeric_limits<int>::max() + 1;
+        case 6: return std::numeric_limits<long long>::min();
+        case 7: return std::numeric_limits<unsigned long long>::max();
+        case 8: return 1'000'000'000;
+        case 9: return 1'000'000'001;
+        case 10: return 1e300;
+        case 11: return 0.5;
+        case 12: return "";
+        case 13: return "r1+";
+        case 14: return "4x4";
+        case 15: return std::string(5000, 'x');
+        case 16: return json::array();
+        case 17: return json::object();
+        case 18: return json::array({near});
+        case 19: {
+            json deep = 1;
+            for (int i = 0; i < 500; ++i) deep = json::array({deep});
+            return deep;
+        }
+        case 20: return "st4b_room";
+        default: return near;  // a value of another part of the document
+    }
+}
+
+// Plays on from an accepted snapshot, then writes it back: it must read again.
+void playOn(const core::Snapshot& snapshot, session::Memory memory) {
+    ads::RecordingService ads;
+    game::Quorvane game(ads);
+    game.start("menu_room");
+    if (session::Session::checkMemory(memory, snapshot.engine.room) || core::restoreSnapshot(game, snapshot)) return;
+    session::Session s(game, {}, 0);
+    if (s.restoreMemory(std::move(memory))) std::abort();  // checked, so it must fit
+    double now = 0;
+    for (const session::Key k : {session::Key::Tab, session::Key::Enter, session::Key::Undo, session::Key::Start, session::Key::Undo, session::Key::Back, session::Key::Enter}) {
+        s.key(k, now);
+        for (int i = 0; i < 12; ++i) s.step(now += 1000.0 / 30);
+        s.undo();
+        s.redo();
+    }
+    const session::Memory m = s.memory();
+    const std::string text = platform::snapshotText(core::takeSnapshot(game), &m);
+    core::Snapshot again;
+    session::Memory mem;
+    if (auto e = platform::parseSnapshot(text, again, &mem)) {
+        std::fprintf(stderr, "a game played on from an accepted snapshot wrote one that reads back as: %s\n", e->c_str());
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const bool snapshot = data[0] % 2 == 0;
+    json doc = snapshot ? base().snapshot : base().session;
+    // Each three bytes: which value, and what it becomes.
+    for (std::size_t at = 1; at + 3 <= size && at < 1 + 3 * 8; at += 3) {
+        std::vector<json*> nodes;
+        collect(doc, nodes);
+        json& target = *nodes[(std::size_t(data[at]) << 8 | data[at + 1]) % nodes.size()];
+        const json& near = *nodes[(std::size_t(data[at + 1]) * 31 + data[at + 2]) % nodes.size()];
+        target = confused(data[at + 2], json(near));
+    }
+    const std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (snapshot) {
+        core::Snapshot s;
+        session::Memory m;
+        if (!platform::parseSnapshot(text, s, &m)) playOn(s, std::move(m));
+    } else {
+        std::vector<core::Snapshot> puzzles;
+        if (!platform::parseSession(text, puzzles)) {
+            const std::string back = platform::sessionText(puzzles);
+            std::vector<core::Snapshot> again;
+            if (platform::parseSession(back, again) || platform::sessionText(again) != back) std::abort();
+            ads::RecordingService ads;
+            game::Quorvane game(ads);
+            game.start("menu_room");
+            session::Session s(game, {}, 0);
+            s.keepPuzzles(std::move(puzzles));
+            double now = 0;
+            for (const char* id : {"continue-3x3", "continue-4x4", "continue-5x5"}) {
+                s.pressControl(id, now);
+                for (int i = 0; i < 5; ++i) s.step(now += 1000.0 / 30);
+                s.key(session::Key::Back, now);
+                for (int i = 0; i < 5; ++i) s.step(now += 1000.0 / 30);
+            }
+        }
+    }
+    return 0;
+}
