@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A puzzle in progress survives Go Back and closing the window: five moves
+"""A puzzle in progress survives Go Back, closing the window and every signal that ends it: five moves
 on 4x4, Go Back, the 4x4 card (a fresh stage), Go Back, its Continue button
 (the board and the moves as they were); then the window closed, the game
 launched again, the 4x4 card (fresh again) and Continue: the board, the
@@ -11,6 +11,7 @@ file held five moves; --no-records keeps no session.
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -158,6 +159,34 @@ def main():
         raise
     with open(session) as f:
         check("a new START is kept in place of the old puzzle", len(json.load(f)["puzzles"][0]["puzzle"]["done"]) == 0)
+
+    # Each signal that ends a program ends the window as a close does: the
+    # puzzle in progress is kept, and the window ends cleanly.
+    for sig in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1):
+        if os.path.exists(session):
+            os.unlink(session)
+        proc, wid = launch()
+        try:
+            time.sleep(0.5)
+            click(wid, stage["start"])
+            sh("xdotool", "mousemove", "--window", wid, *board.window(250, 350), "mousedown", "1")
+            for dx in (10, 40, 80):
+                sh("xdotool", "mousemove", "--window", wid, *board.window(250 + dx, 352))
+                time.sleep(0.02)
+            sh("xdotool", "mouseup", "1")
+            time.sleep(0.4)
+            proc.send_signal(sig)
+            _, err = proc.communicate(timeout=20)
+        except Exception:
+            proc.kill()
+            raise
+        check(f"{sig.name}: the window ends cleanly", proc.returncode == 0, f"status {proc.returncode}: {err.decode()[-300:]}")
+        try:
+            with open(session) as f:
+                done = json.load(f)["puzzles"][0]["puzzle"]["done"]
+            check(f"{sig.name}: the puzzle in progress is kept", len(done) == 1, str(done))
+        except (OSError, ValueError, KeyError, IndexError) as e:
+            check(f"{sig.name}: the puzzle in progress is kept", False, str(e))
 
     # --no-records keeps no session: the file stays as it was, nothing offered.
     mtime = os.stat(session).st_mtime_ns

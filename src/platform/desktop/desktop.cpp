@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -94,8 +95,28 @@ Desktop::Sdl::~Sdl() {
     SDL_Quit();
 }
 
+namespace {
+
+// A hang-up, a quit or a user's signal ends the game as a close does (SDL
+// turns an interrupt and a termination into one itself): the puzzle in
+// progress and the records are kept, and the window ends as usual. The
+// handler only notes it; the loop's wait wakes at the signal and sees it.
+volatile std::sig_atomic_t gEndSignal = 0;
+extern "C" void noteEndSignal(int) { gEndSignal = 1; }
+
+void catchEndSignals() {
+    struct sigaction a {};
+    a.sa_handler = noteEndSignal;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = 0;  // no restart: the loop's wait ends at once
+    for (const int sig : {SIGHUP, SIGQUIT, SIGUSR1}) sigaction(sig, &a, nullptr);
+}
+
+}  // namespace
+
 Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ads)
     : game_(game), options_(std::move(options)) {
+    catchEndSignals();
     window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
                                options_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -371,6 +392,7 @@ bool Desktop::tick() {
         else handleInput(e, clockMs());
         ++measure.events;
     }
+    if (gEndSignal) quit_ = true;
     if (quit_) return false;
 
     session_->advance(clockMs());
