@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""A puzzle in progress survives Go Back, closing the window and every signal that ends it: five moves
+"""A puzzle in progress survives Go Back and closing the window: five moves
 on 4x4, Go Back, the 4x4 card (a fresh stage), Go Back, its Continue button
 (the board and the moves as they were); then the window closed, the game
 launched again, the 4x4 card (fresh again) and Continue: the board, the
 moves and the timer show as they did when the window closed; the session
-file held five moves; --no-records keeps no session.
+file held five moves. Each signal that ends a program ends the window as a
+close does, keeping the puzzle; a session file of any shape is dropped with
+one line; --no-records keeps no session.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" resume_test.py GAME
 """
