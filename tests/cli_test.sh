@@ -100,5 +100,27 @@ bad 1 "the records were not all saved during this run" \
 printf 'frames 2\rstate\r' | "$bin" --headless >"$tmp/out"
 check "lone CR line endings" grep -q '"frame":2' "$tmp/out"
 
+# A lock another copy holds past two seconds is not waited for: the save is
+# said to have failed, the run ends with 1, and it ends soon.
+flock "$tmp/held.json.lock" sleep 8 &
+holder=$!
+sleep 0.3
+started=$SECONDS
+bad 1 "has not let go for 2 s" "$bin" --headless --records "$tmp/held.json" --script "$tmp/mute.txt"
+check "a held lock is waited for about two seconds" test $((SECONDS - started)) -le 5
+kill $holder 2>/dev/null
+wait $holder 2>/dev/null
+
+# A save or a screenshot to standard output writes through, whether it is a
+# pipe or a file, and never replaces the file standard output is sent to.
+printf 'frames 2\nstate\nsave /dev/stdout\n' | "$bin" --headless --seed 1 | cat >"$tmp/piped"
+check "a save to /dev/stdout through a pipe" test "$(grep -c '"format":"quorvane-snapshot"' "$tmp/piped")" -eq 1
+: >"$tmp/kept"
+before=$(stat -c %i "$tmp/kept")
+printf 'frames 2\nstate\nsave /dev/stdout\nscreenshot /dev/stdout\n' | "$bin" --headless --seed 1 >>"$tmp/kept"
+check "a save to /dev/stdout sent to a file keeps the file" test "$(stat -c %i "$tmp/kept")" = "$before"
+check "and what was printed before it" grep -q '^{"frame":2,"room":"splash_room"' "$tmp/kept"
+check "and adds the snapshot and the picture after it" bash -c "grep -q quorvane-snapshot '$tmp/kept' && grep -qa PNG '$tmp/kept'"
+
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]

@@ -83,13 +83,38 @@ bool makeFolders(const std::string& folder) {
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+namespace {
+
+// True when `path` reaches its file through an open descriptor's name
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N): whatever that descriptor
+// writes to, a file included, is written through and never replaced.
+bool throughDescriptor(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (at.rfind("/dev/fd/", 0) == 0 || (at.rfind("/proc/", 0) == 0 && at.find("/fd/") != std::string::npos))
+            return true;
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+        if (n <= 0) return false;
+        const std::string to(target, std::size_t(n));
+        at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
-    const std::string target = followLinks(path);
-    const std::string folder = folderOf(target);
     // A device or a pipe (/dev/stdout, a FIFO) cannot be replaced, and must
-    // not be: it is written as it is.
-    if (struct stat st; stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // not be: it is written as it is, and so is a file standard output (or
+    // another descriptor) is sent to, after what it holds. The kernel follows
+    // the path's links itself, the magic ones of /proc/self/fd included (a
+    // pipe's has no path).
+    if (struct stat st; stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+                        (!S_ISREG(st.st_mode) || throughDescriptor(path))) {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return why(errno == ENXIO ? EPIPE : errno);  // a FIFO no one reads
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         const bool ok = writeAll(fd, bytes);
@@ -97,6 +122,8 @@ std::optional<std::string> writeFileAtomically(const std::string& path, std::str
         if (close(fd) != 0 && ok) return why(errno);
         return ok ? std::nullopt : std::optional<std::string>(why(e));
     }
+    const std::string target = followLinks(path);
+    const std::string folder = folderOf(target);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
@@ -195,9 +222,23 @@ FileLock::FileLock(const std::string& path) {
         error_ = "cannot open the lock file " + quoted(lock) + ": " + why(errno);
         return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        error_ = "cannot lock " + quoted(lock) + ": " + why(errno);
+    // Another copy holds it for a moment at most; one that holds it longer
+    // (stopped, or stuck on a slow disk) is not waited for past kLockWaitMs.
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double waited = double(now.tv_sec - start.tv_sec) * 1000 + double(now.tv_nsec - start.tv_nsec) / 1e6;
+        if ((e == EWOULDBLOCK || e == EINTR) && waited < kLockWaitMs) {
+            const timespec pause{0, 10'000'000};  // 10 ms
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        error_ = e == EWOULDBLOCK ? "another copy of the game holds " + quoted(lock) + " and has not let go for " +
+                                        std::to_string(int(kLockWaitMs / 1000)) + " s"
+                                  : "cannot lock " + quoted(lock) + ": " + why(e);
         close(fd_);
         fd_ = -1;
         return;

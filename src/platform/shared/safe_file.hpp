@@ -46,9 +46,14 @@ struct FileRead {
 // a hang.
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
 
+// The longest a writer waits for another copy's lock before it says the
+// save failed and plays on.
+inline constexpr double kLockWaitMs = 2000;
+
 // An advisory lock (flock) on PATH.lock, beside the file a write to PATH
 // replaces; held while it lives. Writers of the same file from any process
-// take turns.
+// take turns; one held past kLockWaitMs is not waited for (not held, with
+// the error said).
 class FileLock {
 public:
     explicit FileLock(const std::string& path);
