@@ -93,6 +93,22 @@ check "--help into a closed pipe says so" grep -q "cannot write standard output"
 env -u HOME -u XDG_DATA_HOME "$bin" --quit-after-frames 2 2>"$tmp/err" >/dev/null
 check "no HOME: the window says where records are not kept" test "$(grep -c 'nowhere to keep the records' "$tmp/err")" -eq 1
 
+# A relative base folder is ignored, and said so by name.
+env -u HOME XDG_DATA_HOME=rel/data XDG_STATE_HOME=rel/state "$bin" --quit-after-frames 2 2>"$tmp/err" >/dev/null
+check "a relative XDG_DATA_HOME is named and ignored" \
+  grep -q "XDG_DATA_HOME is 'rel/data', not an absolute path, so it is ignored" "$tmp/err"
+check "a relative XDG_STATE_HOME is named and ignored" grep -q "XDG_STATE_HOME is 'rel/state', not an absolute" "$tmp/err"
+check "and the records are said to be kept nowhere" grep -q 'nowhere to keep the records' "$tmp/err"
+check "nothing was made under the relative folder" test ! -e rel
+
+# A records file no one may write is never replaced: the save is said to fail.
+printf '{"version":2,"muted":false,"stages":{}}\n' >"$tmp/ro.json"
+chmod 0444 "$tmp/ro.json"
+printf 'frames 1\nkey m\nframes 1\n' >"$tmp/mute.txt"
+bad 1 "the file is read-only" "$bin" --headless --records "$tmp/ro.json" --script "$tmp/mute.txt"
+check "the read-only records are as they were" grep -q '"muted":false' "$tmp/ro.json"
+check "and still read-only" test "$(stat -c %a "$tmp/ro.json")" = 444
+
 # A records save that fails ends the run with 1, said at the end.
 printf 'frames 1\nkey m\nframes 1\n' >"$tmp/mute.txt"
 bad 1 "the records were not all saved during this run" \

@@ -81,6 +81,9 @@ int windowed(const app::Options& o) {
     if (o.seed) game.engine.random().seed(*o.seed);
     if (o.debugLog) game.engine.logSink = [](const std::string& line) { std::cerr << line << std::endl; };
     const std::string recordsPath = o.noRecords ? "" : o.recordsFile ? *o.recordsFile : platform::defaultRecordsPath();
+    if (!o.noRecords)
+        for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME"})
+            if (const std::string note = platform::xdgNote(name); !note.empty()) std::cerr << "quorvane: " << note << "\n";
     std::optional<platform::RecordsFile> records;
     if (!recordsPath.empty()) {
         records.emplace(recordsPath, std::cerr,
@@ -88,8 +91,8 @@ int windowed(const app::Options& o) {
         records->load();
         if (!records->refused().empty()) return fail(records->refused());
     } else if (!o.noRecords) {
-        std::cerr << "quorvane: neither XDG_DATA_HOME nor HOME is set, so there is nowhere to keep the records; "
-                     "playing on without them\n";
+        std::cerr << "quorvane: neither XDG_DATA_HOME (as an absolute path) nor HOME is set, so there is nowhere to "
+                     "keep the records; playing on without them\n";
     }
     // The puzzles in progress go with the records: none without them.
     const std::string sessionPath = o.noRecords ? "" : platform::defaultSessionPath();

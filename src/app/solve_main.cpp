@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/solve_options.hpp"
+#include "platform/shared/safe_file.hpp"
 #include "platform/shared/text.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
@@ -154,18 +155,9 @@ int main(int argc, char** argv) {
         for (const solver::Par& p : *old)
             if (p.stage == d.stage) out += solver::parLine(p) + "\n";
     }
-    const std::string temp = file + ".new";
-    {
-        std::ofstream f(temp, std::ios::trunc);
-        f << out;
-        f.close();
-        if (!f) {
-            std::cerr << "quorvane-solve: cannot write " << temp << "\n";
-            return 1;
-        }
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        std::perror(("quorvane-solve: cannot replace " + file).c_str());
+    // As the game writes its own files: whole or not at all, through a link.
+    if (const auto e = platform::writeFileAtomically(file, out, 0644)) {
+        std::cerr << "quorvane-solve: cannot write " << platform::quoted(file) << ": " << *e << "\n";
         return 1;
     }
     return 0;

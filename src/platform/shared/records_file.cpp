@@ -32,6 +32,12 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::string xdgNote(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value || *value == '/') return {};
+    return std::string(name) + " is " + quoted(value) + ", not an absolute path, so it is ignored";
+}
+
 std::string defaultRecordsPath() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && *data == '/') return std::string(data) + "/quorvane/records.json";
@@ -58,7 +64,8 @@ RecordsFile::Found RecordsFile::examine(bool locked) {
         if (parsed.status == ParsedRecords::Ok) return {Found::Ok, parsed.saved};
         if (parsed.status == ParsedRecords::Newer) {
             saving_ = false;
-            warnOnce(quoted(path_) + " was written by a newer version of the game; playing on without saving records");
+            unsaved_ = quoted(path_) + " was written by a newer version of the game";
+            warnOnce(unsaved_ + "; playing on without saving records");
             return {Found::Stop, {}};
         }
     }
@@ -90,8 +97,8 @@ RecordsFile::Found RecordsFile::examine(bool locked) {
         return {};
     }
     saving_ = false;  // it cannot be moved: never write over it
-    warn_ << "quorvane: " << quoted(path_) << " could not be read (" << what << ") nor moved aside (" << why()
-          << "); playing on without saving records" << std::endl;
+    unsaved_ = quoted(path_) + " could not be read (" + what + ") nor moved aside (" + why() + ")";
+    warn_ << "quorvane: " << unsaved_ << "; playing on without saving records" << std::endl;
     return {Found::Stop, {}};
 }
 
@@ -108,7 +115,11 @@ Saved RecordsFile::load() {
 }
 
 std::optional<Saved> RecordsFile::save(const Saved& saved) {
-    if (!saving_) return std::nullopt;
+    if (!saving_) {
+        // A change this run could not keep: the run says so at its end.
+        if (!unsaved_.empty() && failure_.empty() && !(saved == base_)) failure_ = unsaved_;
+        return std::nullopt;
+    }
     auto fail = [&](const std::string& what) -> std::optional<Saved> {
         const std::string message = "cannot save records to " + quoted(path_) + ": " + what;
         if (failure_.empty()) failure_ = message;

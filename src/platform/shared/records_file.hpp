@@ -15,6 +15,9 @@ namespace platform {
 // The records file's default place: $XDG_DATA_HOME/quorvane/records.json,
 // or ~/.local/share/quorvane/records.json; empty when neither is known.
 std::string defaultRecordsPath();
+// A note when the base-directory variable `name` (XDG_DATA_HOME,
+// XDG_STATE_HOME) is set to a relative path, which is ignored; else empty.
+std::string xdgNote(const char* name);
 
 // The records kept in one file, safely, shared by every window and runner
 // that uses it:
@@ -71,6 +74,7 @@ private:
     bool saving_ = true;
     bool warned_ = false;
     std::string refused_, failure_;
+    std::string unsaved_;  // why no save is made this run (a newer file, one that cannot be moved aside)
     Saved base_;  // the records as this session last read or wrote them
 };
 

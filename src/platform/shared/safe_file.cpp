@@ -124,6 +124,10 @@ std::optional<std::string> writeFileAtomically(const std::string& path, std::str
     }
     const std::string target = followLinks(path);
     const std::string folder = folderOf(target);
+    // A file no one may write is the player's word that it stays as it is.
+    if (struct stat st; stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::string("the file is read-only");
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
