@@ -80,8 +80,12 @@ def main():
             for label, room in ROOMS.items():
                 start = START[label]
                 stage = laid.layout(game, W, H, room)
+                # Folders of its own: a puzzle another test left would put its
+                # Continue button on the menu, which the runner's layout lacks.
                 proc = subprocess.Popen([game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}"],
-                                        stderr=subprocess.DEVNULL, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+                                        stderr=subprocess.DEVNULL,
+                                        env=dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=f"{tmp}/data",
+                                                 XDG_STATE_HOME=f"{tmp}/state"))
                 try:
                     wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(proc.pid)],
                                          capture_output=True, text=True).stdout.split()[0]

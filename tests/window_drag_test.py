@@ -14,6 +14,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -74,7 +75,9 @@ def main():
     if not shutil.which("xdotool") or not shutil.which("import") or not os.environ.get("DISPLAY"):
         print("needs xdotool, ImageMagick's import and a display")
         return 77
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    # Folders of its own, so no puzzle another test left changes its menu.
+    own = tempfile.mkdtemp()
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=f"{own}/data", XDG_STATE_HOME=f"{own}/state")
     proc = subprocess.Popen([game, "--seed", "3", "--ads", "off"], env=env, stderr=subprocess.DEVNULL)
     fails = passes = 0
 
@@ -201,6 +204,7 @@ def main():
     finally:
         proc.kill()
         proc.wait()
+    shutil.rmtree(own, ignore_errors=True)
     print(f"{passes} passed, {fails} failed")
     return 1 if fails else 0
 
