@@ -137,6 +137,9 @@ printf 'frames 2\nstate\nsave /dev/stdout\nscreenshot /dev/stdout\n' | "$bin" --
 check "a save to /dev/stdout sent to a file keeps the file" test "$(stat -c %i "$tmp/kept")" = "$before"
 check "and what was printed before it" grep -q '^{"frame":2,"room":"splash_room"' "$tmp/kept"
 check "and adds the snapshot and the picture after it" bash -c "grep -q quorvane-snapshot '$tmp/kept' && grep -qa PNG '$tmp/kept'"
+printf 'frames 2\nstate\nsave /dev/stdout\nstate\n' | "$bin" --headless --seed 1 >"$tmp/fresh"
+check "a save to /dev/stdout comes between what is printed before and after it" \
+  bash -c "test \"\$(wc -l <'$tmp/fresh')\" -eq 3 && sed -n 2p '$tmp/fresh' | grep -q '^{\"format\":\"quorvane-snapshot\"' && sed -n 3p '$tmp/fresh' | grep -q '^{\"frame\":2'"
 
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]

@@ -28,8 +28,8 @@ namespace {
 struct Device {
     double w, h;
 };
-constexpr Device kDevices[] = {{320, 568},  {360, 640},  {390, 844},  {412, 915},  {768, 1024},
-                               {820, 1180}, {844, 390},  {1280, 720}, {1920, 1080}, {450, 800}};
+constexpr Device kDevices[] = {{320, 568},  {360, 640},  {390, 844},  {412, 915},  {768, 1024}, {820, 1180},
+                               {844, 390},  {568, 320},  {1280, 720}, {1920, 1080}, {450, 800}};
 
 std::string boxText(const present::LaidItem& i) {
     return i.name + " [" + std::to_string(i.x) + ", " + std::to_string(i.y) + ", " + std::to_string(i.w) + ", " +

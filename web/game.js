@@ -397,7 +397,7 @@
     followLineReading();
     Module._qv_start();
     // The game's loop: one step of it in every animation frame.
-    const frame = () => { Module._qv_tick(); requestAnimationFrame(frame); };
+    const frame = () => { requestAnimationFrame(frame); Module._qv_tick(); };
     requestAnimationFrame(frame);
     window.quorvane.started = true;
     installOffline();

@@ -208,9 +208,10 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     const double cards = 3 * pitch;
     const double keptCount = double(std::count(kept.begin(), kept.end(), true));
     // Upright, a Continue button stands under its card; on its side, where
-    // height is short and width is not, beside it (to the card's right).
-    const bool beside = l.landscape && keptCount > 0;
-    const double columnW = l.landscape ? a.w() * (beside ? 2.0 / 3 : 0.5) - kGap : a.w();
+    // height is short and width is not, beside it (to the card's right)
+    // when that leaves the cards larger.
+    bool beside = false;
+    double columnW = l.landscape ? a.w() / 2 - kGap : a.w();
     // A Continue button is a control: as large as the records' lines, yet
     // never less than a finger's target tall, nor wider than the column.
     auto continueScale = [&](double k) {
@@ -225,9 +226,13 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
         return cards * k + (beside ? 0 : keptCount * (kContinueHeight * continueScale(k) + kContinueGap));
     };
     // The largest scale up to `most` whose column fits `room` points (and,
-    // beside, whose rows fit the column's width).
+    // beside, whose rows fit the column's width, each row as tall as its
+    // Continue button).
     auto fit = [&](double most, double room, double fixed) {
-        auto fits = [&](double k) { return column(k) + fixed * k <= room && (!beside || rowW(k) <= columnW); };
+        auto fits = [&](double k) {
+            return column(k) + fixed * k <= room &&
+                   (!beside || (rowW(k) <= columnW && pitch * k >= kContinueHeight * continueScale(k) + kContinueGap));
+        };
         double lo = 0, hi = most;
         if (fits(hi)) return hi;
         for (int i = 0; i < 40; ++i) {
@@ -248,16 +253,25 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
         x = mid;
         pinControls(l, a, k, a.left, a.right);
     } else {
-        k = fit(std::min((a.w() / 2) / 460, kMenuMaxScale), a.h(), 0);
-        // The column in the right half, its middle at x; beside, the rows
-        // clear of the sound toggle in the corner, and the title in what is
-        // left of them.
+        const double most = std::min((a.w() / 2) / 460, kMenuMaxScale);
+        k = fit(most, a.h(), 0);
+        // The column in the right half, its middle at x. With Continue
+        // buttons it may take all but a sixth for the title and the sound
+        // toggle's corner, kept clear of it, and the title takes what is left.
         x = a.left + a.w() * 3 / 4;
         double titleRight = a.left + a.w() / 2;
-        if (beside) {
+        if (keptCount > 0) {
+            columnW = a.w() * 5 / 6 - width(kSound) * kControlScale - 2 * kGap;
+            k = fit(most, a.h(), 0);
+            beside = true;
+            const double kb = fit(most, a.h(), 0);
+            if (kb > k) k = kb;
+            else beside = false;
+            const double kc = continueScale(k);
+            const double rowWidth = beside ? rowW(k) : std::max(cardW * k, kContinueWidth * kc);
             const double soundW = width(kSound) * std::max(std::min(k, 1.0), kControlScale);
-            const double left = std::min(x - rowW(k) / 2, a.right - soundW - kGap - rowW(k));
-            x = left + cardW * k / 2;
+            const double left = std::min(x - rowWidth / 2, a.right - soundW - kGap - rowWidth);
+            x = left + (beside ? cardW * k : rowWidth) / 2;
             titleRight = left - kGap;
         }
         const double titleW = titleRight - a.left;

@@ -581,7 +581,9 @@ void Session::undo() {
     if (replaced_ && !game_.puzzle.canUndo() && game_.puzzle.restartTook() == 0) {
         const core::Snapshot s = std::move(*replaced_);
         replaced_.reset();
-        if (!core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
+        if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
+            if (options_.warn) options_.warn("the puzzle START replaced could not be brought back (" + *e + ")");
+        } else {
             announcer_.continued();
             motion_.skipTutorial();
         }

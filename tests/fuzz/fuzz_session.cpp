@@ -2,8 +2,8 @@
 // confused types: a real document, with values the input's bytes choose
 // swapped for ones of other types and sizes (nulls, texts, huge and
 // negative numbers, lists, objects, deep nesting) or removed. Nothing may
-// throw or crash, and whatever is accepted plays on and is written back
-// and read again.
+// throw or crash, and whatever is accepted plays on, is written back, and
+// loads again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +88,16 @@ void playOn(const core::Snapshot& snapshot, session::Memory memory) {
     const std::string text = platform::snapshotText(core::takeSnapshot(game), &m);
     core::Snapshot again;
     session::Memory mem;
-    if (auto e = platform::parseSnapshot(text, again, &mem)) {
-        std::fprintf(stderr, "a game played on from an accepted snapshot wrote one that reads back as: %s\n", e->c_str());
+    auto e = platform::parseSnapshot(text, again, &mem);
+    if (!e) e = session::Session::checkMemory(mem, again.engine.room);
+    ads::RecordingService ads2;
+    game::Quorvane fresh(ads2);
+    fresh.start("menu_room");
+    if (!e) e = core::restoreSnapshot(fresh, again);
+    session::Session s2(fresh, {}, 0);
+    if (!e) e = s2.restoreMemory(std::move(mem));
+    if (e) {
+        std::fprintf(stderr, "a game played on from an accepted snapshot wrote one that does not load: %s\n", e->c_str());
         std::abort();
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +11,8 @@
 #include <malloc.h>
 #endif
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -102,7 +105,14 @@ namespace {
 // progress and the records are kept, and the window ends as usual. The
 // handler only notes it; the loop's wait wakes at the signal and sees it.
 volatile std::sig_atomic_t gEndSignal = 0;
-extern "C" void noteEndSignal(int) { gEndSignal = 1; }
+volatile std::sig_atomic_t gWakeFd = -1;  // the loop's wait, woken as a save's end wakes it
+extern "C" void noteEndSignal(int) {
+    gEndSignal = 1;
+    if (gWakeFd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!write(gWakeFd, &one, sizeof one);
+    }
+}
 
 void catchEndSignals() {
     struct sigaction a {};
@@ -138,6 +148,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     audio_ = std::make_unique<Audio>(game_.catalogue);
     if (ads) adOverlay_ = std::make_unique<AdOverlay>(renderer_, *scene_, *ads);
     wait_ = std::make_unique<FrameWait>(window_);
+    gWakeFd = wait_->wakeDescriptor();
     session::Session::Options so;
     so.coach = present::Coach::Mode::Thread;  // par and hints, searched on a thread
     so.reducedMotion = options_.reducedMotion;
@@ -180,6 +191,7 @@ void Desktop::saveSession() {
 }
 
 Desktop::~Desktop() {
+    gWakeFd = -1;  // the wait goes with this window
     saveSession();  // the window closes: the puzzle in progress is kept as it stands
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
     session_.reset();

@@ -18,6 +18,9 @@ public:
     bool wait(int ms);
     // Ends a wait from another thread (a save that finished).
     void wake();
+    // The descriptor wake() writes to (-1: none), which a signal's handler
+    // may write to as well.
+    int wakeDescriptor() const { return wakeFd_; }
     // A picture went to the screen (drawing may leave events in Xlib's queue).
     void presented() { presentedSincePump_ = true; }
 

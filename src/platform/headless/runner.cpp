@@ -332,6 +332,7 @@ json Runner::layoutJson() {
 }
 
 std::optional<std::string> Runner::save(const std::string& file) {
+    out_.flush();  // a save to standard output comes after what was printed
     // A file the system would not take is its failure, not the script's.
     const session::Memory memory = session_->memory();
     if (const auto e = writeFileAtomically(file, snapshotText(core::takeSnapshot(*game_), &memory) + "\n"))
@@ -361,6 +362,7 @@ std::optional<std::string> Runner::load(const std::string& file) {
 }
 
 std::optional<std::string> Runner::screenshot(const std::string& file) {
+    out_.flush();  // a picture to standard output comes after what was printed
     std::string error;
     const present::Picture picture = this->picture();
     if (!writeScreenshot(picture, session_->layout(), options_.displayWidth, options_.displayHeight, game_->catalogue,

@@ -107,8 +107,10 @@ Saved RecordsFile::load() {
     Found found = examine(false);
     if (found.status == Found::Broken) {
         // A folder that cannot be written has no lock, and nothing to race.
+        // One that another copy holds too long is not moved aside now: the
+        // first save does it, under the lock.
         const FileLock lock(path_);
-        found = examine(true);
+        if (lock.held() || !lock.busy()) found = examine(true);
     }
     base_ = found.saved;
     return found.saved;

@@ -85,14 +85,28 @@ bool makeFolders(const std::string& folder) {
 
 namespace {
 
+// The number N of this process's descriptor that `path` names through
+// /dev/fd/N or /proc/self/fd/N (/dev/stdout is such a link), or -1.
+int ownDescriptor(const std::string& at) {
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"})
+        if (at.rfind(prefix, 0) == 0) {
+            const std::string n = at.substr(std::string(prefix).size());
+            if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos) return -1;
+            return std::stoi(n);
+        }
+    return -1;
+}
+
 // True when `path` reaches its file through an open descriptor's name
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N): whatever that descriptor
 // writes to, a file included, is written through and never replaced.
-bool throughDescriptor(const std::string& path) {
+// `fd` is then this process's own descriptor of that name, if it is one.
+bool throughDescriptor(const std::string& path, int& fd) {
     std::string at = path;
+    fd = -1;
     for (int hops = 0; hops < 40; ++hops) {
         if (at.rfind("/dev/fd/", 0) == 0 || (at.rfind("/proc/", 0) == 0 && at.find("/fd/") != std::string::npos))
-            return true;
+            return fd = ownDescriptor(at), true;
         struct stat st;
         if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
         char target[PATH_MAX];
@@ -112,8 +126,12 @@ std::optional<std::string> writeFileAtomically(const std::string& path, std::str
     // another descriptor) is sent to, after what it holds. The kernel follows
     // the path's links itself, the magic ones of /proc/self/fd included (a
     // pipe's has no path).
+    int own = -1;
     if (struct stat st; stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-                        (!S_ISREG(st.st_mode) || throughDescriptor(path))) {
+                        (throughDescriptor(path, own) || !S_ISREG(st.st_mode))) {
+        // Standard output (or another descriptor of this process) is written
+        // at its own place, so what it prints next comes after, not over it.
+        if (own >= 0) return writeAll(own, bytes) ? std::nullopt : std::optional<std::string>(why(errno));
         const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return why(errno == ENXIO ? EPIPE : errno);  // a FIFO no one reads
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -240,6 +258,7 @@ FileLock::FileLock(const std::string& path) {
             nanosleep(&pause, nullptr);
             continue;
         }
+        busy_ = e == EWOULDBLOCK;
         error_ = e == EWOULDBLOCK ? "another copy of the game holds " + quoted(lock) + " and has not let go for " +
                                         std::to_string(int(kLockWaitMs / 1000)) + " s"
                                   : "cannot lock " + quoted(lock) + ": " + why(e);

@@ -61,10 +61,13 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Not held because another copy held it past kLockWaitMs.
+    bool busy() const { return busy_; }
     const std::string& error() const { return error_; }  // when not held
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
     std::string error_;
 };
 
