@@ -61,16 +61,30 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+namespace {
+
+// The most links followed, as the kernel's own limit.
+constexpr int kMaxLinkHops = 40;
+
+// Where the link at `at` points, or none when `at` is not a link.
+std::optional<std::string> linkTarget(const std::string& at) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    char target[PATH_MAX];
+    const ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+    if (n <= 0) return std::nullopt;
+    const std::string to(target, std::size_t(n));
+    return to[0] == '/' ? to : folderOf(at) + "/" + to;
+}
+
+}  // namespace
+
 std::string followLinks(const std::string& path) {
     std::string at = path;
-    for (int hops = 0; hops < 40; ++hops) {  // as the kernel's own limit on links
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        char target[PATH_MAX];
-        const ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
-        if (n <= 0) return at;
-        const std::string to(target, std::size_t(n));
-        at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+        const auto next = linkTarget(at);
+        if (!next) return at;
+        at = *next;
     }
     return at;  // a loop: the rename fails and says so
 }
@@ -104,16 +118,12 @@ int ownDescriptor(const std::string& at) {
 bool throughDescriptor(const std::string& path, int& fd) {
     std::string at = path;
     fd = -1;
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
         if (at.rfind("/dev/fd/", 0) == 0 || (at.rfind("/proc/", 0) == 0 && at.find("/fd/") != std::string::npos))
             return fd = ownDescriptor(at), true;
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-        char target[PATH_MAX];
-        const ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
-        if (n <= 0) return false;
-        const std::string to(target, std::size_t(n));
-        at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+        const auto next = linkTarget(at);
+        if (!next) return false;
+        at = *next;
     }
     return false;
 }
