@@ -240,11 +240,11 @@ void BM_PageHintAfterTurn(benchmark::State& st) {
         for (int t = 0; t < 100 && game.puzzle.running(); ++t) {
             s.key(turns[t % 4], now);
             frame();
-            const long asked = game.puzzle.hintsAsked;
+            if (!game.puzzle.running()) break;
             s.key(session::Key::Hint, now);
             const double pressed = now;
             while (!game.puzzle.hint && now - pressed < 2000) frame();
-            if (game.puzzle.hintsAsked == asked || !game.puzzle.hint) continue;
+            if (!game.puzzle.hint) continue;
             responseMs.push_back(now - pressed);
             searched += now - pressed < present::kHintPatienceMs;
             for (int i = 0; i < 30; ++i) frame();  // the mark, then the next turn

@@ -19,7 +19,12 @@ struct Listening {
     std::ostringstream out, err;
     platform::Runner runner;
     present::Announcer announcer;
-    explicit Listening(platform::RunnerOptions o) : runner(o, out, err), announcer(runner.game()) {}
+    explicit Listening(platform::RunnerOptions o)
+        : runner(listening(std::move(o)), out, err), announcer(runner.game()) {}
+    platform::RunnerOptions listening(platform::RunnerOptions o) {
+        o.told = [this](const core::Events& e) { announcer.told(e); };
+        return o;
+    }
     // Runs more of the script, and says what the announcer had to say.
     Said after(const std::string& script, bool readTurnedLine = false) {
         std::istringstream in(script);

@@ -31,6 +31,11 @@ std::vector<std::pair<int, int>> cells3() {
     return c;
 }
 
+// What the rules tell of a frame: a turn of a line, a board laid.
+core::Events turnedRow(int line, bool forward = true) { return {core::Turned{{true, line, forward}}}; }
+core::Events turnedColumn(int line, bool forward = true) { return {core::Turned{{false, line, forward}}}; }
+const core::Events kLaid{core::Laid{}};
+
 // Every drawn copy of instance `id`, in drawing order.
 std::vector<Sprite> copiesOf(const present::Motion& m, int id, double now) {
     std::vector<Sprite> out;
@@ -60,7 +65,7 @@ TEST(Motion, ATurnedTileSlidesFromItsOldCellEasingOut) {
     // Row 1 turns right: (200,400)->(300,400), (300,400)->(400,400), (400,400)->(200,400).
     c[0].first = 300, c[1].first = 400, c[2].first = 200;
     const auto turned = board3(c);
-    m.update(turned, "st3b_room", 1000);
+    m.update(turned, "st3b_room", 1000, turnedRow(1));
     struct Case {
         double ms;
         double x;  // where tile 1 is drawn
@@ -95,7 +100,7 @@ TEST(Motion, TheWrappingTileLeavesAtOneEndAndEntersAtTheOther) {
         auto byInstance = c;
         for (int i = 0; i < 3; ++i) byInstance[line[i]] = c[line[(i + (k.forward ? 1 : 2)) % 3]];
         const auto turned = board3(byInstance);
-        m.update(turned, "st3b_room", 0);
+        m.update(turned, "st3b_room", 0, k.axis == Axis::Row ? turnedRow(1, k.forward) : turnedColumn(1, k.forward));
         const auto mid = copiesOf(m, k.id, 60);
         ASSERT_EQ(mid.size(), 2u) << "drawn at both ends mid-slide";
         for (const Sprite& s : mid) {
@@ -159,7 +164,7 @@ TEST(Motion, ReleasedPastTheThresholdTheLineSettlesFromWhereItIsDrawn) {
     m.drag(std::nullopt, 0);
     c[0].first = 300, c[1].first = 400, c[2].first = 200;  // the logic turned row 1 right
     const auto turned = board3(c);
-    m.update(turned, "st3b_room", 0);
+    m.update(turned, "st3b_room", 0, turnedRow(1));
     EXPECT_NEAR(copiesOf(m, 1, 0)[0].x, 260, 1e-6) << "no jump at the release";
     EXPECT_NEAR(copiesOf(m, 1, 120)[0].x, 300, 1e-6);
 }
@@ -177,7 +182,7 @@ TEST(Motion, OnlyTheLinesThatMoveAreRedrawn) {
     m.update(board3(c), "st3b_room", 10);  // not turned: row 2 springs back
     // Column 3 turns down while row 2 springs back: both, as one rectangle.
     c[2].second = 500, c[5].second = 600, c[8].second = 400;
-    m.update(board3(c), "st3b_room", 40);
+    m.update(board3(c), "st3b_room", 40, turnedColumn(3));
     EXPECT_EQ(m.movingArea(50), (present::Clip{200, 400, 500, 700}));
     EXPECT_EQ(m.movingArea(135), (present::Clip{400, 400, 500, 700})) << "row 2 has settled";
     EXPECT_EQ(m.movingArea(160), std::nullopt);
@@ -190,7 +195,7 @@ TEST(Motion, TheTutorialGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
     m.update(board3({}), "st3b_room", 0);
     EXPECT_FALSE(m.tutorial()) << "no board laid yet";
     auto c = cells3();
-    m.update(board3(c), "st3b_room", 1000);
+    m.update(board3(c), "st3b_room", 1000, kLaid);
     ASSERT_TRUE(m.tutorial());
     auto arrowX = [&](double now) {
         for (const present::Item& i : m.picture(now))
@@ -203,7 +208,7 @@ TEST(Motion, TheTutorialGlidesUnderANewBoardThenRestsAndLeavesAtTheFirstTurn) {
     EXPECT_FALSE(m.moving(rest)) << "then rests, drawing nothing more";
     EXPECT_EQ(arrowX(rest), arrowX(rest + 700));
     c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns
-    m.update(board3(c), "st3b_room", rest + 800);
+    m.update(board3(c), "st3b_room", rest + 800, turnedRow(1));
     EXPECT_FALSE(m.tutorial());
     m.update(board3({}), "menu_room", rest + 900);
     m.update(board3(cells3()), "st3b_room", rest + 1000);
@@ -220,7 +225,7 @@ TEST(Motion, WithReducedMotionNothingSlidesAndTheTutorialRests) {
     ASSERT_TRUE(m.tutorial());
     EXPECT_FALSE(m.moving(1000)) << "the tutorial's arrow rests";
     c[0].first = 300, c[1].first = 400, c[2].first = 200;  // row 1 turns right
-    m.update(board3(c), "st3b_room", 2000);
+    m.update(board3(c), "st3b_room", 2000, turnedRow(1));
     EXPECT_FALSE(m.moving(2000));
     EXPECT_EQ(copiesOf(m, 1, 2000)[0].x, 300) << "in its new cell at once";
     EXPECT_EQ(copiesOf(m, 3, 2000).size(), 1u) << "no copy wrapping round";
@@ -339,7 +344,7 @@ TEST(Motion, ANewBoardsTilesTravelFromWhereTheirColoursStood) {
         engine::DrawList fresh{engine::SpriteDraw{"bg_3x3_s", 0, 0, 0, 0}};
         fresh.push_back(engine::SpriteDraw{"blue_s", 0, 200, 400, 11});  // first in reading order
         fresh.push_back(engine::SpriteDraw{"red_s", 0, 400, 600, 12});   // last: sets off latest
-        m.update(fresh, "st3b_room", 1000);
+        m.update(fresh, "st3b_room", 1000, kLaid);
         EXPECT_TRUE(m.moving(1000));
         const Sprite blue = copiesOf(m, 11, 1000)[0], red = copiesOf(m, 12, 1000)[0];
         EXPECT_EQ(blue.x, reduced ? 200 : 400) << "from where the blue tile stood";
@@ -358,7 +363,7 @@ TEST(Motion, ANewBoardsTilesTravelFromWhereTheirColoursStood) {
         engine::DrawList again = fresh;
         std::get<engine::SpriteDraw>(again[1]).instance = 21;
         std::get<engine::SpriteDraw>(again[2]).instance = 22;
-        m.update(again, "st3b_room", 5000);
+        m.update(again, "st3b_room", 5000, kLaid);
         const Sprite same = copiesOf(m, 21, 5000 + present::kDealTravelMs / 2)[0];
         EXPECT_EQ(same.x, 200);
         EXPECT_GT(same.glow, 0);

@@ -104,16 +104,19 @@ TEST(Puzzle, UndoTakesBackTheLastTenThousandTurnsAndTheMovesStillCountAll) {
     core::Puzzle p;
     p.begin(core::Stage::Three);
     const long made = long(core::kMaxUndo) + 25;
-    for (long i = 0; i < made; ++i) p.turned({true, int(i % 3) + 1, i % 2 == 0});
+    for (long i = 0; i < made; ++i) p.moved({true, int(i % 3) + 1, i % 2 == 0}, core::TurnedBy::Swipe);
     EXPECT_EQ(p.moves(), made);
     long undone = 0;
     std::optional<core::Turn> last;
-    while (const auto t = p.undo()) ++undone, last = t;
+    while (const auto t = p.toUndo()) {
+        p.moved(core::reversed(*t), core::TurnedBy::Undo);
+        ++undone, last = t;
+    }
     EXPECT_EQ(undone, long(core::kMaxUndo)) << "undo stops at the oldest turn kept";
     EXPECT_EQ(p.moves(), 25) << "the turns before it still count as moves";
     EXPECT_EQ(last, (core::Turn{true, int(25 % 3) + 1, 25 % 2 == 0})) << "the oldest kept is turn 26";
     long redone = 0;
-    while (p.redo()) ++redone;
+    while (const auto t = p.toRedo()) p.moved(*t, core::TurnedBy::Redo), ++redone;
     EXPECT_EQ(redone, long(core::kMaxUndo));
     EXPECT_EQ(p.moves(), made);
     p.won(10);
@@ -135,7 +138,7 @@ TEST(Puzzle, RecordsKeepTheBestOfEachAndCountEveryWin) {
     long solved = 0;
     for (const Win& w : wins) {
         p.begin(core::Stage::Four);
-        for (long i = 0; i < w.moves; ++i) p.turned({true, 1, true});
+        for (long i = 0; i < w.moves; ++i) p.moved({true, 1, true}, core::TurnedBy::Swipe);
         p.won(w.seconds);
         ++solved;
         ASSERT_TRUE(p.lastWin);
@@ -169,7 +172,7 @@ TEST(Puzzle, AWinInParIsMarkedAndAHintSetsNoRecord) {
     for (const Win& w : wins) {
         p.begin(core::Stage::Three, 1, 1, w.par);
         if (w.hint) p.askHint();
-        for (long i = 0; i < w.moves; ++i) p.turned({true, 1, true});
+        for (long i = 0; i < w.moves; ++i) p.moved({true, 1, true}, core::TurnedBy::Swipe);
         p.won(--seconds);  // every win is a better time
         ASSERT_TRUE(p.lastWin) << w.what;
         EXPECT_EQ(p.lastWin->inPar, w.inPar) << w.what;

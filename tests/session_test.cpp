@@ -342,7 +342,6 @@ TEST_F(Session, InputThatIsLostIsCancelledAndTurnsNothing) {
                 open("st3b_room");
         frames(1);
         start();
-        const long turned = game->puzzle.linesTurned;
         int tile = 0;  // the tile in row 2, column 1
         for (const engine::Instance* i : game->engine.instances())
             if (i->objectName().size() == 2 && i->x == 200 && i->y == 500) tile = i->id();
@@ -367,8 +366,7 @@ TEST_F(Session, InputThatIsLostIsCancelledAndTurnsNothing) {
             s->release(ex, ey, now);
         }
         frames(5);
-        EXPECT_EQ(game->puzzle.linesTurned, turned) << "nothing turned";
-        EXPECT_EQ(game->puzzle.moves(), 0);
+        EXPECT_EQ(game->puzzle.moves(), 0) << "nothing turned";
         EXPECT_EQ(drawnX(s->picture(now), tile), 200) << "the line is at rest in its cells";
         // The pointer plays on.
         if (c.finger) {

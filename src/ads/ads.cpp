@@ -86,7 +86,7 @@ private:
 class Trigger : public core::GameObject {
 public:
     using GameObject::GameObject;
-    void onCreate() override { adCadenceStep(*this, state(), game.ads); }
+    void onCreate() override { adCadenceStep(*this, game); }
     void onAlarm(int which) override {
         if (which == 0) game.ads.loadInterstitial();
     }

@@ -50,7 +50,12 @@ int endStatus(int status, const platform::RecordsFile* records) {
 }
 
 int headless(const app::Options& o) {
-    platform::RunnerOptions ro{o.seed, o.displayWidth, o.displayHeight, o.room, o.fontPath, o.debugLog, {}};
+    platform::RunnerOptions ro;
+    ro.seed = o.seed;
+    ro.displayWidth = o.displayWidth, ro.displayHeight = o.displayHeight;
+    ro.room = o.room;
+    ro.fontPath = o.fontPath;
+    ro.debugLog = o.debugLog;
     ro.safeArea = o.safeArea;
     if (o.recordsFile && !o.noRecords) ro.recordsFile = *o.recordsFile;
     if (!o.script || *o.script == "-") {

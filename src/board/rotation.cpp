@@ -33,4 +33,11 @@ void rotateLine(engine::Engine& engine, core::Stage stage, Axis axis, int line, 
     }
 }
 
+void turnLine(core::Game& game, core::Stage stage, const core::Turn& t, core::TurnedBy by) {
+    rotateLine(game.engine, stage, t.row ? Axis::Row : Axis::Column, t.line,
+               t.forward ? Direction::Forward : Direction::Backward);
+    game.puzzle.moved(t, by);
+    game.tell(core::Turned{t, by});
+}
+
 }  // namespace board

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/engine.hpp"
+#include "core/game.hpp"
 #include "core/stages.hpp"
+#include "engine/engine.hpp"
 
 namespace board {
 
@@ -14,5 +15,10 @@ enum class Direction { Forward, Backward };
 // coming back at the other. Each tile is tested once, against where it stood
 // before the turn; tiles off the line, and tiles of other kinds, stay.
 void rotateLine(engine::Engine& engine, core::Stage stage, Axis axis, int line, Direction direction);
+
+// The one move of the game: turns `t`'s line of the stage, writes it into
+// the puzzle's history and tells it (core::Turned). A swipe, undo, redo
+// and restart all move this way.
+void turnLine(core::Game& game, core::Stage stage, const core::Turn& t, core::TurnedBy by);
 
 }  // namespace board

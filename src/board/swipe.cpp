@@ -30,13 +30,8 @@ public:
             const int d = along(p) - press_;
             const Thresholds& t = def_.thresholds;
             const bool row = def_.axis == Axis::Row;
-            if (d >= t.forwardFrom) {
-                rotateLine(engine(), def_.stage, def_.axis, def_.line, Direction::Forward);
-                game.puzzle.turned({row, def_.line, true});
-            } else if (d <= t.backwardFrom) {
-                rotateLine(engine(), def_.stage, def_.axis, def_.line, Direction::Backward);
-                game.puzzle.turned({row, def_.line, false});
-            }
+            if (d >= t.forwardFrom) turnLine(game, def_.stage, {row, def_.line, true}, core::TurnedBy::Swipe);
+            else if (d <= t.backwardFrom) turnLine(game, def_.stage, {row, def_.line, false}, core::TurnedBy::Swipe);
         }
         if (mine || disarmsOnEveryRelease(def_.stage)) armed() = 0;
     }

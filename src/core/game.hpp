@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ad_service.hpp"
+#include "core/events.hpp"
 #include "core/puzzle.hpp"
 #include "core/state.hpp"
 #include "engine/catalogue.hpp"
@@ -27,6 +28,9 @@ public:
     AdService& ads;
     // The running puzzle's moves and the records: the rules never read it.
     Puzzle puzzle;
+    // What the rules did since the session last took them (see events.hpp).
+    Events events;
+    void tell(Event e) { events.push_back(std::move(e)); }
 };
 
 // A button draws its picture, then its label with the label's top edge
@@ -40,6 +44,11 @@ public:
 
 protected:
     GameState& state() { return game.state; }
+    // Plays a sound, and tells that it did.
+    void playSound(const std::string& name) {
+        game.engine.playSound(name);
+        game.tell(Sound{name});
+    }
     Game& game;
 };
 

@@ -6,7 +6,6 @@ namespace core {
 
 void Puzzle::begin(Stage stage, int layout, int pattern, std::optional<Par> par) {
     clear();
-    ++begun;
     running_ = true;
     stage_ = stage;
     layout_ = layout, pattern_ = pattern;
@@ -30,7 +29,6 @@ void Puzzle::restore(const History& h) {
     restartTook_ = std::clamp(h.restartTook, 0, int(h.undone.size()));
     lastWin = h.lastWin;
     hint = h.hint;
-    ++begun;
 }
 
 void Puzzle::clear() {
@@ -48,49 +46,47 @@ void Puzzle::clear() {
 void Puzzle::askHint() {
     if (!running_) return;
     assisted_ = true;
-    ++hintsAsked;
 }
 
-void Puzzle::moved(Turn t) {
-    ++linesTurned;
-    lastTurned = t;
+void Puzzle::moved(Turn t, TurnedBy by) {
     hint.reset();  // the board moved: the mark has done its job
-}
-
-void Puzzle::turned(Turn t) {
-    restartTook_ = 0;
-    moved(t);
+    if (by != TurnedBy::Restart) restartTook_ = 0;
     if (!running_) return;
-    if (moves_ < kMaxCount) ++moves_;  // the count stays within the game's bound
-    done_.push_back(t);
-    if (done_.size() > kMaxUndo) done_.pop_front();  // the oldest can no longer be taken back
-    undone_.clear();  // a new turn ends what could be redone
+    switch (by) {
+        case TurnedBy::Swipe:
+            if (moves_ < kMaxCount) ++moves_;  // the count stays within the game's bound
+            done_.push_back(t);
+            if (done_.size() > kMaxUndo) done_.pop_front();  // the oldest can no longer be taken back
+            undone_.clear();  // a new turn ends what could be redone
+            break;
+        case TurnedBy::Undo:
+        case TurnedBy::Restart:
+            if (done_.empty()) break;
+            undone_.push_back(done_.back());
+            done_.pop_back();
+            --moves_;
+            break;
+        case TurnedBy::Redo:
+            if (undone_.empty()) break;
+            done_.push_back(undone_.back());  // never more than kMaxUndo: each was taken back from there
+            undone_.pop_back();
+            ++moves_;
+            break;
+    }
 }
 
-std::optional<Turn> Puzzle::undo() {
-    restartTook_ = 0;
+std::optional<Turn> Puzzle::toUndo() const {
     if (!canUndo()) return std::nullopt;
-    const Turn t = done_.back();
-    done_.pop_back();
-    --moves_;
-    undone_.push_back(t);
-    moved(reversed(t));  // taken back: the other way
-    return t;
+    return done_.back();
 }
 
-std::optional<Turn> Puzzle::redo() {
-    restartTook_ = 0;
+std::optional<Turn> Puzzle::toRedo() const {
     if (!canRedo()) return std::nullopt;
-    const Turn t = undone_.back();
-    undone_.pop_back();
-    done_.push_back(t);  // never more than kMaxUndo: each was taken back from there
-    ++moves_;
-    moved(t);
-    return t;
+    return undone_.back();
 }
 
-void Puzzle::won(long seconds) {
-    if (!running_) return;
+std::optional<WinSummary> Puzzle::won(long seconds) {
+    if (!running_) return std::nullopt;
     running_ = false;
     Record& r = records[static_cast<int>(stage_)];
     WinSummary w;
@@ -110,9 +106,9 @@ void Puzzle::won(long seconds) {
     if (w.fewestMoves) r.fewestMoves = moves();
     if (w.inPar && r.inPar < kMaxCount) ++r.inPar;
     if (r.solved < kMaxCount) ++r.solved;
-    ++recordsRevision;
     lastWin = w;
     undone_.clear();
+    return w;
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/events.hpp"
 #include "core/stages.hpp"
 #include "core/state.hpp"
 #include "core/turn.hpp"
@@ -21,34 +22,14 @@ struct Record {
 };
 using Records = std::array<Record, 3>;  // by stage, in the order of kStages
 
-// What the last win did to the records, for the win card.
-struct WinSummary {
-    Stage stage = Stage::Three;
-    long seconds = 0;
-    long moves = 0;
-    bool bestTime = false;   // a new best time (or the first win)
-    bool fewestMoves = false;
-    std::optional<int> par;  // the puzzle's par, when known
-    bool parProved = false;  // the par is the shortest (else the best known)
-    bool inPar = false;      // solved in par moves or fewer, without a hint
-    bool assisted = false;   // a hint was asked for
-};
-
-// A puzzle's par: the fewest moves known to solve it, and whether that is
-// proved to be the fewest possible.
-struct Par {
-    int moves = 0;
-    bool proved = false;
-    bool operator==(const Par&) const = default;
-};
-
 // How many turns undo can take back: the latest, so the history stays
 // small however long a puzzle is played.
 inline constexpr std::size_t kMaxUndo = 10'000;
 
-// The running puzzle's turns, for counting moves and for undo, redo and
-// restart, and the records its wins make. The rules never read it: it only
-// listens to START, to the turns of the swipes and to the win.
+// The running puzzle's one history: its moves, its turns for undo, redo and
+// restart, its hint, and the records its wins make. The rules never read
+// it: START, the one move of a line (board::turnLine) and the win write it,
+// and tell what they did as events (core/events.hpp).
 class Puzzle {
 public:
     // START laid layout `layout` on `stage` against pattern `pattern`: a new
@@ -56,11 +37,13 @@ public:
     void begin(Stage stage, int layout = 0, int pattern = 0, std::optional<Par> par = std::nullopt);
     // No puzzle runs (a START pressed, a stage room entered).
     void clear();
-    // A swipe turned a line.
-    void turned(Turn t);
+    // A line turned the way `t` says, by a swipe, or by an undo, redo or
+    // restart of this history (the turn it took back, or made again).
+    void moved(Turn t, TurnedBy by);
     // The puzzle is solved after `seconds`: it stops and the records learn it.
     // A puzzle solved with a hint counts as solved and sets no record.
-    void won(long seconds);
+    // What the win did; none when no puzzle ran.
+    std::optional<WinSummary> won(long seconds);
     // The running puzzle's par, from the game's par table.
     std::optional<Par> par() const { return running_ ? par_ : std::nullopt; }
     // The running puzzle's layout and pattern numbers (0 before any).
@@ -75,17 +58,16 @@ public:
     int moves() const { return moves_; }
     bool canUndo() const { return running_ && !done_.empty(); }
     bool canRedo() const { return running_ && !undone_.empty(); }
-    // The turn to take back (the caller turns the line the other way).
-    std::optional<Turn> undo();
-    // The turn to make again.
-    std::optional<Turn> redo();
+    // The turn an undo takes back (the line then turns the other way).
+    std::optional<Turn> toUndo() const;
+    // The turn a redo makes again.
+    std::optional<Turn> toRedo() const;
     // A restart just took back `turns` turns: an undo now brings them all
     // back. Any other move forgets it.
     void restarted(int turns) { restartTook_ = turns; }
     int restartTook() const { return running_ ? restartTook_ : 0; }
 
-    // What a snapshot keeps of the puzzle: everything but the records and
-    // the counters the presentation watches.
+    // What a snapshot keeps of the puzzle: everything but the records.
     struct History {
         bool running = false;
         bool assisted = false;
@@ -99,21 +81,14 @@ public:
         std::optional<Turn> hint;
     };
     History history() const;
-    // Takes a history back: the puzzle it describes is laid again, for
-    // whoever watches `begun`.
+    // Takes a history back.
     void restore(const History& h);
 
     Records records;
     std::optional<WinSummary> lastWin;  // set by a win, cleared by the next puzzle
-    long recordsRevision = 0;           // rises whenever the records change
-    long linesTurned = 0;               // rises with every line turned: swipes, undo and redo (for haptics)
-    Turn lastTurned;                    // that line, and the way it went
-    long begun = 0;                     // rises with every puzzle START lays
-    long hintsAsked = 0;                // rises with every hint asked for
     std::optional<Turn> hint;           // the next move a hint marks, while it shows
 
 private:
-    void moved(Turn t);  // a line went this way: counted, and remembered
 
     bool running_ = false;
     bool assisted_ = false;

@@ -24,7 +24,7 @@ public:
         state().look = 1;
         state().time1 = 0;
         removeAll(stage_.sample);
-        engine().playSound("click_s");
+        playSound("click_s");
         removeAll(stage_.win);
         removeAll(stage_.timer);
         engine().create(stage_.timer, 0, 0);
@@ -41,7 +41,9 @@ public:
             layOut(engine(), stage_.stage, state().num);
             // The puzzle is this layout against this pattern: its par is a fact of it.
             const int pattern = samplePattern(game, stage_.sample);
-            game.puzzle.begin(stage_.stage, state().num, pattern, parOf(stage_.stage, state().num, pattern));
+            const core::Laid laid{stage_.stage, state().num, pattern, parOf(stage_.stage, state().num, pattern)};
+            game.puzzle.begin(laid.stage, laid.layout, laid.pattern, laid.par);
+            game.tell(laid);
         }
     }
 

@@ -11,9 +11,12 @@ bool live(core::Game& game) {
     return game.puzzle.running() && game.state.look == 1 && here && here->stage == game.puzzle.stage();
 }
 
-void turn(core::Game& game, const core::Turn& t, bool forward) {
-    board::rotateLine(game.engine, game.puzzle.stage(), t.row ? board::Axis::Row : board::Axis::Column, t.line,
-                      forward ? board::Direction::Forward : board::Direction::Backward);
+// Takes back the last turn through the one move of a line: the same line
+// the other way.
+bool takeBack(core::Game& game, core::TurnedBy by) {
+    const auto t = game.puzzle.toUndo();
+    if (t) board::turnLine(game, game.puzzle.stage(), core::reversed(*t), by);
+    return t.has_value();
 }
 
 }  // namespace
@@ -24,22 +27,21 @@ bool undoTurn(core::Game& game) {
         for (int i = 0; i < took; ++i) redoTurn(game);
         return true;
     }
-    const auto t = game.puzzle.undo();
-    if (t) turn(game, *t, !t->forward);
-    return t.has_value();
+    return takeBack(game, core::TurnedBy::Undo);
 }
 
 bool redoTurn(core::Game& game) {
     if (!live(game)) return false;
-    const auto t = game.puzzle.redo();
-    if (t) turn(game, *t, t->forward);
+    const auto t = game.puzzle.toRedo();
+    if (t) board::turnLine(game, game.puzzle.stage(), *t, core::TurnedBy::Redo);
     return t.has_value();
 }
 
 bool restartPuzzle(core::Game& game) {
     game.puzzle.restarted(0);
+    if (!live(game)) return false;
     int took = 0;
-    while (undoTurn(game)) ++took;
+    while (takeBack(game, core::TurnedBy::Restart)) ++took;
     game.puzzle.restarted(took);
     return took > 0;
 }

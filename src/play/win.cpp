@@ -30,9 +30,9 @@ public:
 
     void onCreate() override {
         state().look = 0;
-        engine().playSound("win_s");
+        playSound("win_s");
         state().timelock = 1;
-        game.puzzle.won(state().time1);
+        if (const auto win = game.puzzle.won(state().time1)) game.tell(core::Won{*win});
         if (engine().exists(engine().typeId(stage_.sample))) state().horz = 0;
         forEveryTile(game, [](engine::Instance& t, board::Kind) { t.sprite.name = board::kWhiteSprite; });
         setAlarm(0, kFlashFrames);
@@ -43,7 +43,7 @@ public:
         // The interstitial shown three counts ago is used up; the re-run
         // asks for the next one, as the interstitial trigger does.
         if (afterInterstitial_) game.ads.loadInterstitial();
-        afterInterstitial_ = ads::adCadenceStep(*this, state(), game.ads);
+        afterInterstitial_ = ads::adCadenceStep(*this, game);
         forEveryTile(game, [](engine::Instance& t, board::Kind k) { t.sprite.name = board::colourSprite(k); });
     }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "board/tiles.hpp"
 #include "play/patterns.hpp"
-#include "present/puzzle_view.hpp"
 #include "present/words.hpp"
 
 namespace present {
@@ -20,8 +20,6 @@ std::string screenText(const std::string& room, bool continued) {
     return {};
 }
 
-const char* wayText(const core::Turn& t) { return t.row ? (t.forward ? "right" : "left") : (t.forward ? "down" : "up"); }
-
 std::string turnText(const core::Turn& t) {
     return std::string(t.row ? "Row " : "Column ") + std::to_string(t.line) + " turned " + wayText(t) + ".";
 }
@@ -33,6 +31,19 @@ std::string parWords(int moves, bool proved) {
 
 }  // namespace
 
+void Announcer::told(const core::Events& events) {
+    for (const core::Event& e : events) {
+        if (std::holds_alternative<core::Laid>(e)) laid_ = true, continued_ = false;
+        if (const auto* t = std::get_if<core::Turned>(&e)) turned_ = t->turn;
+        if (std::holds_alternative<core::Won>(e)) won_ = true;
+    }
+}
+
+void Announcer::continued() {
+    laid_ = true;
+    continued_ = true;
+}
+
 std::vector<std::string> Announcer::observe(bool readTurnedLine) {
     std::vector<std::string> out;
     const core::Puzzle& p = game_.puzzle;
@@ -40,8 +51,7 @@ std::vector<std::string> Announcer::observe(bool readTurnedLine) {
         room_ = game_.engine.room();
         if (std::string s = screenText(room_, continued_); !s.empty()) out.push_back(std::move(s));
     }
-    if (p.begun != begun_) {
-        begun_ = p.begun;
+    if (std::exchange(laid_, false)) {
         if (continued_) {
             out.push_back("Continued. " + goalText(game_) + ". " + statusText(game_) + ".");
         } else {
@@ -51,17 +61,16 @@ std::vector<std::string> Announcer::observe(bool readTurnedLine) {
         }
     }
     continued_ = false;
-    if (p.linesTurned != turned_) {
-        turned_ = p.linesTurned;
+    // Of several turns at once (a restart), the last.
+    if (const std::optional<core::Turn> t = std::exchange(turned_, std::nullopt)) {
         if (p.running() || p.lastWin) {
-            std::string s = turnText(p.lastTurned);
+            std::string s = turnText(*t);
             // What the line holds now, for a player who cannot see it.
-            if (readTurnedLine) s += " " + lineText(game_, p.lastTurned.row, p.lastTurned.line);
+            if (readTurnedLine) s += " " + lineText(game_, t->row, t->line);
             out.push_back(std::move(s));
         }
     }
-    if (p.recordsRevision != records_) {
-        records_ = p.recordsRevision;
+    if (std::exchange(won_, false)) {
         if (const auto& w = p.lastWin) {
             std::string s = "Solved in " + std::to_string(w->seconds) + (w->seconds == 1 ? " second" : " seconds") +
                             " with " + std::to_string(w->moves) + (w->moves == 1 ? " move." : " moves.");
@@ -72,62 +81,6 @@ std::vector<std::string> Announcer::observe(bool readTurnedLine) {
         }
     }
     return out;
-}
-
-std::string hintText(const core::Turn& t) {
-    return std::string("Hint: turn ") + (t.row ? "row " : "column ") + std::to_string(t.line) + " " + wayText(t) + ".";
-}
-
-const play::Pattern* shownPattern(const core::Game& game) {
-    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage) return nullptr;
-    for (const engine::Instance* i : game.engine.instances()) {
-        if (i->objectName() != stage->sample) continue;
-        for (const play::Pattern& pattern : play::kPatterns)
-            if (pattern.stage == stage->stage && i->sprite.name == pattern.picture) return &pattern;
-    }
-    return nullptr;
-}
-
-std::string goalText(const core::Game& game) {
-    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    const play::Pattern* pattern = shownPattern(game);
-    if (!stage || !pattern) return {};
-    std::map<int, std::string> byLine;
-    for (int c = 0; c < stage->size; ++c) byLine[pattern->lineOf[std::size_t(c)]] = board::kColours[std::size_t(c)].name;
-    std::string s = "Goal:";
-    const char* line = pattern->lines == board::Axis::Row ? " row " : " column ";
-    for (const auto& [n, colour] : byLine) s += (n == byLine.begin()->first ? " " : ", ") + colour + line + std::to_string(n);
-    return s;
-}
-
-std::string lineText(const core::Game& game, bool row, int line) {
-    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage || line < 1 || line > stage->size) return {};
-    std::map<std::pair<int, int>, board::Kind> at;
-    for (const engine::Instance* i : game.engine.instances())
-        if (const auto k = board::tileKind(*i)) at[{i->x, i->y}] = *k;
-    std::string s = std::string(row ? "Row " : "Column ") + std::to_string(line) + ":";
-    for (int k = 1; k <= stage->size; ++k) {
-        const board::Cell cell = row ? board::cell(stage->stage, line, k) : board::cell(stage->stage, k, line);
-        const auto tile = at.find({cell.x, cell.y});
-        s += k > 1 ? ", " : " ";
-        if (tile == at.end()) {
-            s += "empty";
-        } else {
-            const board::Colour& c = board::kColours[std::size_t(tile->second.colour)];
-            s += std::string(c.name) + " " + c.symbolName;
-        }
-    }
-    return s + ".";
-}
-
-std::string boardText(const core::Game& game) {
-    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage) return {};
-    std::string s;
-    for (int r = 1; r <= stage->size; ++r) s += (r > 1 ? " " : "") + lineText(game, true, r);
-    return s;
 }
 
 }  // namespace present

@@ -8,7 +8,7 @@
 #include "core/stages.hpp"
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
-#include "present/announcer.hpp"
+#include "present/words.hpp"
 
 namespace present {
 
@@ -51,25 +51,39 @@ std::optional<solver::Goal> goalOf(const core::Game& game) {
     return solver::patternGoal(p->stage, p->number);
 }
 
-std::optional<std::pair<int, int>> puzzleOf(const core::Game& game) {
-    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    const auto board = boardOf(game);
-    if (!stage || !board) return std::nullopt;
-    const play::Pattern* p = shownPattern(game);
-    if (!p) return std::nullopt;
-    for (int layout = 1; layout <= play::kLayoutCount; ++layout)
-        if (solver::layoutBoard(stage->stage, layout) == *board) return std::pair{layout, p->number};
-    return std::nullopt;
-}
-
 Coach::Coach(core::Game& game, Mode mode) : game_(game), mode_(mode) {
     // A coach made for a game already under way (a loaded snapshot) takes
     // its puzzle as it stands: the hint it shows, and its par's solution.
+    planPar();
+}
+
+void Coach::planPar() {
     const core::Puzzle& p = game_.puzzle;
-    seenBegun_ = p.begun, seenTurns_ = p.linesTurned, seenHints_ = p.hintsAsked;
-    if (const solver::Par* par = p.running() ? solver::par(p.stage(), p.layout(), p.pattern()) : nullptr) {
-        plan_ = par->moves;
-        planFrom_ = solver::layoutBoard(p.stage(), p.layout());
+    const solver::Par* par = p.running() ? solver::par(p.stage(), p.layout(), p.pattern()) : nullptr;
+    plan_ = par ? par->moves : std::vector<solver::Move>{};
+    if (par) planFrom_ = solver::layoutBoard(p.stage(), p.layout());
+}
+
+void Coach::newPuzzle() {
+    planPar();
+    unmark();
+    wantHint_ = false;
+    ++boardSeen_;
+    ++revision_;
+}
+
+void Coach::told(const core::Events& events) {
+    for (const core::Event& e : events) {
+        if (std::holds_alternative<core::Laid>(e)) newPuzzle();  // its par's solution is the plan
+        if (std::holds_alternative<core::Turned>(e)) {  // the board moved: the puzzle has dropped the mark
+            ++boardSeen_;
+            ++revision_;
+            unmark();
+            if (job_ == Job::Search && mode_ == Mode::Slices) {  // a search from a board that is gone
+                job_ = Job::None;
+                search_.reset();
+            }
+        }
     }
 }
 
@@ -88,7 +102,7 @@ bool Coach::busy() const { return job_ != Job::None || wantHint_; }
 
 bool Coach::wanted() const {
     const core::Puzzle& p = game_.puzzle;
-    return p.running() && (wantHint_ || p.hintsAsked != seenHints_ || (job_ == Job::Search && markWhenDone_));
+    return p.running() && (wantHint_ || (job_ == Job::Search && markWhenDone_));
 }
 
 bool Coach::built(int n) const {
@@ -110,30 +124,7 @@ void Coach::unmark() {
 void Coach::observe(double nowMs) {
     nowMs_ = nowMs;
     if (job_ != Job::None && mode_ == Mode::Thread && jobDone_) finishJob();
-    core::Puzzle& p = game_.puzzle;
-    if (p.begun != seenBegun_) {  // a new puzzle: its par's solution is the plan
-        seenBegun_ = p.begun;
-        seenTurns_ = p.linesTurned;
-        const solver::Par* par = solver::par(p.stage(), p.layout(), p.pattern());
-        plan_ = par ? par->moves : std::vector<solver::Move>{};
-        if (par) planFrom_ = solver::layoutBoard(p.stage(), p.layout());
-        unmark();
-        wantHint_ = false;
-        ++revision_;
-    }
-    if (p.linesTurned != seenTurns_) {  // the board moved: the puzzle has dropped the mark
-        seenTurns_ = p.linesTurned;
-        ++revision_;
-        unmark();
-        if (job_ == Job::Search && mode_ == Mode::Slices) {  // a search from a board that is gone
-            job_ = Job::None;
-            search_.reset();
-        }
-    }
-    if (p.hintsAsked != seenHints_) {
-        seenHints_ = p.hintsAsked;
-        wantHint_ = true;
-    }
+    const core::Puzzle& p = game_.puzzle;
     if (!p.running() && (p.hint || wantHint_)) {
         unmark();
         wantHint_ = false;
@@ -222,10 +213,9 @@ void Coach::schedule() {
     // from each new board, so the hint is ready when asked for.
     // Once for each board: a board the search has seen, or that is on the
     // plan, needs no more thought.
-    const std::pair<long, long> boardSeen{game_.puzzle.begun, game_.puzzle.linesTurned};
-    const bool ahead = mode_ == Mode::Slices && stage->size == 5 && boardSeen != thoughtOf_;
+    const bool ahead = mode_ == Mode::Slices && stage->size == 5 && boardSeen_ != thoughtOf_;
     if (!wantHint_ && !ahead) return buildAhead();
-    thoughtOf_ = boardSeen;
+    thoughtOf_ = boardSeen_;
     const auto board = boardOf(game_);
     const auto goal = goalOf(game_);
     if (!board || !goal || !game_.puzzle.running() || solver::solved(*board, *goal) || planStep(*board))

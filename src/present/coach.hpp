@@ -32,10 +32,6 @@ const char* nextMoveSprite(const solver::Move& m);
 // a stage or before START has laid a puzzle.
 std::optional<solver::Board> boardOf(const core::Game& game);
 std::optional<solver::Goal> goalOf(const core::Game& game);
-// The running puzzle's layout and pattern numbers, found by matching the
-// board to the layouts (call it before the first turn) and the goal's
-// picture to the patterns.
-std::optional<std::pair<int, int>> puzzleOf(const core::Game& game);
 
 // Par and hints. When START lays a puzzle the coach looks up its par and
 // tells the puzzle; when the player asks for a hint it finds the next move
@@ -56,8 +52,11 @@ public:
     Coach(const Coach&) = delete;
     Coach& operator=(const Coach&) = delete;
 
-    // After every frame: a new puzzle's par, a hint asked for, a turn that
-    // ends the mark, a search finished on the thread.
+    // What the rules did: a new puzzle's par is the plan, a turn ends the mark.
+    void told(const core::Events& events);
+    // A puzzle was put back whole (Continue, undo after START): as a new one.
+    void restored() { newPuzzle(); }
+    // After every frame: a hint asked for, a search finished on the thread.
     void observe(double nowMs);
     // Runs the pending search until `deadline` (backends without a thread).
     void work(std::chrono::steady_clock::time_point deadline);
@@ -72,13 +71,15 @@ public:
     long revision() const { return revision_; }
     // True while a hint asked for is still to be marked.
     bool wanted() const;
-    // A hint is to be marked (one asked for before a snapshot was taken).
+    // A hint is to be marked (asked for now, or before a snapshot was taken).
     void want() { wantHint_ = true; }
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
 
 
 private:
     enum class Job { None, Build, Search };
+    void planPar();
+    void newPuzzle();
     void schedule();
     void buildAhead();
     // The move of the plan that leaves `board`, when the plan passes it.
@@ -103,10 +104,10 @@ private:
     std::thread worker_;
     std::atomic<bool> jobDone_{false}, cancel_{false};
 
-    long seenBegun_ = 0, seenHints_ = 0, seenTurns_ = 0;
+    long boardSeen_ = 0;  // rises with every board: a new puzzle, a turn
     bool wantHint_ = false;
     bool markWhenDone_ = false;  // the running search answers a hint (else it thinks ahead)
-    std::pair<long, long> thoughtOf_{-1, -1};  // the board thought ahead from: (puzzle, lines turned)
+    long thoughtOf_ = -1;  // the board thought ahead from
     solver::Board asked_;  // the board the running search started from
     solver::Goal goal_;
     // A solution from `planFrom_`: a board on it needs no search.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "assets/art.hpp"
 #include "board/tiles.hpp"
@@ -72,7 +73,14 @@ bool Motion::lineOf(const Track& t, board::Axis axis, int& line) const {
     return true;
 }
 
-void Motion::update(const engine::DrawList& list, const std::string& room, double nowMs) {
+void Motion::update(const engine::DrawList& list, const std::string& room, double nowMs, const core::Events& told) {
+    std::vector<core::Turn> turns;
+    bool laid = std::exchange(dealNext_, false);
+    for (const core::Event& e : told) {
+        if (const auto* t = std::get_if<core::Turned>(&e)) turns.push_back(t->turn);
+        if (std::holds_alternative<core::Laid>(e)) laid = true;
+    }
+    if (!turns.empty()) turned_ = true;  // a line turned: the tutorial has done its job
     const core::StageDef* stage = core::stageOfRoom(room);
     const bool entered = stage != stage_;  // a board shown on entering is no new board
     if (entered) tracks_.clear();
@@ -97,20 +105,24 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
         if (white) t.whiteSince = old != tracks_.end() && old->second.whiteSince > -1e17 ? old->second.whiteSince : nowMs;
         if (old != tracks_.end() && (old->second.x != t.x || old->second.y != t.y)) {
             const Track& o = old->second;
-            // One turn moves a tile along its row or its column; the shorter
-            // way round the ring is the way it went.
-            const bool row = o.y == t.y, column = o.x == t.x;
-            const auto& cells = row ? stage_->columnX : stage_->rowY;
-            const int from = indexOf(cells, n, row ? o.x : o.y), to = indexOf(cells, n, row ? t.x : t.y);
-            if ((row || column) && from >= 0 && to >= 0) {
-                int k = ((to - from) % n + n) % n;
-                if (k > n / 2) k -= n;
-                t.axis = row ? board::Axis::Row : board::Axis::Column;
+            // The frame's turns, followed from the tile's old cell: a tile
+            // that went along its row (or its column) only slides that way,
+            // by as many cells as the turns took it. One moved any other way
+            // (a puzzle put back) stands in its new cell at once.
+            int r = indexOf(stage_->rowY, n, o.y), c = indexOf(stage_->columnX, n, o.x), along = 0, across = 0;
+            for (const core::Turn& turn : turns) {
+                if (r < 0 || c < 0) break;
+                const int step = turn.forward ? 1 : -1;
+                if (turn.row && turn.line == r + 1) c = (c + step + n) % n, along += step;
+                else if (!turn.row && turn.line == c + 1) r = (r + step + n) % n, across += step;
+            }
+            const bool arrived = r >= 0 && c >= 0 && stage_->rowY[r] == t.y && stage_->columnX[c] == t.x;
+            if (arrived && (along == 0) != (across == 0)) {
+                t.axis = along != 0 ? board::Axis::Row : board::Axis::Column;
                 const double drawn = o.axis == t.axis ? offsetNow(o, nowMs) : 0;
-                t.offset = drawn - k * core::kCellPitch;
+                t.offset = drawn - (along != 0 ? along : across) * core::kCellPitch;
                 t.start = nowMs;
-                if (t.offset != 0) turned_ = true;  // a tile moved along its line: a line turned
-                if (reduced_) t.offset = 0;         // at once, with no slide
+                if (reduced_) t.offset = 0;  // at once, with no slide
             }
         } else if (old != tracks_.end()) {
             const std::string colour = t.colour;
@@ -127,11 +139,8 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
         }
         next[s->instance] = t;
     }
-    // A board laid anew: no tile of it was on the board before.
-    const bool fresh = !next.empty() && std::none_of(next.begin(), next.end(), [&](const auto& t) {
-        return tracks_.count(t.first) != 0;
-    });
-    if (fresh && !entered) deal(next, nowMs);
+    // A board laid anew deals its tiles from where the last one's stood.
+    if (laid && !next.empty() && !entered) deal(next, nowMs);
     tracks_ = std::move(next);
     springs_ += sprang;
     if (!tilesLaid_ && !tracks_.empty()) tutorialSince_ = nowMs;

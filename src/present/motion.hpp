@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/rotation.hpp"
+#include "core/events.hpp"
 #include "core/stages.hpp"
 #include "engine/draw_list.hpp"
 #include "present/timeline.hpp"
@@ -87,9 +88,12 @@ struct LineDrag {
 // ends, clipped to the board. It only looks: it never changes the game.
 class Motion {
 public:
-    // Takes a new frame's draw list. A tile whose cell changed starts
-    // sliding from where it was drawn at `nowMs`.
-    void update(const engine::DrawList& list, const std::string& room, double nowMs);
+    // Takes a new frame's draw list and what the rules did since the last
+    // one. A tile that a turn moved starts sliding from where it was drawn
+    // at `nowMs`; a board START laid deals its tiles.
+    void update(const engine::DrawList& list, const std::string& room, double nowMs, const core::Events& told = {});
+    // The next draw list holds a board put back whole: dealt as a new one.
+    void dealNext() { dealNext_ = true; }
     // The pointer drags a line (none: no line follows the pointer). Ending
     // a drag holds the line where it is drawn until the next frame's draw
     // list: then it slides on from there to its new cells, or springs back
@@ -157,6 +161,7 @@ private:
     std::map<int, Track> tracks_;  // by instance
     std::optional<LineDrag> drag_;
     bool turned_ = false;  // a line has turned in this run
+    bool dealNext_ = false;
     bool reduced_ = false;
     bool tilesLaid_ = false;
     long listRevision_ = 0;

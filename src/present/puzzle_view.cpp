@@ -1,7 +1,9 @@
 #include "present/puzzle_view.hpp"
 
 #include "present/coach.hpp"
+#include "present/controls.hpp"
 #include "present/layout.hpp"
+#include "present/words.hpp"
 #include "screens/screens.hpp"
 
 #include <algorithm>
@@ -10,40 +12,13 @@
 
 namespace present {
 
-namespace {
 
-std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : " moves"); }
 
-}  // namespace
-
-std::string againstPar(const core::WinSummary& w) {
-    if (!w.par) return {};
-    const long over = w.moves - *w.par;
-    if (w.assisted) return "with a hint";
-    if (over < 0 && !w.parProved) return "under the best known";
-    if (over <= 0) return "in par";
-    return std::to_string(over) + " over par";
-}
-
-std::string timeText(long s) {
-    if (s < 60) return std::to_string(s) + " s";
-    const long sec = s % 60;
-    return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
-}
-
-std::string continueText(const Resumable& r) {
-    const long sec = r.seconds % 60;
-    return "Continue \u00b7 " + std::to_string(r.seconds / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec) +
-           " \u00b7 " + movesText(r.moves);
-}
 
 engine::Point movesPoint(const core::StageDef& s) {
     return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
 }
 
-std::string parText(const core::Par& par) {
-    return (par.proved ? "par " : "par \u2264 ") + std::to_string(par.moves);
-}
 
 bool puzzleControlsShown(const core::Game& game) {
     const core::StageDef* here = core::stageOfRoom(game.engine.room());
@@ -80,24 +55,14 @@ bool sortedButNotTheGoal(const core::Game& game) {
 // Under the board: the first hint's warning while its mark shows, else the nudge.
 const char* PuzzleView::underText() const {
     if (!puzzleControlsShown(game_)) return nullptr;
-    if (game_.puzzle.hint && game_.puzzle.hintsAsked - hintsBefore_ == 1) return kHintsOnText;
+    if (game_.puzzle.hint && hints_ == 1) return kHintsOnText;
     return sortedButNotTheGoal(game_) ? kNotTheGoalText : nullptr;
 }
 
-bool PuzzleView::firstHint() {
-    const core::Puzzle& p = game_.puzzle;
-    if (p.begun != seenBegun_) {  // a new puzzle: the hints before it are not its own
-        seenBegun_ = p.begun;
-        hintsBefore_ = p.hintsAsked;
-    }
-    return p.hintsAsked - hintsBefore_ == 1;
-}
-
-void PuzzleView::observe(double nowMs) {
-    firstHint();
-    if (game_.puzzle.lastWin && game_.puzzle.recordsRevision != seenWin_) {  // a new win: its card comes
-        seenWin_ = game_.puzzle.recordsRevision;
-        wonAtMs_ = nowMs;
+void PuzzleView::told(const core::Events& events, double nowMs) {
+    for (const core::Event& e : events) {
+        if (std::holds_alternative<core::Laid>(e)) hints_ = 0;  // the hints before it are not its own
+        if (std::holds_alternative<core::Won>(e)) wonAtMs_ = nowMs;  // its card comes after the flash
     }
 }
 

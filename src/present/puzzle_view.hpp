@@ -9,6 +9,7 @@
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
 #include "present/timeline.hpp"
+#include "present/words.hpp"
 
 namespace present {
 
@@ -40,26 +41,10 @@ inline constexpr const char* kRestartSprite = "restart_s";
 // True when the undo, restart and hint controls are on screen: a puzzle
 // runs on the stage shown.
 bool puzzleControlsShown(const core::Game& game);
-// "par 5", or "par ≤ 14" where only the best known is.
-std::string parText(const core::Par& par);
-// How a win's moves stand against its par: "in par", "2 over par", "with
-// a hint"; empty without a par.
-std::string againstPar(const core::WinSummary& w);
-// A time as the player reads it: "45 s" under a minute, "1:05" from one on.
-std::string timeText(long seconds);
 // Where a stage's move count stands in the room (the layout places it
 // between the goal and the timer).
 engine::Point movesPoint(const core::StageDef& stage);
 
-// A stage's puzzle left in progress, as its menu card tells of it.
-struct Resumable {
-    long seconds = 0;
-    long moves = 0;
-    bool operator==(const Resumable&) const = default;
-};
-using Resumables = std::array<std::optional<Resumable>, 3>;  // by stage, in the order of kStages
-// "Continue · 0:42 · 7 moves": the label of its Continue button.
-std::string continueText(const Resumable& r);
 // The Continue button of the menu's stage `index`: a pill in a region of its
 // own, far from the room's (the layout puts it under the stage's card), one
 // line of text high and as wide as its longest usual label.
@@ -77,14 +62,18 @@ class PuzzleView {
 public:
     explicit PuzzleView(const core::Game& game) : game_(game) {}
 
-    // Learns of a new win at `nowMs`, so its card can wait for the flash
-    // (after every frame).
-    void observe(double nowMs);
+    // What the rules did in the frame run at `nowMs`: a win's card waits
+    // for the flash from then.
+    void told(const core::Events& events, double nowMs);
+    // A hint asked for on the running puzzle.
+    void hintAsked() { ++hints_; }
+    // A puzzle put back whole: its hints are its own, and none was asked here.
+    void restored() { hints_ = 0; }
     void addTo(Picture& picture, double nowMs) const;
     // True while the win card shows at `nowMs`.
     bool cardShown(double nowMs) const;
-    // Counts the hints of the puzzle (also done by observe()); true for its first.
-    bool firstHint();
+    // True when the running puzzle's one hint is its first.
+    bool firstHint() const { return hints_ == 1; }
     // The line under the board now (none: nullptr).
     const char* underText() const;
     // True while the card rises (the picture must be drawn again).
@@ -98,8 +87,7 @@ public:
 
 private:
     const core::Game& game_;
-    long seenBegun_ = -1, hintsBefore_ = 0;  // the puzzle last seen, and the hints asked before it
-    long seenWin_ = -1;  // the records' revision of the win the card is for
+    long hints_ = 0;  // the hints asked for on the running puzzle
     double wonAtMs_ = 0;
     bool reduced_ = false;
     Resumables resumables_;

@@ -1,12 +1,13 @@
 #include "present/words.hpp"
 
-#include "present/puzzle_view.hpp"
+#include <map>
+
+#include "board/tiles.hpp"
 
 namespace present {
 
 namespace {
 
-std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : " moves"); }
 
 // "par 10", or "par at most 14" where only the best known is (read aloud,
 // the sign would be lost).
@@ -18,6 +19,27 @@ std::string clockText(long s) {
     if (s < 0) s = 0;
     const long sec = s % 60;
     return std::to_string(s / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
+}
+
+std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : " moves"); }
+
+std::string timeText(long s) { return s < 60 ? std::to_string(s) + " s" : clockText(s); }
+
+std::string continueText(const Resumable& r) {
+    return "Continue \u00b7 " + clockText(r.seconds) + " \u00b7 " + movesText(r.moves);
+}
+
+std::string parText(const core::Par& par) {
+    return (par.proved ? "par " : "par \u2264 ") + std::to_string(par.moves);
+}
+
+std::string againstPar(const core::WinSummary& w) {
+    if (!w.par) return {};
+    const long over = w.moves - *w.par;
+    if (w.assisted) return "with a hint";
+    if (over < 0 && !w.parProved) return "under the best known";
+    if (over <= 0) return "in par";
+    return std::to_string(over) + " over par";
 }
 
 std::string statusText(const core::Game& game) {
@@ -57,6 +79,64 @@ std::string shareText(const core::WinSummary& win, const std::string& address) {
     s += " \u00b7 " + clockText(win.seconds);
     if (win.assisted) s += " \u00b7 with a hint";
     if (!address.empty()) s += " " + address;
+    return s;
+}
+
+const char* wayText(const core::Turn& t) { return t.row ? (t.forward ? "right" : "left") : (t.forward ? "down" : "up"); }
+
+std::string hintText(const core::Turn& t) {
+    return std::string("Hint: turn ") + (t.row ? "row " : "column ") + std::to_string(t.line) + " " + wayText(t) + ".";
+}
+
+const play::Pattern* shownPattern(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return nullptr;
+    for (const engine::Instance* i : game.engine.instances()) {
+        if (i->objectName() != stage->sample) continue;
+        for (const play::Pattern& pattern : play::kPatterns)
+            if (pattern.stage == stage->stage && i->sprite.name == pattern.picture) return &pattern;
+    }
+    return nullptr;
+}
+
+std::string goalText(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    const play::Pattern* pattern = shownPattern(game);
+    if (!stage || !pattern) return {};
+    std::map<int, std::string> byLine;
+    for (int c = 0; c < stage->size; ++c) byLine[pattern->lineOf[std::size_t(c)]] = board::kColours[std::size_t(c)].name;
+    std::string s = "Goal:";
+    const char* line = pattern->lines == board::Axis::Row ? " row " : " column ";
+    for (const auto& [n, colour] : byLine) s += (n == byLine.begin()->first ? " " : ", ") + colour + line + std::to_string(n);
+    return s;
+}
+
+std::string lineText(const core::Game& game, bool row, int line) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage || line < 1 || line > stage->size) return {};
+    std::map<std::pair<int, int>, board::Kind> at;
+    for (const engine::Instance* i : game.engine.instances())
+        if (const auto k = board::tileKind(*i)) at[{i->x, i->y}] = *k;
+    std::string s = std::string(row ? "Row " : "Column ") + std::to_string(line) + ":";
+    for (int k = 1; k <= stage->size; ++k) {
+        const board::Cell cell = row ? board::cell(stage->stage, line, k) : board::cell(stage->stage, k, line);
+        const auto tile = at.find({cell.x, cell.y});
+        s += k > 1 ? ", " : " ";
+        if (tile == at.end()) {
+            s += "empty";
+        } else {
+            const board::Colour& c = board::kColours[std::size_t(tile->second.colour)];
+            s += std::string(c.name) + " " + c.symbolName;
+        }
+    }
+    return s + ".";
+}
+
+std::string boardText(const core::Game& game) {
+    const core::StageDef* stage = core::stageOfRoom(game.engine.room());
+    if (!stage) return {};
+    std::string s;
+    for (int r = 1; r <= stage->size; ++r) s += (r > 1 ? " " : "") + lineText(game, true, r);
     return s;
 }
 

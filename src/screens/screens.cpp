@@ -20,7 +20,7 @@ public:
     void onAlarm(int which) override {
         if (which != 0) return;
         engine().gotoRoom(kMenuRoom);
-        engine().playSound("introo_s");
+        playSound("introo_s");
     }
 };
 
@@ -40,7 +40,7 @@ public:
     RoomButton(core::Game& game, const char* room, const char* label)
         : GameObject(game), room_(room), label_(label) {}
     void onPress(engine::Point) override {
-        engine().playSound("click_s");
+        playSound("click_s");
         engine().gotoRoom(room_);
     }
     void onDraw(engine::DrawList& out) override {

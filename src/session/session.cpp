@@ -48,7 +48,7 @@ Session::Session(core::Game& game, Options options, double nowMs)
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
-    linesFelt_ = game_.puzzle.linesTurned;
+    game_.events.clear();  // what the rules did before this session is not its news
 }
 
 Session::~Session() {
@@ -128,9 +128,12 @@ void Session::step(double nowMs) {
     std::optional<core::Snapshot> before;
     if (here && game_.puzzle.running() && eng.inputPending()) before = core::takeSnapshot(game_);
     const long generation = eng.roomGeneration();
-    const long begun = game_.puzzle.begun;
     const std::optional<core::Stage> continuing = std::exchange(continuing_, std::nullopt);
     eng.step();
+    // What the rules did in the frame, with the turns of an undo, redo or
+    // restart since the last one.
+    const core::Events told = std::exchange(game_.events, {});
+    const bool laid = std::any_of(told.begin(), told.end(), [](const core::Event& e) { return std::holds_alternative<core::Laid>(e); });
     if (eng.roomGeneration() != generation) {
         replaced_.reset();  // Go Back ends everything on the stage, Undo's way back too
         if (before) {
@@ -145,18 +148,22 @@ void Session::step(double nowMs) {
         std::optional<core::Snapshot>& kept = resumes_[static_cast<std::size_t>(here->stage)];
         if (before && !game_.puzzle.running() && !game_.puzzle.lastWin) {
             replacedBy(std::move(*before));  // START ended the puzzle that ran here
-        } else if (game_.puzzle.begun != begun && kept) {
+        } else if (laid && kept) {
             replacedBy(std::move(*kept));  // START laid a puzzle over the one kept for this stage
             kept.reset();
             resumesChanged();
         }
     }
-    frameWork(nowMs);
+    frameWork(told, nowMs);
 }
 
-void Session::replacedBy(core::Snapshot puzzle) {
-    replaced_ = std::move(puzzle);
-    replacedTurns_ = game_.puzzle.linesTurned;
+void Session::replacedBy(core::Snapshot puzzle) { replaced_ = std::move(puzzle); }
+
+void Session::restored() {
+    announcer_.continued();
+    coach_.restored();
+    puzzleView_.restored();
+    motion_.dealNext();
 }
 
 void Session::continueOn(const core::StageDef& stage, double nowMs) {
@@ -187,7 +194,7 @@ void Session::resumeOn(const core::StageDef& stage) {
             options_.warn(std::string("the puzzle left on ") + stage.label + " could not be continued (" + *e +
                           "); it starts fresh");
     } else {
-        announcer_.continued();
+        restored();
         if (s.puzzle.moves > 0 || !s.puzzle.done.empty())
             motion_.skipTutorial();  // the player has turned lines already, if in a run before this one
     }
@@ -218,7 +225,6 @@ std::optional<std::string> Session::restoreMemory(Memory m) {
     resumes_ = std::move(m.kept);
     resumesChanged();
     replaced_ = std::move(m.replaced);
-    replacedTurns_ = game_.puzzle.linesTurned;
     continuing_ = m.continuing;
     keys_.restore(m.keys);
     if (m.hintWanted && game_.puzzle.running()) coach_.want();
@@ -257,10 +263,20 @@ void Session::keepPuzzles(std::vector<core::Snapshot> puzzles) {
     resumesChanged();
 }
 
-void Session::frameWork(double nowMs) {
-    motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
+void Session::frameWork(const core::Events& told, double nowMs) {
+    if (options_.told && !told.empty()) options_.told(told);
+    motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs, told);
     if (options_.ads) options_.ads->frame();
-    puzzleView_.observe(nowMs);  // a win's card times from the frame it happens
+    puzzleView_.told(told, nowMs);  // a win's card times from the frame it happens
+    coach_.told(told);
+    announcer_.told(told);
+    bool turned = false, won = false, laid = false;
+    for (const core::Event& e : told) {
+        laid = laid || std::holds_alternative<core::Laid>(e);
+        turned = turned || std::holds_alternative<core::Turned>(e);
+        won = won || std::holds_alternative<core::Won>(e);
+    }
+    if (won) ++recordsRevision_;
     followAd(nowMs);
     followChime(nowMs);
     coach_.observe(nowMs);
@@ -268,8 +284,7 @@ void Session::frameWork(double nowMs) {
     // A turned line is heard and felt as well as seen (where the device
     // can), a line let go that springs back is heard more lightly; neither
     // when the player turned the sound off.
-    if (game_.puzzle.linesTurned != linesFelt_) {
-        linesFelt_ = game_.puzzle.linesTurned;
+    if (turned) {
         if (!muted_ && soundUnlocked_ && options_.sound) options_.sound(present::kTurnSound);
         if (!muted_ && soundUnlocked_ && options_.feel) options_.feel();
     } else if (motion_.springs() != springsHeard_ && !muted_ && soundUnlocked_ && options_.sound) {
@@ -277,13 +292,11 @@ void Session::frameWork(double nowMs) {
     }
     springsHeard_ = motion_.springs();
     // A turn of the new puzzle: Undo takes back its turns, no longer START.
-    if (replaced_ && game_.puzzle.linesTurned != replacedTurns_) replaced_.reset();
+    if (turned) replaced_.reset();
     followOverlay(nowMs);
     // What a kept session would hold has changed, beyond the clock.
-    const core::Puzzle& p = game_.puzzle;
-    const std::array<long, 4> seen{p.linesTurned, p.begun, p.recordsRevision, resumesRevision_};
-    if (seen != puzzlesSeen_ || game_.engine.room() != puzzlesRoom_) {
-        puzzlesSeen_ = seen;
+    if (turned || won || laid || resumesRevision_ != resumesSeen_ || game_.engine.room() != puzzlesRoom_) {
+        resumesSeen_ = resumesRevision_;
         puzzlesRoom_ = game_.engine.room();
         ++puzzlesRevision_;
     }
@@ -552,7 +565,7 @@ void Session::activate(const present::Control& c, double nowMs) {
     else if (c.id == "share") share(nowMs);
     else if (c.id == "undo") undo();
     else if (c.id == "restart") restart();
-    else if (c.id == "hint") game_.puzzle.askHint();
+    else if (c.id == "hint") askHint();
     else if (c.id.rfind("continue-", 0) == 0) {
         for (const core::StageDef& s : core::kStages)
             if (c.id == std::string("continue-") + s.label) continueOn(s, nowMs);
@@ -584,12 +597,19 @@ void Session::undo() {
         if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
             if (options_.warn) options_.warn("the puzzle START replaced could not be brought back (" + *e + ")");
         } else {
-            announcer_.continued();
+            restored();
             motion_.skipTutorial();
         }
         return;
     }
     play::undoTurn(game_);
+}
+
+void Session::askHint() {
+    if (!game_.puzzle.running()) return;
+    game_.puzzle.askHint();
+    coach_.want();
+    puzzleView_.hintAsked();
 }
 
 void Session::redo() {
@@ -648,7 +668,7 @@ bool Session::key(Key k, double nowMs) {
             }
             break;
         case Key::Mute: flipMute(); return true;
-        case Key::Hint: game_.puzzle.askHint(); return true;
+        case Key::Hint: askHint(); return true;
         case Key::Undo: turnByKey_ = true; undo(); return true;
         case Key::Redo: turnByKey_ = true; redo(); return true;
         case Key::Status:
@@ -733,7 +753,7 @@ Changes Session::changes(double nowMs) const {
     c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : -2;
     c.moves = game_.puzzle.moves();
     c.controls = present::puzzleControlsShown(game_);
-    c.records = game_.puzzle.recordsRevision;
+    c.records = recordsRevision_;
     c.card = puzzleView_.cardShown(nowMs);
     c.under = puzzleView_.underText();
     c.coach = coach_.revision();
@@ -799,14 +819,15 @@ void Session::say(std::string text) {
 void Session::load(const Saved& saved) {
     stirred_ = true;
     game_.puzzle.records = saved.records;
+    ++recordsRevision_;
     setMuted(saved.muted);
-    savedRecords_ = game_.puzzle.recordsRevision;
+    savedRecords_ = recordsRevision_;
     keptMuted_ = saved.muted;
 }
 
 std::optional<Saved> Session::takeSave() {
-    if (game_.puzzle.recordsRevision == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
-    savedRecords_ = game_.puzzle.recordsRevision;
+    if (recordsRevision_ == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
+    savedRecords_ = recordsRevision_;
     keptMuted_ = muted_;
     return Saved{game_.puzzle.records, muted_};
 }

@@ -129,6 +129,8 @@ public:
         std::string address;
         // Told, a line at a time, of a kept puzzle that could not be continued.
         std::function<void(const std::string&)> warn;
+        // Told what the rules did, after each frame (a test listens).
+        std::function<void(const core::Events&)> told;
     };
     // When a turned line is read out with its new contents: after the
     // keyboard's turns (the default), after every turn, or never.
@@ -247,7 +249,10 @@ public:
     LineReading lineReading() const { return lineReading_; }
 
 private:
-    void frameWork(double nowMs);
+    void frameWork(const core::Events& told, double nowMs);
+    // A puzzle was put back whole: those who follow the puzzle take it as laid.
+    void restored();
+    void askHint();
     void resumeOn(const core::StageDef& stage);
     // The Continue button of `stage`: its card, then its kept puzzle.
     void continueOn(const core::StageDef& stage, double nowMs);
@@ -319,7 +324,7 @@ private:
     long toggles_ = 0;
     long savedRecords_ = 0;
     bool keptMuted_ = false;
-    long linesFelt_ = 0;
+    long recordsRevision_ = 0;  // rises whenever the records change: a win, a load
     long coachSaid_ = 0;
 
     const present::Layout& cachedLayout() const;
@@ -337,11 +342,10 @@ private:
     std::array<std::optional<core::Snapshot>, 3> resumes_;  // by stage
     std::optional<core::Stage> continuing_;     // the stage the player's Continue enters in the next frame
     std::optional<core::Snapshot> replaced_;    // the puzzle START replaced on the stage shown, for Undo
-    long replacedTurns_ = 0;                    // the lines turned when it was replaced
     present::Resumables resumables_;
     long puzzlesRevision_ = 0;
     long resumesRevision_ = 0;
-    std::array<long, 4> puzzlesSeen_{};  // turns, STARTs, wins, resumes
+    long resumesSeen_ = 0;
     std::string puzzlesRoom_;
 };
 

@@ -82,7 +82,9 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
 
 void Runner::makeSession(const std::optional<session::Saved>& kept) {
     session_.reset();
-    session_ = std::make_unique<session::Session>(*game_, session::Session::Options{}, clockMs());
+    session::Session::Options o;
+    o.told = options_.told;
+    session_ = std::make_unique<session::Session>(*game_, std::move(o), clockMs());
     // The display is the screen the game is laid out and drawn on.
     session::Screen screen;
     screen.width = options_.displayWidth, screen.height = options_.displayHeight;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -39,6 +40,8 @@ struct RunnerOptions {
     bool debugLog = false;  // also write the debug log to `err`
     std::string recordsFile;  // empty: no records kept
     std::array<int, 4> safeArea{};  // the display's safe-area insets: left, top, right, bottom
+    // Told what the rules did, after each frame (a test listens).
+    std::function<void(const core::Events&)> told;
 };
 
 // The scripted runner: the whole game with no window and no audio device,
