@@ -184,7 +184,7 @@ void BM_WholeRedraw(benchmark::State& st) {
     const int w = int(st.range(0)), h = int(st.range(1));
     InPlay p(core::Stage::Five);
     session::Session session(p.game, {}, 0);
-    session::Screen screen;
+    present::Screen screen;
     screen.width = w, screen.height = h;
     session.setScreen(screen);
     session.step(33);

@@ -235,7 +235,7 @@ TEST(Contrast, EveryTextMeetsAAOnEveryScreen) {
 
 // The stand-in ads' labels, white on the panel each stands on.
 TEST(Contrast, TheStandInAdsLabelsMeetAA) {
-    const auto items = present::adStandIn(present::BannerBox{35, 0, 320, 50}, true, 390, 844);
+    const auto items = present::adStandIn(core::BannerBox{35, 0, 320, 50}, true, 390, 844);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto* label = std::get_if<present::Label>(&items[i]);
         if (!label) continue;

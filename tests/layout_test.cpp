@@ -47,12 +47,11 @@ struct Scene {
     std::unique_ptr<game::Quorvane> game = std::make_unique<game::Quorvane>(*ads);
     std::unique_ptr<session::Session> s;
     double now = 0;
-    session::Screen screen;
+    present::Screen screen;
 
     Scene(const Device& d, bool notch, const std::string& room) {
         screen.width = d.w, screen.height = d.h;
-        if (notch) screen.insetTop = d.h > d.w ? 47 : 0, screen.insetBottom = d.h > d.w ? 34 : 21,
-                   screen.insetLeft = d.h > d.w ? 0 : 47, screen.insetRight = d.h > d.w ? 0 : 47;
+        if (notch) screen.safe = d.h > d.w ? present::Insets{0, 47, 0, 34} : present::Insets{47, 0, 47, 21};
         game->engine.random().seed(1);
         game->start(room);
         session::Session::Options o;
@@ -71,13 +70,7 @@ struct Scene {
     std::vector<present::LaidItem> items() const {
         const present::Layout l = s->layout();
         std::vector<present::LaidItem> out = present::laidItems(s->peek(now), l, game->catalogue);
-        std::optional<present::BannerBox> banner;
-        if (const auto& b = ads->banner(); b && b->loaded)
-            banner = present::BannerBox{b->x, b->y + screen.insetTop, b->width, b->height};
-        for (const present::LaidItem& i :
-             present::adItems(banner, ads->showingInterstitial(), screen.width, screen.height,
-                              {screen.insetLeft, screen.insetTop, screen.insetRight, screen.insetBottom}))
-            out.push_back(i);
+        for (const present::LaidItem& i : s->overItems()) out.push_back(i);
         return out;
     }
 };
@@ -88,15 +81,15 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
     for (const std::string& name : shown)
         EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.name == name; }))
             << what << ": no " << name;
-    const session::Screen& d = sc.screen;
+    const present::Screen& d = sc.screen;
     const bool overlay = sc.s->overlay() != nullptr;
     for (const present::LaidItem& i : items) {
         if (i.name == "ad" || i.name == "ad_close") continue;  // checked below
         EXPECT_TRUE(i.x >= -0.5 && i.y >= -0.5 && i.x + i.w <= d.width + 0.5 && i.y + i.h <= d.height + 0.5)
             << what << ": " << boxText(i) << " leaves the display";
         if (present::isControlItem(i.name)) {
-            EXPECT_TRUE(i.x >= d.insetLeft - 0.5 && i.y >= d.insetTop - 0.5 &&
-                        i.x + i.w <= d.width - d.insetRight + 0.5 && i.y + i.h <= d.height - d.insetBottom + 0.5)
+            EXPECT_TRUE(i.x >= d.safe.left - 0.5 && i.y >= d.safe.top - 0.5 &&
+                        i.x + i.w <= d.width - d.safe.right + 0.5 && i.y + i.h <= d.height - d.safe.bottom + 0.5)
                 << what << ": " << boxText(i) << " leaves the safe area";
         }
     }
@@ -112,8 +105,8 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
         }
     for (const present::LaidItem& i : items)
         if (i.name == "ad" || i.name == "ad_close") {
-            EXPECT_TRUE(i.x >= d.insetLeft && i.y >= d.insetTop && i.x + i.w <= d.width - d.insetRight &&
-                        i.y + i.h <= d.height - d.insetBottom)
+            EXPECT_TRUE(i.x >= d.safe.left && i.y >= d.safe.top && i.x + i.w <= d.width - d.safe.right &&
+                        i.y + i.h <= d.height - d.safe.bottom)
                 << what << ": " << boxText(i) << " leaves the safe area";
         }
     if (!overlay)

@@ -34,7 +34,7 @@ struct Session : ::testing::Test {
     double now = 0;
 
     // A fresh game in `room`, with a session on a screen.
-    void open(const std::string& room, session::Screen screen = {}, session::Session::Options o = {}) {
+    void open(const std::string& room, present::Screen screen = {}, session::Session::Options o = {}) {
         s.reset();
         game.reset();
         ads = std::make_unique<ads::LocalService>(ads::LocalService::Mode::Ok, 1);  // loads take a frame
@@ -96,7 +96,7 @@ struct Session : ::testing::Test {
     }
     // What the rules hold: room, globals, instances, the puzzle.
     std::string rules() const {
-        auto j = platform::stateJson(*game, platform::BannerBox{});
+        auto j = platform::stateJson(*game, std::nullopt);
         return j["room"].dump() + j["global"].dump() + j["instances"].dump() + j["puzzle"].dump() +
                j["records"].dump();
     }
@@ -182,7 +182,7 @@ TEST_F(Session, TheSoundToggleIsTheSessionsAndMuteFlipsIt) {
 TEST_F(Session, ATouchTargetIsAtLeast44PointsOnASmallScreen) {
     EXPECT_EQ(present::touchTarget({0, 0, 100, 100}, 44), (engine::Rect{0, 0, 100, 100})) << "big enough already";
     EXPECT_EQ(present::touchTarget({10, 10, 20, 30}, 44), (engine::Rect{-7, -2, 37, 42}));
-    open("st3b_room", {320, 480});
+    open("st3b_room", {320, 480, {}, 0});
     frames(2);
     const auto controls = s->controls();
     const auto start = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c.id == "start"; });
@@ -279,7 +279,7 @@ TEST_F(Session, ALineHeldStillDrawsNothing) {
 // would map it onto a button drawn elsewhere: the menu's records panels,
 // the gap under Go Back.
 TEST_F(Session, APressBetweenThePartsPressesNothing) {
-    open("menu_room", {390, 844});
+    open("menu_room", {390, 844, {}, 0});
     for (core::Record& r : game->puzzle.records) r = {1385, 412, 999, 998};
     frames(2);
     const present::Layout l = s->layout();
@@ -293,7 +293,7 @@ TEST_F(Session, APressBetweenThePartsPressesNothing) {
             EXPECT_EQ(game->engine.room(), "menu_room") << records << " at " << f;
         }
     }
-    open("st4b_room", {390, 844});
+    open("st4b_room", {390, 844, {}, 0});
     frames(2);
     const present::Layout stage = s->layout();
     const present::Clip back = stage.find("go_back")->screen(), tools = stage.find("tools")->screen();
@@ -714,7 +714,7 @@ TEST_F(Session, ShareHandsTheResultOver) {
     o.share = [&](const std::string& t) { shared.push_back(t); return true; };
     o.say = [&](const std::string& t) { said.push_back(t); };
     o.address = "https://example.org/";
-    open("st3b_room", {390, 844}, std::move(o));
+    open("st3b_room", {390, 844, {}, 0}, std::move(o));
     frames(1);
     winInPar();
     const auto shareControl = [&]() -> std::optional<present::Control> {
@@ -747,7 +747,7 @@ TEST_F(Session, ShareHandsTheResultOver) {
     EXPECT_TRUE(s->redraw(now).whole);
     EXPECT_EQ(shareControl()->label, "Share") << "Copied, for a moment";
 
-    open("st3b_room", {390, 844});
+    open("st3b_room", {390, 844, {}, 0});
     frames(1);
     winInPar();
     frames(60);
@@ -759,7 +759,7 @@ TEST_F(Session, ShareHandsTheResultOver) {
 // The rules' state with the instances' ids left out (a continued puzzle's
 // instances are made anew, in the same order).
 std::string withoutIds(const core::Game& game) {
-    auto j = platform::stateJson(game, platform::BannerBox{});
+    auto j = platform::stateJson(game, std::nullopt);
     for (auto& i : j["instances"]) i.erase("id");
     return j["room"].dump() + j["global"].dump() + j["instances"].dump() + j["puzzle"].dump() + j["drawn"].dump();
 }
@@ -803,7 +803,7 @@ TEST_F(Session, APuzzleKeptMidDragContinuesWithNoLineHeld) {
 // run's advertising objects, which live across rooms), ids aside, and the
 // puzzle.
 std::string roomOf(const core::Game& game) {
-    auto j = platform::stateJson(game, platform::BannerBox{});
+    auto j = platform::stateJson(game, std::nullopt);
     auto own = decltype(j)::array();
     for (auto& i : j["instances"])
         if (i["object"] != "objControl" && i["object"] != "show_ads") i.erase("id"), own.push_back(std::move(i));

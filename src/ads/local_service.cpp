@@ -13,7 +13,7 @@ void LocalService::initialise(const std::string&) {}
 
 void LocalService::addBanner(const std::string&, int) {
     if (mode_ == Mode::Off) return;
-    banner_ = Banner{0, 0, kBannerWidth, kBannerHeight, false};
+    banner_ = Banner{{0, 0, kBannerWidth, kBannerHeight}, false};
     pending_.push_back({frame_ + loadFrames_, true});
 }
 

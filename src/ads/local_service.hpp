@@ -17,8 +17,7 @@ namespace ads {
 class LocalService : public core::AdService {
 public:
     enum class Mode { Ok, Fail, Off };
-    struct Banner {
-        double x = 0, y = 0, width = 0, height = 0;
+    struct Banner : core::BannerBox {
         bool loaded = false;  // drawn only once its load succeeded
     };
 

@@ -10,7 +10,7 @@ void RecordingService::record(Call c) const {
 void RecordingService::addBanner(const std::string& unit, int sizeCode) {
     record({"add_banner", unit, double(sizeCode), 0});
     // Size code 1 is the standard 320x50 strip; other codes are not used.
-    banner_ = Banner{0, 0, sizeCode == 1 ? 320.0 : 0.0, sizeCode == 1 ? 50.0 : 0.0};
+    banner_ = core::BannerBox{0, 0, sizeCode == 1 ? 320.0 : 0.0, sizeCode == 1 ? 50.0 : 0.0};
 }
 
 double RecordingService::bannerWidth() const {

@@ -20,9 +20,6 @@ public:
         double a = 0;      // the size code, or x
         double b = 0;      // y
     };
-    struct Banner {
-        double x = 0, y = 0, width = 0, height = 0;
-    };
 
     void initialise(const std::string& id) override { record({"initialise", id, 0, 0}); }
     void addBanner(const std::string& unit, int sizeCode) override;
@@ -31,7 +28,7 @@ public:
     void loadInterstitial() override { record({"load_interstitial", {}, 0, 0}); }
     void showInterstitial() override { record({"show_interstitial", {}, 0, 0}); }
 
-    const std::optional<Banner>& banner() const { return banner_; }
+    const std::optional<core::BannerBox>& banner() const { return banner_; }
     // Every call so far, in order.
     const std::vector<Call>& calls() const { return calls_; }
     // Told of every call as it happens.
@@ -41,7 +38,7 @@ public:
 
 private:
     void record(Call c) const;
-    std::optional<Banner> banner_;
+    std::optional<core::BannerBox> banner_;
     mutable std::vector<Call> calls_;
 };
 

@@ -4,6 +4,12 @@
 
 namespace core {
 
+// Where the banner stands, in display pixels.
+struct BannerBox {
+    double x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const BannerBox&) const = default;
+};
+
 // The advertising service as the game sees it. Load results come back later
 // as engine service events with the keys "type" ("banner_load" or
 // "interstitial_load"), "loaded", "width" and "height".

@@ -30,7 +30,10 @@ public:
     Puzzle puzzle;
     // What the rules did since the session last took them (see events.hpp).
     Events events;
-    void tell(Event e) { events.push_back(std::move(e)); }
+    template <class E>
+    void tell(E e) {
+        events.emplace_back(std::move(e));
+    }
 };
 
 // A button draws its picture, then its label with the label's top edge

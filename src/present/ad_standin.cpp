@@ -16,11 +16,11 @@ bool insideAdClose(double displayW, double x, double y, double safeTop, double s
     return x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
 }
 
-std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
-                              double displayH, const std::array<double, 4>& safe) {
+std::vector<AdItem> adStandIn(const std::optional<core::BannerBox>& banner, bool interstitial, double displayW,
+                              double displayH, const Insets& safe) {
     std::vector<AdItem> out;
     if (banner) {
-        const BannerBox& b = *banner;
+        const core::BannerBox& b = *banner;
         out.push_back(Panel{b.x, b.y, b.width, b.height, kPaper});
         const Panel badge{b.x + 6, b.y + 6, 30, 18, kAmber};
         out.push_back(badge);
@@ -32,7 +32,8 @@ std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool inter
     if (interstitial) {
         out.push_back(Panel{0, 0, displayW, displayH, kShade});
         // Its card and its close control inside the safe area.
-        const double left = safe[0], top = safe[1], w = displayW - safe[0] - safe[2], h = displayH - safe[1] - safe[3];
+        const double left = safe.left, top = safe.top, w = displayW - safe.left - safe.right,
+                     h = displayH - safe.top - safe.bottom;
         const Panel card{left + w / 10, top + h / 6, w * 8 / 10, h * 4 / 6, kCard};
         out.push_back(card);
         out.push_back(Panel{card.x, card.y, card.w, 8, kAmber});
@@ -40,7 +41,7 @@ std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool inter
         out.push_back(Label{"Advertisement", mid, card.y + 30, 22});
         out.push_back(Label{"A full-screen test ad.", mid, card.y + card.h / 2 - 10, 16});
         out.push_back(Label{"Close it to go on playing.", mid, card.y + card.h / 2 + 16, 16});
-        const Panel c = adCloseButton(displayW, safe[1], safe[2]);
+        const Panel c = adCloseButton(displayW, safe.top, safe.right);
         out.push_back(c);
         out.push_back(Label{"\u00d7", c.x + c.w / 2, c.y + 4, 30});
     }

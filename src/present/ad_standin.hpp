@@ -7,6 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "core/ad_service.hpp"
+#include "present/screen.hpp"
+
 namespace present {
 
 // The stand-in ad service's pictures, one design for the window and the
@@ -22,16 +25,12 @@ struct Label {
 };
 using AdItem = std::variant<Panel, Label>;
 
-struct BannerBox {
-    double x = 0, y = 0, width = 0, height = 0;
-};
-
 // The banner where the game moved it (none: not loaded), and a shown
 // interstitial over the whole display with its close control.
-// `safe` is the display's safe-area insets (left, top, right, bottom): the
-// interstitial's card and close control keep inside it.
-std::vector<AdItem> adStandIn(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
-                              double displayH, const std::array<double, 4>& safe = {});
+// `safe` is the display's safe area: the interstitial's card and close
+// control keep inside it.
+std::vector<AdItem> adStandIn(const std::optional<core::BannerBox>& banner, bool interstitial, double displayW,
+                              double displayH, const Insets& safe = {});
 
 // The interstitial's close control, in display points, inside the safe area.
 Panel adCloseButton(double displayW, double safeTop = 0, double safeRight = 0);

@@ -442,13 +442,13 @@ constexpr const char* kOrder[] = {"board", "goal", "moves", "timer", "tutorial",
 
 }  // namespace
 
-std::vector<LaidItem> adItems(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
+std::vector<LaidItem> adItems(const std::optional<core::BannerBox>& banner, bool interstitial, double displayW,
                               double displayH, const Insets& safe) {
     std::vector<LaidItem> out;
     if (banner) out.push_back({"banner", banner->x, banner->y, banner->width, banner->height});
     if (interstitial) {
         const std::vector<AdItem> drawn =
-            adStandIn(std::nullopt, true, displayW, displayH, {safe.left, safe.top, safe.right, safe.bottom});
+            adStandIn(std::nullopt, true, displayW, displayH, safe);
         const auto& card = std::get<Panel>(drawn.at(1));
         out.push_back({"ad", card.x, card.y, card.w, card.h});
         const Panel c = adCloseButton(displayW, safe.top, safe.right);

@@ -8,24 +8,10 @@
 #include "engine/catalogue.hpp"
 #include "engine/geometry.hpp"
 #include "present/ad_standin.hpp"
+#include "present/screen.hpp"
 #include "present/motion.hpp"
 
 namespace present {
-
-// The parts of a screen a phone covers (a notch, rounded corners, the home
-// bar), in the screen's points.
-struct Insets {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const Insets&) const = default;
-};
-
-// What a screen's layout is made for.
-struct Screen {
-    double width = 720, height = 1280;  // points (window points, CSS pixels)
-    Insets safe;
-    double bannerHeight = 0;  // the banner's height at the top of the safe area; 0: none
-    bool operator==(const Screen&) const = default;
-};
 
 // A slot: a region of the room's picture (room pixels) and the view that
 // puts it on the screen. Everything drawn whose middle lies in the region
@@ -88,7 +74,7 @@ struct LaidItem {
 std::vector<LaidItem> laidItems(const Picture& picture, const Layout& layout, const engine::Catalogue& catalogue);
 // The ad stand-in's parts as drawn: the banner, the interstitial ("ad")
 // and its close control ("ad_close").
-std::vector<LaidItem> adItems(const std::optional<BannerBox>& banner, bool interstitial, double displayW,
+std::vector<LaidItem> adItems(const std::optional<core::BannerBox>& banner, bool interstitial, double displayW,
                               double displayH, const Insets& safe);
 // The names of the parts a player presses.
 bool isControlItem(const std::string& name);

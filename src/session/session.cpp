@@ -354,7 +354,7 @@ void Session::followChime(double nowMs) {
 
 // --- input -------------------------------------------------------------------------
 
-void Session::setScreen(const Screen& screen) {
+void Session::setScreen(const present::Screen& screen) {
     stirred_ = true;
     screen_ = screen;
     // The screen is the display the ad service works in.
@@ -366,9 +366,8 @@ void Session::setScreen(const Screen& screen) {
 constexpr double kBannerHeight = 50;
 
 const present::Layout& Session::cachedLayout() const {
-    present::Screen screen{screen_.width, screen_.height,
-                           {screen_.insetLeft, screen_.insetTop, screen_.insetRight, screen_.insetBottom},
-                           kBannerHeight};
+    present::Screen screen = screen_;
+    screen.bannerHeight = kBannerHeight;
     std::array<bool, 3> kept{};
     for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = resumables_[i].has_value();
     if (!layoutMade_ || game_.engine.room() != layoutRoom_ || !(screen == layoutScreen_) || kept != layoutKept_) {
@@ -420,7 +419,7 @@ void Session::pressAt(double x, double y, double nowMs) {
     turnByKey_ = false;
     if (followAd(nowMs, true)) return;  // the tap opens the interstitial held back
     if (const Overlay* o = overlay()) {
-        const_cast<Overlay*>(o)->press(x, y, screen_.width, screen_.insetTop, screen_.insetRight);
+        const_cast<Overlay*>(o)->press(x, y, screen_.width, screen_.safe.top, screen_.safe.right);
         return;
     }
     if (gesture_.down()) return;  // one pointer at a time
@@ -693,6 +692,26 @@ bool Session::key(Key k, double nowMs) {
 }
 
 // --- output ------------------------------------------------------------------------
+
+namespace {
+// The banner where the game moved it, below the safe area's top; none until loaded.
+std::optional<core::BannerBox> bannerShown(const ads::LocalService* ads, const present::Screen& screen) {
+    if (!ads || !ads->banner() || !ads->banner()->loaded) return std::nullopt;
+    core::BannerBox b = *ads->banner();
+    b.y += screen.safe.top;
+    return b;
+}
+}  // namespace
+
+std::vector<present::AdItem> Session::overPicture() const {
+    return present::adStandIn(bannerShown(options_.ads, screen_), interstitialShown(), screen_.width, screen_.height,
+                              screen_.safe);
+}
+
+std::vector<present::LaidItem> Session::overItems() const {
+    return present::adItems(bannerShown(options_.ads, screen_), interstitialShown(), screen_.width, screen_.height,
+                            screen_.safe);
+}
 
 std::vector<present::Control> Session::controls() const {
     if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}}};

@@ -54,14 +54,6 @@ inline constexpr KeyBinding kKeyBindings[] = {
 };
 std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl);
 
-// Where the session's pointer points come from: the backend's screen, in
-// its own points (window points, CSS pixels), with the parts a phone
-// covers (a notch, the home bar) kept clear.
-struct Screen {
-    double width = engine::kRoomWidth, height = engine::kRoomHeight;
-    double insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
-};
-
 // Whether something changed since the picture shown, as numbers compared
 // whole: each part of the picture that can change counts its changes.
 struct Changes {
@@ -159,8 +151,11 @@ public:
     std::function<void()> afterFrame;
 
     // --- input, in the backend's points ---
-    void setScreen(const Screen& screen);
-    const Screen& screen() const { return screen_; }
+    // The backend's screen, in its own points (window points, CSS pixels),
+    // with the parts a phone covers (a notch, the home bar) kept clear; the
+    // session keeps the banner's strip itself.
+    void setScreen(const present::Screen& screen);
+    const present::Screen& screen() const { return screen_; }
     // Where every part of the picture stands on the screen, in points
     // times `unitsPerPoint` (1: points; the screen's pixel scale: output pixels).
     present::Layout layout(double unitsPerPoint = 1) const;
@@ -202,6 +197,11 @@ public:
     // The interstitial as the player sees it (the rules may have shown it a
     // moment before, while a win's card is read).
     bool interstitialShown() const { return interstitial_ && interstitial_->up(); }
+    // What is drawn over the picture, in the screen's points: the stand-in
+    // ad service's banner and, while it is up, its interstitial.
+    std::vector<present::AdItem> overPicture() const;
+    // Where those stand, named as the runner's `layout` names them.
+    std::vector<present::LaidItem> overItems() const;
     // The line the keyboard's cursor marks, if it shows.
     std::optional<std::pair<bool, int>> markedLine() const { return keys_.marked(game_); }
     Redraw redraw(double nowMs) const;
@@ -303,7 +303,7 @@ private:
 
     double last_ = 0, accumulator_ = 0;
     bool stirred_ = true;  // input came since the last frame: the next one may change things
-    Screen screen_;
+    present::Screen screen_;
 
     present::Gesture gesture_;
     KeyFocus keys_;

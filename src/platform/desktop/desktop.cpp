@@ -146,7 +146,6 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         throw;
     }
     audio_ = std::make_unique<Audio>(game_.catalogue);
-    if (ads) adOverlay_ = std::make_unique<AdOverlay>(renderer_, *scene_, *ads);
     wait_ = std::make_unique<FrameWait>(window_);
     gWakeFd = wait_->wakeDescriptor();
     session::Session::Options so;
@@ -197,7 +196,6 @@ Desktop::~Desktop() {
     session_.reset();
     saver_.reset();  // the last save is written before the window goes
     audio_.reset();
-    adOverlay_.reset();
     presenter_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -207,7 +205,7 @@ Desktop::~Desktop() {
 void Desktop::updateScreen() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    session::Screen screen;
+    present::Screen screen;
     screen.width = w, screen.height = h;
     session_->setScreen(screen);
 }
@@ -332,8 +330,9 @@ double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_)
 
 void Desktop::present(bool whole) {
     const double now = clockMs();
-    std::function<void(int, int)> overlay;
-    if (adOverlay_) overlay = [this](int w, int h) { adOverlay_->draw(w, h, pixelScale(), session_->interstitialShown()); };
+    const std::function<void(int, int)> overlay = [this](int, int) {
+        drawOverPicture(renderer_, *scene_, session_->overPicture(), pixelScale());
+    };
     const present::Picture picture = session_->picture(now);
     presenter_->present(game_.engine.drawList(), picture, session_->layout(pixelScale()),
                         session_->motion().movingArea(now), whole, overlay);

@@ -7,7 +7,7 @@
 
 #include "ads/local_service.hpp"
 #include "core/game.hpp"
-#include "platform/desktop/ad_overlay.hpp"
+#include "platform/desktop/over_picture.hpp"
 #include "platform/desktop/audio.hpp"
 #include "platform/desktop/frame_wait.hpp"
 #include "platform/desktop/presenter.hpp"
@@ -69,7 +69,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<Audio> audio_;
-    std::unique_ptr<AdOverlay> adOverlay_;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FrameWait> wait_;
     std::unique_ptr<session::Session> session_;

@@ -86,10 +86,10 @@ void Runner::makeSession(const std::optional<session::Saved>& kept) {
     o.told = options_.told;
     session_ = std::make_unique<session::Session>(*game_, std::move(o), clockMs());
     // The display is the screen the game is laid out and drawn on.
-    session::Screen screen;
+    present::Screen screen;
     screen.width = options_.displayWidth, screen.height = options_.displayHeight;
-    screen.insetLeft = options_.safeArea[0], screen.insetTop = options_.safeArea[1];
-    screen.insetRight = options_.safeArea[2], screen.insetBottom = options_.safeArea[3];
+    screen.safe = {double(options_.safeArea[0]), double(options_.safeArea[1]), double(options_.safeArea[2]),
+                   double(options_.safeArea[3])};
     session_->setScreen(screen);
     if (kept) session_->load(*kept);
     session_->afterFrame = [this] {

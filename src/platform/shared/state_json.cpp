@@ -14,12 +14,10 @@ json jsonNumber(double v) {
 }
 
 json stateJson(const core::Game& game, const ads::RecordingService& ads) {
-    BannerBox box;
-    if (const auto& b = ads.banner()) box = std::array<double, 4>{b->x, b->y, b->width, b->height};
-    return stateJson(game, box);
+    return stateJson(game, ads.banner());
 }
 
-json stateJson(const core::Game& game, const BannerBox& banner) {
+json stateJson(const core::Game& game, const std::optional<core::BannerBox>& banner) {
     const engine::Engine& eng = game.engine;
     json out = json::object();
     out["frame"] = eng.frame();
@@ -31,8 +29,8 @@ json stateJson(const core::Game& game, const BannerBox& banner) {
     out["display"] = {{"width", eng.displayWidth()}, {"height", eng.displayHeight()}};
 
     if (banner)
-        out["banner"] = {{"x", jsonNumber((*banner)[0])}, {"y", jsonNumber((*banner)[1])},
-                         {"width", jsonNumber((*banner)[2])}, {"height", jsonNumber((*banner)[3])}};
+        out["banner"] = {{"x", jsonNumber(banner->x)}, {"y", jsonNumber(banner->y)},
+                         {"width", jsonNumber(banner->width)}, {"height", jsonNumber(banner->height)}};
     else
         out["banner"] = nullptr;
 

@@ -13,11 +13,9 @@ namespace platform {
 // A number as JSON: whole values print without a fraction.
 nlohmann::ordered_json jsonNumber(double v);
 
-// Where the banner stands, in display pixels: x, y, width, height.
-using BannerBox = std::optional<std::array<double, 4>>;
-
-// The runner's `state` object, less its "events" (the runner keeps those).
-nlohmann::ordered_json stateJson(const core::Game& game, const BannerBox& banner);
+// The runner's `state` object, less its "events" (the runner keeps those);
+// `banner` where the banner stands (none before one is added).
+nlohmann::ordered_json stateJson(const core::Game& game, const std::optional<core::BannerBox>& banner);
 nlohmann::ordered_json stateJson(const core::Game& game, const ads::RecordingService& ads);
 
 // One advertising-service call as an event of the state object.

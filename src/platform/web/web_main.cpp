@@ -109,21 +109,12 @@ EM_JS(void, js_save_session, (const char* text), { Quorvane.saveSession(UTF8ToSt
 // The phone's safe-area insets (a notch, rounded corners, the home bar), in
 // CSS pixels.
 EM_JS(double, js_safe_inset, (int side), { return Quorvane.safeInset(side); });
-struct Insets {
-    double top, right, bottom, left;
-};
-Insets safeInsets() { return {js_safe_inset(0), js_safe_inset(1), js_safe_inset(2), js_safe_inset(3)}; }
+present::Insets safeInsets() { return {js_safe_inset(3), js_safe_inset(0), js_safe_inset(1), js_safe_inset(2)}; }
 
-// The stand-in ad service's pictures, in CSS pixels, as the window draws them.
-json adsJson(const ads::LocalService& ads, bool interstitial, double displayW, double displayH) {
-    std::optional<present::BannerBox> banner;
-    // The banner stands below the phone's safe area.
-    if (const auto& b = ads.banner(); b && b->loaded)
-        banner = present::BannerBox{b->x, b->y + js_safe_inset(0), b->width, b->height};
+// What the session draws over the picture, in CSS pixels.
+json overJson(const session::Session& session) {
     json out = json::array();
-    const Insets safe = safeInsets();
-    for (const present::AdItem& item : present::adStandIn(banner, interstitial, displayW, displayH,
-                                                          {safe.left, safe.top, safe.right, safe.bottom})) {
+    for (const present::AdItem& item : session.overPicture()) {
         if (const auto* p = std::get_if<present::Panel>(&item))
             out.push_back({{"r", {p->x, p->y, p->w, p->h}}, {"rgba", p->rgba}});
         else if (const auto* l = std::get_if<present::Label>(&item))
@@ -181,7 +172,7 @@ std::string pictureJson(const present::Picture& picture, const present::Layout& 
                 {"views", std::move(views)},
                 {"regions", std::move(regions)},
                 {"area", nullptr},
-                {"ads", adsJson(web->ads, web->session->interstitialShown(), w, h)}};
+                {"ads", overJson(*web->session)}};
     if (area) out["area"] = clip(*area);
     // Controls change only with a whole picture (a new draw list or new looks).
     else out["controls"] = std::move(controls),
@@ -195,11 +186,9 @@ std::string pictureJson(const present::Picture& picture, const present::Layout& 
 // The page as the session's screen: the canvas fills it, and the phone's
 // safe area is kept clear (the backdrop still reaches every edge).
 void updateScreen() {
-    session::Screen screen;
+    present::Screen screen;
     emscripten_get_element_css_size(kCanvas, &screen.width, &screen.height);
-    const Insets safe = safeInsets();
-    screen.insetTop = safe.top, screen.insetRight = safe.right;
-    screen.insetBottom = safe.bottom, screen.insetLeft = safe.left;
+    screen.safe = safeInsets();
     web->session->setScreen(screen);
 }
 
@@ -462,8 +451,8 @@ EMSCRIPTEN_KEEPALIVE const char* qv_sounds() {
 // The same state object as the scripted runner's `state` line (no events).
 EMSCRIPTEN_KEEPALIVE const char* qv_state() {
     static std::string out;
-    platform::BannerBox box;
-    if (const auto& b = web->ads.banner()) box = std::array<double, 4>{b->x, b->y, b->width, b->height};
+    std::optional<core::BannerBox> box;
+    if (const auto& b = web->ads.banner()) box = *b;
     out = platform::stateJson(web->game, box).dump();
     return out.c_str();
 }
@@ -504,12 +493,8 @@ EMSCRIPTEN_KEEPALIVE const char* qv_layout() {
         items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    const Insets safe = safeInsets();
-    const present::Insets insets{safe.left, safe.top, safe.right, safe.bottom};
-    std::optional<present::BannerBox> banner;
-    if (const auto& b = web->ads.banner(); b && b->loaded)
-        banner = present::BannerBox{b->x, b->y + safe.top, b->width, b->height};
-    for (const present::LaidItem& i : present::adItems(banner, web->session->interstitialShown(), w, h, insets))
+    const present::Insets safe = safeInsets();
+    for (const present::LaidItem& i : web->session->overItems())
         items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
     out = json{{"display", {w, h}}, {"safe", {safe.left, safe.top, safe.right, safe.bottom}}, {"items", items}}.dump();
     return out.c_str();
