@@ -653,14 +653,16 @@ TEST_F(Session, SoundWaitsForAGestureButTheToggleShowsTheKeptSetting) {
         EXPECT_EQ(s->muted(), kept);
         const auto controls = s->controls();
         EXPECT_EQ(controls.back().label, kept ? "Sound off" : "Sound on");
-        game->engine.playSound("click_s");
+        game->tell(core::Sound{"click_s"});  // a sound the rules play
+        frames(1);
         EXPECT_TRUE(played.empty()) << "no sound before a gesture";
         click(present::kSoundToggle.left + 10, present::kSoundToggle.top + 10);
         EXPECT_EQ(s->muted(), !kept) << "the first tap flips the kept setting";
         const auto saved = s->takeSave();
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->muted, !kept);
-        game->engine.playSound("click_s");
+        game->tell(core::Sound{"click_s"});
+        frames(1);
         EXPECT_EQ(played.size(), kept ? 1u : 0u) << "after the gesture, as the setting says";
     }
 }

@@ -28,11 +28,11 @@ bool puzzleControlsShown(const core::Game& game) {
 bool PuzzleView::cardShown(double nowMs) const {
     const core::StageDef* here = core::stageOfRoom(game_.engine.room());
     const auto& win = game_.puzzle.lastWin;
-    return here && win && win->stage == here->stage && nowMs - wonAtMs_ >= kCardDelayMs;
+    return here && win && win->stage == here->stage && won_.after(kCardAfterWinMs, nowMs);
 }
 
 bool PuzzleView::moving(double nowMs) const {
-    return game_.puzzle.lastWin && nowMs - wonAtMs_ < kCardDelayMs + (reduced_ ? 0 : kCardRiseMs);
+    return game_.puzzle.lastWin && !won_.after(kCardAfterWinMs + (reduced_ ? 0 : kCardRiseMs), nowMs);
 }
 
 bool sortedButNotTheGoal(const core::Game& game) {
@@ -59,16 +59,9 @@ const char* PuzzleView::underText() const {
     return sortedButNotTheGoal(game_) ? kNotTheGoalText : nullptr;
 }
 
-void PuzzleView::told(const core::Events& events, double nowMs) {
-    for (const core::Event& e : events) {
+void PuzzleView::told(const core::Events& events) {
+    for (const core::Event& e : events)
         if (std::holds_alternative<core::Laid>(e)) hints_ = 0;  // the hints before it are not its own
-        if (std::holds_alternative<core::Won>(e)) wonAtMs_ = nowMs;  // its card comes after the flash
-    }
-}
-
-std::optional<double> PuzzleView::cardAtMs() const {
-    if (!game_.puzzle.lastWin) return std::nullopt;
-    return wonAtMs_ + kCardDelayMs;
 }
 
 void PuzzleView::addTo(Picture& picture, double nowMs) const {
@@ -111,7 +104,7 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
             Sprite{kHintButtonSprite, 0, double(kHintControl.left), double(kHintControl.top), std::nullopt, 0});
     }
     if (cardShown(nowMs)) {
-        const double t = std::min(1.0, (nowMs - wonAtMs_ - kCardDelayMs) / kCardRiseMs);
+        const double t = std::min(1.0, (won_.since(nowMs) - kCardAfterWinMs) / kCardRiseMs);
         const double rise = reduced_ ? 0 : kCardRise * (1 - easeOut(t));
         // In the card's own region, which the layout puts under the board.
         const int mid = int(kCardX);

@@ -60,11 +60,11 @@ inline engine::Rect continueBox(int index) {
 // and each stage's records under its card on the menu.
 class PuzzleView {
 public:
-    explicit PuzzleView(const core::Game& game) : game_(game) {}
+    // `won`: the last win's trigger, which the card times from.
+    PuzzleView(const core::Game& game, const Trigger& won) : game_(game), won_(won) {}
 
-    // What the rules did in the frame run at `nowMs`: a win's card waits
-    // for the flash from then.
-    void told(const core::Events& events, double nowMs);
+    // What the rules did: a new puzzle's hints are its own.
+    void told(const core::Events& events);
     // A hint asked for on the running puzzle.
     void hintAsked() { ++hints_; }
     // A puzzle put back whole: its hints are its own, and none was asked here.
@@ -78,8 +78,6 @@ public:
     const char* underText() const;
     // True while the card rises (the picture must be drawn again).
     bool moving(double nowMs) const;
-    // When the card of the last win shows (or showed); none without a win.
-    std::optional<double> cardAtMs() const;
     // Less motion: the card appears in place, without rising.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
     // The puzzles the menu's cards offer to continue.
@@ -88,7 +86,7 @@ public:
 private:
     const core::Game& game_;
     long hints_ = 0;  // the hints asked for on the running puzzle
-    double wonAtMs_ = 0;
+    const Trigger& won_;
     bool reduced_ = false;
     Resumables resumables_;
 };

@@ -74,6 +74,30 @@ inline constexpr double kCardBeforeAdMs = 1500;
 // Under reduced motion the flash is a glow toward white, at most this much
 // of 255, rising and falling over kFlashMs.
 inline constexpr int kFlashGlow = 150;
+// The win's sequence as offsets on one trigger, the frame the rules tell
+// the win (each step is a condition on it, never a clock of its own): the
+// chime as the colours come back (half a frame early, so the sound is
+// heard with the picture), the card, and the interstitial's release.
+inline constexpr double kChimeAfterWinMs = kFlashMs - kFrameMs / 2;
+inline constexpr double kCardAfterWinMs = kCardDelayMs;
+inline constexpr double kAdAfterWinMs = kCardDelayMs + kCardBeforeAdMs;
+
+// A moment that sequences time from: fired, then asked whether an offset
+// after it has come. Before it first fires it stands long ago, so whatever
+// it sequences is at rest (a won puzzle loaded shows its card at once).
+class Trigger {
+public:
+    void fire(double nowMs) { at_ = nowMs; }
+    // True once `offsetMs` has passed since it fired.
+    bool after(double offsetMs, double nowMs) const { return nowMs - at_ >= offsetMs; }
+    double since(double nowMs) const { return nowMs - at_; }
+    // When `offsetMs` after it falls.
+    double at(double offsetMs) const { return at_ + offsetMs; }
+
+private:
+    double at_ = -1e18;
+};
+
 // How long the Share control says "Copied" after a copy.
 inline constexpr double kCopiedMs = 2000;
 

@@ -12,11 +12,6 @@
 
 namespace session {
 
-namespace {
-// The rules' sound for a win; the session plays it as the colours come back.
-constexpr const char* kWinChime = "win_s";
-}  // namespace
-
 std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl) {
     auto fits = [](int want, bool held) { return want < 0 || (want == 1) == held; };
     for (const KeyBinding& b : kKeyBindings)
@@ -27,7 +22,7 @@ std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl) {
 Session::Session(core::Game& game, Options options, double nowMs)
     : game_(game),
       options_(std::move(options)),
-      puzzleView_(game),
+      puzzleView_(game, won_),
       coach_(game, options_.coach),
       announcer_(game),
       last_(nowMs) {
@@ -37,14 +32,6 @@ Session::Session(core::Game& game, Options options, double nowMs)
         interstitial_ = std::make_unique<InterstitialOverlay>(*options_.ads);
         overlays_.push_back(interstitial_.get());
     }
-    if (options_.sound)
-        game_.engine.soundSink = [this](const std::string& name) {
-            if (name == kWinChime) {
-                chimeDue_ = true;  // with the colours, after the flash
-                return;
-            }
-            if (!muted_ && soundUnlocked_) options_.sound(name);
-        };
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
@@ -53,7 +40,6 @@ Session::Session(core::Game& game, Options options, double nowMs)
 
 Session::~Session() {
     if (options_.ads) options_.ads->deliver = nullptr;
-    if (options_.sound) game_.engine.soundSink = nullptr;
 }
 
 // --- time ----------------------------------------------------------------------
@@ -113,7 +99,8 @@ double Session::untilNextMs(double nowMs) const {
     const long quiet = quietFrames();
     double until = quiet == engine::Engine::kForever ? std::numeric_limits<double>::infinity()
                                                      : toNext + double(quiet) * present::kFrameMs;
-    if (interstitial_ && interstitial_->held()) until = std::min(until, std::max(0.0, adHeldUntil_ - nowMs));
+    if (interstitial_ && interstitial_->held())
+        until = std::min(until, std::max(0.0, won_.at(present::kAdAfterWinMs) - nowMs));
     return until;
 }
 
@@ -267,7 +254,7 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     if (options_.told && !told.empty()) options_.told(told);
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs, told);
     if (options_.ads) options_.ads->frame();
-    puzzleView_.told(told, nowMs);  // a win's card times from the frame it happens
+    puzzleView_.told(told);
     coach_.told(told);
     announcer_.told(told);
     bool turned = false, won = false, laid = false;
@@ -276,7 +263,19 @@ void Session::frameWork(const core::Events& told, double nowMs) {
         turned = turned || std::holds_alternative<core::Turned>(e);
         won = won || std::holds_alternative<core::Won>(e);
     }
-    if (won) ++recordsRevision_;
+    if (won) {
+        won_.fire(nowMs);  // the win's sequence runs from this frame
+        ++recordsRevision_;
+    }
+    for (const core::Event& e : told) {
+        if (const auto* s = std::get_if<core::Sound>(&e)) {
+            if (won) chime_ = s->name;  // the win's sound comes with the colours, after the flash
+            else play(s->name);
+        }
+        // Shown by the rules just after a win: the card is read first.
+        if (std::holds_alternative<core::Interstitial>(e) && interstitial_ && !won_.after(present::kAdAfterWinMs, nowMs))
+            interstitial_->hold(true);
+    }
     followAd(nowMs);
     followChime(nowMs);
     coach_.observe(nowMs);
@@ -285,10 +284,10 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     // can), a line let go that springs back is heard more lightly; neither
     // when the player turned the sound off.
     if (turned) {
-        if (!muted_ && soundUnlocked_ && options_.sound) options_.sound(present::kTurnSound);
+        play(present::kTurnSound);
         if (!muted_ && soundUnlocked_ && options_.feel) options_.feel();
-    } else if (motion_.springs() != springsHeard_ && !muted_ && soundUnlocked_ && options_.sound) {
-        options_.sound(present::kSpringSound);
+    } else if (motion_.springs() != springsHeard_) {
+        play(present::kSpringSound);
     }
     springsHeard_ = motion_.springs();
     // A turn of the new puzzle: Undo takes back its turns, no longer START.
@@ -322,34 +321,25 @@ void Session::followOverlay(double nowMs) {
     }
 }
 
+void Session::play(const std::string& name) {
+    if (!muted_ && soundUnlocked_ && options_.sound) options_.sound(name);
+}
+
 bool Session::followAd(double nowMs, bool tapped) {
     if (!interstitial_) return false;
-    const bool showing = options_.ads->showingInterstitial();
-    if (showing && !adWasShowing_) {
-        // Shown by the rules just after a win: the card comes first.
-        if (const auto cardAt = puzzleView_.cardAtMs(); cardAt && nowMs < *cardAt + present::kCardBeforeAdMs) {
-            interstitial_->hold(true);
-            adHeldUntil_ = *cardAt + present::kCardBeforeAdMs;
-        }
-    }
-    adWasShowing_ = showing;
     if (!interstitial_->held()) {
         interstitial_->hold(false);
         return false;
     }
-    if (!tapped && nowMs < adHeldUntil_) return false;
+    if (!tapped && !won_.after(present::kAdAfterWinMs, nowMs)) return false;
     interstitial_->hold(false);
     followOverlay(nowMs);
     return tapped;
 }
 
 void Session::followChime(double nowMs) {
-    if (!chimeDue_) return;
-    if (chimeAtMs_ < 0) chimeAtMs_ = nowMs + present::kFlashMs - present::kFrameMs / 2;
-    if (nowMs < chimeAtMs_) return;
-    chimeDue_ = false;
-    chimeAtMs_ = -1;
-    if (!muted_ && soundUnlocked_ && options_.sound) options_.sound(kWinChime);
+    if (chime_.empty() || !won_.after(present::kChimeAfterWinMs, nowMs)) return;
+    play(std::exchange(chime_, {}));
 }
 
 // --- input -------------------------------------------------------------------------

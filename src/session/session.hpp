@@ -277,6 +277,8 @@ private:
     // and opens it when its time comes; true when `tapped` opened it.
     bool followAd(double nowMs, bool tapped = false);
     void followChime(double nowMs);
+    // Plays a sound unless muted, or before the first gesture where sound waits for one.
+    void play(const std::string& name);
     void say(std::string text);
     // What the announcer and the coach have to say since last asked.
     void sayNews();
@@ -288,16 +290,15 @@ private:
 
     core::Game& game_;
     Options options_;
+    // The last win: its chime, its card and the interstitial's release are offsets on it.
+    present::Trigger won_;
+    std::string chime_;  // the win's sound, waiting for the colours to come back
     present::Motion motion_;
     present::PuzzleView puzzleView_;
     present::Coach coach_;
     present::Announcer announcer_;
     std::unique_ptr<InterstitialOverlay> interstitial_;
-    double adHeldUntil_ = 0;  // a held interstitial opens then at the latest
-    bool adWasShowing_ = false;
     long springsHeard_ = 0;
-    bool chimeDue_ = false;   // the win's chime waits for the colours to come back
-    double chimeAtMs_ = -1;
     std::vector<Overlay*> overlays_;  // bottom first
     bool overlayWasUp_ = false;
 
