@@ -27,7 +27,7 @@ declare -A allowed=(
   [platform/shared]="engine core ads session"
   [platform/desktop]="engine core ads present session platform/shared platform/render"
   [platform/headless]="engine core ads game present session platform/shared platform/render"
-  [platform/web]="engine core ads game present session solver platform/shared"
+  [platform/web]="engine core ads game present session platform/shared"
   [app]="core ads game play solver platform/desktop platform/headless platform/shared"
 )
 
@@ -61,5 +61,26 @@ if ! out=$(echo "$edges" | tsort 2>&1 >/dev/null) || [ -n "$out" ]; then
   echo "$out"
   bad=1
 fi
+# Within a folder, the modules (a header and its source, by name) include
+# each other in one direction only too.
+loops=0
+while read -r dir; do
+  mods=$(cd "$src/$dir" && grep -HoE '^#include "[a-z_/]+\.hpp"' -- *.cpp *.hpp 2>/dev/null |
+    while IFS=: read -r file inc; do
+      target=${inc#\#include \"}
+      target=${target%\"}
+      [ "${target%/*}" = "$dir" ] || continue
+      from=${file%.*}
+      to=${target##*/}
+      to=${to%.hpp}
+      [ "$from" != "$to" ] && echo "$from $to"
+    done | sort -u)
+  [ -z "$mods" ] && continue
+  if ! out=$(echo "$mods" | tsort 2>&1 >/dev/null) || [ -n "$out" ]; then
+    echo "the modules of src/$dir include each other in a loop:"
+    echo "$out"
+    bad=1
+  fi
+done < <(cd "$src" && find . -name '*.hpp' -printf '%h\n' | sed 's|^\./||' | sort -u)
 [ $bad -eq 0 ] || exit 1
-echo "folder includes follow the layers: $(echo "$edges" | wc -l) edges, all allowed, no loop"
+echo "folder includes follow the layers: $(echo "$edges" | wc -l) edges, all allowed, no loop among folders or among the modules of one"

@@ -24,6 +24,7 @@
 #include "play/layouts.hpp"
 #include "play/patterns.hpp"
 #include "solver/hint.hpp"
+#include "solver/par_search.hpp"
 #include "solver/solver.hpp"
 
 namespace {

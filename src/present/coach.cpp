@@ -51,6 +51,18 @@ std::optional<solver::Goal> goalOf(const core::Game& game) {
     return solver::patternGoal(p->stage, p->number);
 }
 
+std::optional<int> shortestDistance(const core::Game& game) {
+    const auto board = boardOf(game);
+    const auto goal = goalOf(game);
+    if (!board || !goal) return std::nullopt;
+    solver::LowerBound bound(board->n);
+    solver::HintSearch search(bound);
+    search.start(*board, *goal);
+    search.work(std::chrono::steady_clock::time_point::max());
+    if (!search.shortest()) return std::nullopt;
+    return int(search.moves().size());
+}
+
 Coach::Coach(core::Game& game, Mode mode) : game_(game), mode_(mode) {
     // A coach made for a game already under way (a loaded snapshot) takes
     // its puzzle as it stands: the hint it shows, and its par's solution.

@@ -18,9 +18,6 @@
 
 namespace present {
 
-// The hint control, beside undo and restart.
-inline constexpr engine::Rect kHintControl{168, 1200, 240, 1272};
-inline constexpr const char* kHintButtonSprite = "ask_hint_s";
 // The next move's mark: the line outlined and an arrow that runs along it
 // the way it turns, a few times, then rests in the line's middle (its
 // timing: see the timeline).
@@ -32,6 +29,9 @@ const char* nextMoveSprite(const solver::Move& m);
 // a stage or before START has laid a puzzle.
 std::optional<solver::Board> boardOf(const core::Game& game);
 std::optional<solver::Goal> goalOf(const core::Game& game);
+// The fewest moves from the board shown to its goal, searched now to the
+// end; none without a board or where the search proves no shortest.
+std::optional<int> shortestDistance(const core::Game& game);
 
 // Par and hints. When START lays a puzzle the coach looks up its par and
 // tells the puzzle; when the player asks for a hint it finds the next move

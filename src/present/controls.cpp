@@ -2,36 +2,45 @@
 #include "present/words.hpp"
 
 #include "core/stages.hpp"
-#include "present/coach.hpp"
-#include "present/puzzle_view.hpp"
 
 namespace present {
 
+bool puzzleControlsShown(const core::Game& game) {
+    const core::StageDef* here = core::stageOfRoom(game.engine.room());
+    return here && game.puzzle.running() && here->stage == game.puzzle.stage();
+}
+
 std::vector<Control> controlsShown(const core::Game& game, bool muted, const Resumables& kept) {
     std::vector<Control> out;
-    auto add = [&](const std::string& object, std::string id, std::string label) {
+    auto add = [&](const std::string& object, std::string id, std::string label, ControlKind kind,
+                   std::optional<core::Stage> stage = std::nullopt) {
         for (const engine::Instance* i : game.engine.instances())
             if (i->objectName() == object)
-                if (const auto box = i->hitArea()) return out.push_back({std::move(id), std::move(label), *box}), true;
+                if (const auto box = i->hitArea())
+                    return out.push_back({std::move(id), std::move(label), *box, kind, stage}), true;
         return false;
     };
+    auto own = [&](const ControlDef& d, std::string label) { out.push_back({d.id, std::move(label), d.box, d.kind, std::nullopt}); };
     const std::string& room = game.engine.room();
     for (const core::StageDef& s : core::kStages) {
         const auto i = std::size_t(s.stage);
         // A puzzle left on the stage: its own button, under the card.
-        if (add(s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[i])) && kept[i])
-            out.push_back({std::string("continue-") + s.label, continueName(s, *kept[i]), continueBox(int(i))});
+        if (add(s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[i]), ControlKind::Card,
+                s.stage) &&
+            kept[i])
+            out.push_back({std::string("continue-") + s.label, continueName(s, *kept[i]), continueBox(int(i)),
+                           ControlKind::Continue, s.stage});
     }
     if (const core::StageDef* stage = core::stageOfRoom(room)) {
-        add(stage->startButton, "start", "Start");
-        add("go_back_o", "back", "Go back");
+        add(stage->startButton, "start", "Start", ControlKind::Start);
+        add("go_back_o", "back", "Go back", ControlKind::Back);
     }
     if (puzzleControlsShown(game)) {
-        out.push_back({"undo", "Undo", kUndoControl});
-        out.push_back({"restart", "Restart", kRestartControl});
-        out.push_back({"hint", "Hint", kHintControl});
+        own(kUndo, "Undo");
+        own(kRestart, "Restart");
+        own(kHint, "Hint");
     }
-    out.push_back({"sound", muted ? "Sound off" : "Sound on", kSoundToggle});
+    own(kSound, muted ? "Sound off" : "Sound on");
     return out;
 }
 

@@ -11,28 +11,67 @@
 #include "engine/catalogue.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
-#include "present/puzzle_view.hpp"
 #include "present/timeline.hpp"
+#include "present/words.hpp"
 
 namespace present {
 
 // Tints a picture gives a button under the pointer.
 enum Tint { kNoTint = 0, kHover = 1, kPressed = 2 };
 
-// The on-screen sound toggle, in the room's bottom-right corner, clear of
-// the board, its swipes, the buttons and the banner strip.
-inline constexpr engine::Rect kSoundToggle{640, 1200, 712, 1272};
-inline constexpr const char* kSoundOnSprite = "sound_on_s";
-inline constexpr const char* kSoundOffSprite = "sound_off_s";
+// What a control is. The stage cards, START and Go Back are the rules'
+// own buttons, which a press reaches through the rules; the others are
+// the session's.
+enum class ControlKind { Card, Continue, Start, Back, Undo, Restart, Hint, Share, Sound, Close };
+inline bool isRulesControl(ControlKind k) { return k == ControlKind::Card || k == ControlKind::Start || k == ControlKind::Back; }
 
-// A control the keyboard and a screen reader reach: the stage cards,
-// START, Go Back, undo, restart and the sound toggle.
+// The session's own controls on a stage, once each: where each stands in
+// the room's picture and its picture. Undo, restart and hint sit in the
+// bottom-left corner while a puzzle runs, Share in their place once it is
+// won, and the sound toggle in the bottom-right corner, all clear of the
+// board, its swipes, the buttons and the banner strip.
+struct ControlDef {
+    ControlKind kind;
+    const char* id;      // as the runner's `tap` and the page's buttons name it
+    engine::Rect box;    // in room pixels
+    const char* sprite;  // its picture, drawn at the box's top left
+};
+inline constexpr ControlDef kUndo{ControlKind::Undo, "undo", {8, 1200, 80, 1272}, "undo_s"};
+inline constexpr ControlDef kRestart{ControlKind::Restart, "restart", {88, 1200, 160, 1272}, "restart_s"};
+inline constexpr ControlDef kHint{ControlKind::Hint, "hint", {168, 1200, 240, 1272}, "ask_hint_s"};
+inline constexpr ControlDef kShare{ControlKind::Share, "share", {8, 1200, 240, 1272}, "share_s"};
+inline constexpr ControlDef kSound{ControlKind::Sound, "sound", {640, 1200, 712, 1272}, "sound_on_s"};
+inline constexpr const char* kSoundOffSprite = "sound_off_s";
+// The names the rest of the code knows them by.
+inline constexpr engine::Rect kUndoControl = kUndo.box, kRestartControl = kRestart.box, kHintControl = kHint.box,
+                              kShareControl = kShare.box, kSoundToggle = kSound.box;
+inline constexpr const char *kUndoSprite = kUndo.sprite, *kRestartSprite = kRestart.sprite,
+                            *kHintButtonSprite = kHint.sprite, *kShareSprite = kShare.sprite,
+                            *kSoundOnSprite = kSound.sprite;
+
+// The Continue button of the menu's stage `index`: a pill in a region of its
+// own, far from the room's (the layout puts it under the stage's card), one
+// line of text high and as wide as its longest usual label.
+inline constexpr const char* kContinueSprite = "continue_s";
+inline constexpr int kContinueWidth = 496, kContinueHeight = 72;
+inline engine::Rect continueBox(int index) {
+    const int top = 4000 + index * 200;
+    return {2000 - kContinueWidth / 2, top, 2000 + kContinueWidth / 2, top + kContinueHeight};
+}
+
+// A control the keyboard and a screen reader reach, as it stands now.
 struct Control {
     std::string id;     // "stage-3x3", "continue-3x3", "start", "back", "undo", "restart", "hint", "share", "sound"
     std::string label;  // what it is called aloud
     engine::Rect box;   // where it stands, in room pixels
+    ControlKind kind = ControlKind::Card;
+    std::optional<core::Stage> stage;  // a card's or a Continue's stage
     engine::Point middle() const { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
 };
+
+// True when the undo, restart and hint controls are on screen: a puzzle
+// runs on the stage shown.
+bool puzzleControlsShown(const core::Game& game);
 // The controls on the screen, in reading order.
 std::vector<Control> controlsShown(const core::Game& game, bool muted, const Resumables& kept = {});
 
@@ -51,10 +90,7 @@ void addSoundToggle(Picture& picture, bool muted);
 
 // True for the game's own buttons (the stage cards, START, Go Back), which
 // a press reaches through the rules; the others are the session's.
-inline bool isGameControl(const Control& c) {
-    return c.id != "sound" && c.id != "undo" && c.id != "restart" && c.id != "hint" && c.id != "share" &&
-           c.id.rfind("continue-", 0) != 0;
-}
+inline bool isGameControl(const Control& c) { return isRulesControl(c.kind); }
 
 // True for the pictures of the game's buttons (START, Go Back, the stage
 // cards), the Continue buttons and the sound toggle.

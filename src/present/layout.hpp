@@ -79,15 +79,4 @@ std::vector<LaidItem> adItems(const std::optional<core::BannerBox>& banner, bool
 // The names of the parts a player presses.
 bool isControlItem(const std::string& name);
 
-// Where the win card is drawn, in room pixels of its own region: its
-// middle and its top at rest (it rises into place from below).
-inline constexpr double kCardX = 2000;
-inline constexpr double kCardY = 6000;
-
-// Where the records of the menu's stage `index` are written, in room
-// pixels of their own region (see Layout): its two lines' middle and tops.
-inline constexpr double kRecordsX = 2000;
-inline double recordsY(int index) { return 3000.0 + index * 200; }
-inline constexpr double kRecordsLineGap = 36;
-
 }  // namespace present

@@ -2,7 +2,6 @@
 
 #include "present/coach.hpp"
 #include "present/controls.hpp"
-#include "present/layout.hpp"
 #include "present/words.hpp"
 #include "screens/screens.hpp"
 
@@ -19,11 +18,6 @@ engine::Point movesPoint(const core::StageDef& s) {
     return {s.stage == core::Stage::Three ? s.timerX + 130 : s.timerX - 150, s.timerY};
 }
 
-
-bool puzzleControlsShown(const core::Game& game) {
-    const core::StageDef* here = core::stageOfRoom(game.engine.room());
-    return here && game.puzzle.running() && here->stage == game.puzzle.stage();
-}
 
 bool PuzzleView::cardShown(double nowMs) const {
     const core::StageDef* here = core::stageOfRoom(game_.engine.room());

@@ -8,6 +8,7 @@
 #include "play/objects.hpp"
 #include "engine/geometry.hpp"
 #include "present/motion.hpp"
+#include "present/controls.hpp"
 #include "present/timeline.hpp"
 #include "present/words.hpp"
 
@@ -27,33 +28,21 @@ inline constexpr double kCardRise = 60;  // room pixels it rises
 inline constexpr const char* kCardSprite = "card_s";
 inline constexpr const char* kRecordsSprite = "records_s";
 
-// Undo and restart on touch: the bottom-left corner of a stage, clear of
-// the board, its swipes, the buttons and the banner strip.
-inline constexpr engine::Rect kUndoControl{8, 1200, 80, 1272};
-inline constexpr engine::Rect kRestartControl{88, 1200, 160, 1272};
-inline constexpr const char* kUndoSprite = "undo_s";
-// A won puzzle's Share control, and its picture: in the bottom-left corner
-// where undo, restart and hint stood while it ran (see kHintControl).
-inline constexpr engine::Rect kShareControl{8, 1200, 240, 1272};
-inline constexpr const char* kShareSprite = "share_s";
-inline constexpr const char* kRestartSprite = "restart_s";
-
-// True when the undo, restart and hint controls are on screen: a puzzle
-// runs on the stage shown.
-bool puzzleControlsShown(const core::Game& game);
 // Where a stage's move count stands in the room (the layout places it
 // between the goal and the timer).
 engine::Point movesPoint(const core::StageDef& stage);
 
-// The Continue button of the menu's stage `index`: a pill in a region of its
-// own, far from the room's (the layout puts it under the stage's card), one
-// line of text high and as wide as its longest usual label.
-inline constexpr const char* kContinueSprite = "continue_s";
-inline constexpr int kContinueWidth = 496, kContinueHeight = 72;
-inline engine::Rect continueBox(int index) {
-    const int top = 4000 + index * 200;
-    return {2000 - kContinueWidth / 2, top, 2000 + kContinueWidth / 2, top + kContinueHeight};
-}
+
+// Where the win card is drawn, in room pixels of its own region: its
+// middle and its top at rest (it rises into place from below).
+inline constexpr double kCardX = 2000;
+inline constexpr double kCardY = 6000;
+
+// Where the records of the menu's stage `index` are written, in room
+// pixels of their own region (see Layout): its two lines' middle and tops.
+inline constexpr double kRecordsX = 2000;
+inline double recordsY(int index) { return 3000.0 + index * 200; }
+inline constexpr double kRecordsLineGap = 36;
 
 // What the picture shows of the running puzzle that the rules do not draw:
 // its moves beside the timer, the undo and restart controls, the win card,

@@ -299,6 +299,7 @@ void Session::frameWork(const core::Events& told, double nowMs) {
         puzzlesRoom_ = game_.engine.room();
         ++puzzlesRevision_;
     }
+    keepClock_.follow(puzzlesRevision_, nowMs);
     if (afterFrame) afterFrame();
 }
 
@@ -550,15 +551,22 @@ void Session::setMuted(bool m) {
 
 void Session::activate(const present::Control& c, double nowMs) {
     pressedAt_ = c.middle(), pressedMs_ = nowMs;
-    if (c.id == "sound") flipMute();
-    else if (c.id == "share") share(nowMs);
-    else if (c.id == "undo") undo();
-    else if (c.id == "restart") restart();
-    else if (c.id == "hint") askHint();
-    else if (c.id.rfind("continue-", 0) == 0) {
-        for (const core::StageDef& s : core::kStages)
-            if (c.id == std::string("continue-") + s.label) continueOn(s, nowMs);
-    } else tap(c.middle(), nowMs);  // the game's own buttons, as a tap on them
+    switch (c.kind) {
+        case present::ControlKind::Sound: return flipMute();
+        case present::ControlKind::Share: return share(nowMs);
+        case present::ControlKind::Undo: return undo();
+        case present::ControlKind::Restart: return restart();
+        case present::ControlKind::Hint: return askHint();
+        case present::ControlKind::Continue:
+            if (c.stage) continueOn(core::stageDef(*c.stage), nowMs);
+            return;
+        case present::ControlKind::Close:
+            if (Overlay* o = const_cast<Overlay*>(overlay())) o->close();
+            return;
+        case present::ControlKind::Card:
+        case present::ControlKind::Start:
+        case present::ControlKind::Back: return tap(c.middle(), nowMs);  // the rules' own buttons, as a tap on them
+    }
 }
 
 void Session::pressControl(const std::string& id, double nowMs) {
@@ -704,10 +712,11 @@ std::vector<present::LaidItem> Session::overItems() const {
 }
 
 std::vector<present::Control> Session::controls() const {
-    if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}}};
+    if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}, present::ControlKind::Close, std::nullopt}};
     std::vector<present::Control> out = present::controlsShown(game_, muted_, resumables_);
     if (shareShown(lastMs_))  // before the sound toggle, which comes last
-        out.insert(out.end() - 1, {"share", copiedShown(lastMs_) ? "Copied" : "Share", present::kShareControl});
+        out.insert(out.end() - 1, {present::kShare.id, copiedShown(lastMs_) ? "Copied" : "Share", present::kShare.box,
+                                   present::kShare.kind, std::nullopt});
     return out;
 }
 
@@ -726,14 +735,10 @@ void Session::share(double nowMs) {
     }
 }
 
-int Session::buttonAt(engine::Point at) const {
-    if (present::kSoundToggle.contains(at)) return -1;
-    if (game_.engine.room() == "menu_room")
-        for (std::size_t i = 0; i < resumables_.size(); ++i)
-            if (resumables_[i] && present::continueBox(int(i)).contains(at)) return -10 - int(i);
-    if (present::puzzleControlsShown(game_) && present::kUndoControl.contains(at)) return -3;
-    if (present::puzzleControlsShown(game_) && present::kRestartControl.contains(at)) return -4;
-    if (present::puzzleControlsShown(game_) && present::kHintControl.contains(at)) return -5;
+std::string Session::buttonAt(engine::Point at) const {
+    // The session's own controls by their ids, then the rules' buttons as drawn.
+    for (const present::Control& c : controls())
+        if (!present::isGameControl(c) && c.box.contains(at)) return c.id;
     const engine::DrawList& list = game_.engine.drawList();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const auto* s = std::get_if<engine::SpriteDraw>(&list[std::size_t(i)]);
@@ -742,9 +747,9 @@ int Session::buttonAt(engine::Point at) const {
         if (!def) continue;
         const engine::Rect r{s->x - def->originX, s->y - def->originY, s->x - def->originX + def->width,
                              s->y - def->originY + def->height};
-        if (r.contains(at)) return i;
+        if (r.contains(at)) return "drawn " + std::to_string(i);
     }
-    return -2;
+    return {};
 }
 
 bool Session::pressedLook(double nowMs) const { return pressing_ || nowMs - pressedMs_ < present::kPressedMs; }
@@ -758,8 +763,8 @@ Changes Session::changes(double nowMs) const {
     c.tutorial = motion_.tutorial();
     c.keys = keys_.looks();
     c.sound = toggles_;
-    c.hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) : -2;
-    c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : -2;
+    c.hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) : "";
+    c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : "";
     c.moves = game_.puzzle.moves();
     c.controls = present::puzzleControlsShown(game_);
     c.records = recordsRevision_;
@@ -786,7 +791,7 @@ Redraw Session::redraw(double nowMs) const {
               motion_.tutorialGliding(nowMs);
     const bool moving = motion_.moving(nowMs);
     // A pressed look that is about to end needs its picture on time.
-    const bool pressFading = !pressing_ && pressedLook(nowMs) && buttonAt(pressedAt_) != -2;
+    const bool pressFading = !pressing_ && pressedLook(nowMs) && !buttonAt(pressedAt_).empty();
     r.moving = moving || puzzleView_.moving(nowMs) || coach_.moving(nowMs) || pressFading;
     r.needed = r.whole || r.list || r.drag || moving || wasMoving_;
     r.area = moving || r.drag ? motion_.movingArea(nowMs) : wasMoving_ ? lastArea_ : std::nullopt;

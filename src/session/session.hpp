@@ -19,6 +19,7 @@
 #include "present/layout.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
+#include "session/keeper.hpp"
 #include "session/keyboard.hpp"
 #include "session/memory.hpp"
 #include "session/saved.hpp"
@@ -63,8 +64,8 @@ struct Changes {
     bool tutorial = false;  // the tutorial's arrow and text shown
     long keys = 0;      // the keyboard's cursor and focus
     long sound = 0;     // the sound toggle
-    int hovered = -2;   // the button under the mouse
-    int pressed = -2;   // the button that looks pressed
+    std::string hovered;  // the button under the mouse (see buttonAt)
+    std::string pressed;  // the button that looks pressed
     long moves = 0;
     bool controls = false;  // undo, restart and hint shown
     long records = 0;
@@ -236,6 +237,13 @@ public:
     // Rises whenever what puzzlesToKeep() gives changes, beyond the running
     // clock: a turn, a START, a win, a stage left or entered.
     long puzzlesRevision() const { return puzzlesRevision_; }
+    // True once the puzzles changed kKeepPuzzlesWithinMs ago and were not
+    // kept since: the backend keeps them now (and when it goes away).
+    bool puzzlesDue(double nowMs) const { return keepClock_.due(nowMs); }
+    // Milliseconds until they fall due; negative when nothing waits.
+    double untilPuzzlesDueMs(double nowMs) const { return keepClock_.untilDueMs(nowMs); }
+    // The backend kept puzzlesToKeep() as they stand now.
+    void puzzlesKept() { keepClock_.kept(puzzlesRevision_); }
     const present::Resumables& resumables() const { return resumables_; }
     // What of this session a snapshot holds, taken between frames.
     Memory memory() const;
@@ -283,7 +291,9 @@ private:
     // What the announcer and the coach have to say since last asked.
     void sayNews();
     Changes changes(double nowMs) const;
-    int buttonAt(engine::Point at) const;
+    // The button at room point `at`: a control's id, "drawn N" for the
+    // rules' button drawn N-th, or empty for none.
+    std::string buttonAt(engine::Point at) const;
     // A control's box on the screen, in points, as drawn.
     present::Clip controlBox(const present::Control& c) const;
     bool pressedLook(double nowMs) const;
@@ -347,6 +357,7 @@ private:
     long puzzlesRevision_ = 0;
     long resumesRevision_ = 0;
     long resumesSeen_ = 0;
+    KeepClock keepClock_;
     std::string puzzlesRoom_;
 };
 

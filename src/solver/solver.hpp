@@ -66,13 +66,6 @@ using play::parseParLine;
 using play::parseParTable;
 using play::parTable;
 inline const Par* par(core::Stage stage, int layout, int pattern) { return play::parEntry(stage, layout, pattern); }
-class LowerBound;
-// Finds a puzzle's par. On 3x3 and 4x4: a search from both ends within
-// `budget` boards. On 5x5: a solution by a beam search, then, given the
-// proofs' tables (`proofs`, LowerBound::Use::Proofs), an IDA* search
-// within `budget` boards for a shorter one or the proof that there is none;
-// without them the lower bound of a search from both ends.
-Par findPar(core::Stage stage, int layout, int pattern, long budget = 20'000'000, LowerBound* proofs = nullptr);
 
 // True when `p`'s moves take its puzzle's board to its goal.
 bool replays(const Par& p);

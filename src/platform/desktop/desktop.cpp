@@ -34,8 +34,6 @@ double monotonicMs() {
 // The clock the loop and the motion run on, in milliseconds.
 double clockMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
 
-// The longest a turn waits to be kept in the session file.
-constexpr double kSessionSaveMs = 10'000;
 
 }  // namespace
 
@@ -168,16 +166,12 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         saver_ = std::make_unique<RecordsSaver>(*options_.records, [this] { wait_->wake(); });
     }
     if (options_.session) session_->keepPuzzles(options_.session->load());
-    sessionSaved_ = session_->puzzlesRevision();
+    session_->puzzlesKept();  // as loaded: nothing of this window's to write yet
     session_->afterFrame = [this] {
         audio_->idle(clockMs());
         if (saver_)
             if (const auto keep = session_->takeSave()) saver_->save(*keep);
-        // A turn (or a START, a win, a stage left) is kept within 10 s.
-        if (options_.session && session_->puzzlesRevision() != sessionSaved_) {
-            if (sessionDirtyMs_ < 0) sessionDirtyMs_ = clockMs();
-            if (clockMs() - sessionDirtyMs_ >= kSessionSaveMs) saveSession();
-        }
+        if (session_->puzzlesDue(lastFrameMs_)) saveSession();
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }
@@ -185,8 +179,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
 void Desktop::saveSession() {
     if (!options_.session) return;
     options_.session->save(session_->puzzlesToKeep());
-    sessionSaved_ = session_->puzzlesRevision();
-    sessionDirtyMs_ = -1;
+    session_->puzzlesKept();
 }
 
 Desktop::~Desktop() {
@@ -358,7 +351,7 @@ bool Desktop::tick() {
     waitMs = std::min(waitMs, audio_->untilIdleCheckMs(start));
     // A puzzle changed since the session file was written: kept within 10 s
     // even when nothing else wakes the loop.
-    if (sessionDirtyMs_ >= 0) waitMs = std::min(waitMs, std::max(0.0, sessionDirtyMs_ + kSessionSaveMs - start));
+    if (const double due = session_->untilPuzzlesDueMs(start); due >= 0) waitMs = std::min(waitMs, due);
     // A run that ends at a frame count keeps frames coming to reach it.
     if (options_.quitAfterFrames > 0)
         waitMs = std::min(waitMs, present::kMaxQuietFramesPerTick * present::kFrameMs);
@@ -396,7 +389,7 @@ bool Desktop::tick() {
             mustRedraw_ = true;
         }
     audio_->idle(workStart);
-    if (sessionDirtyMs_ >= 0 && workStart - sessionDirtyMs_ >= kSessionSaveMs) saveSession();
+    if (session_->puzzlesDue(workStart)) saveSession();
     for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
         if (e.type == SDL_QUIT) quit_ = true;
         else if (e.type == SDL_WINDOWEVENT) handleWindow(e.window);

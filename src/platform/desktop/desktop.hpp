@@ -80,8 +80,6 @@ private:
     double lastPresentMs_ = -1e9;  // on clockMs()
     double longestTickMs_ = 0;      // the longest pass of work (events, frames, drawing), for --timing
     bool shownOnce_ = false;
-    long sessionSaved_ = -1;      // the session's puzzles revision last kept
-    double sessionDirtyMs_ = -1;  // when it first changed after that; -1: unchanged
 };
 
 }  // namespace platform

@@ -22,8 +22,6 @@
 #include "platform/shared/text.hpp"
 #include "present/ad_standin.hpp"
 #include "session/session.hpp"
-#include "solver/hint.hpp"
-#include "solver/solver.hpp"
 
 namespace {
 
@@ -469,15 +467,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
     static std::string out;
     json j = {{"hint", nullptr}, {"distance", nullptr}};
     if (const auto& t = web->game.puzzle.hint) j["hint"] = core::text(*t);
-    const auto board = present::boardOf(web->game);
-    const auto goal = present::goalOf(web->game);
-    if (board && goal) {
-        solver::LowerBound bound(board->n);
-        solver::HintSearch search(bound);
-        search.start(*board, *goal);
-        search.work(std::chrono::steady_clock::time_point::max());
-        if (search.shortest()) j["distance"] = search.moves().size();
-    }
+    if (const auto d = present::shortestDistance(web->game)) j["distance"] = *d;
     out = j.dump();
     return out.c_str();
 }
