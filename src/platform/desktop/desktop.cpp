@@ -171,14 +171,13 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         audio_->idle(clockMs());
         if (saver_)
             if (const auto keep = session_->takeSave()) saver_->save(*keep);
-        if (session_->puzzlesDue(lastFrameMs_)) saveSession();
+        if (session_->puzzlesDue(clockMs())) saveSession();
         if (options_.quitAfterFrames > 0 && game_.engine.frame() >= options_.quitAfterFrames) quit_ = true;
     };
 }
 
 void Desktop::saveSession() {
-    if (!options_.session) return;
-    options_.session->save(session_->puzzlesToKeep());
+    if (options_.session) options_.session->save(session_->puzzlesToKeep());
     session_->puzzlesKept();
 }
 

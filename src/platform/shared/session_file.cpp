@@ -38,21 +38,13 @@ std::vector<core::Snapshot> SessionFile::load() {
         unlink(path_.c_str());
         return {};
     }
-    base_ = byStage(puzzles);  // no write until something changes
+    base_ = keptTexts(puzzles);  // no write until something changes
     return puzzles;
 }
 
-SessionFile::ByStage SessionFile::byStage(const std::vector<core::Snapshot>& puzzles) {
-    ByStage out;
-    for (const core::Snapshot& p : puzzles) {
-        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
-        if (stage < out.size()) out[stage] = snapshotText(p);
-    }
-    return out;
-}
 
 void SessionFile::save(const std::vector<core::Snapshot>& puzzles) {
-    const ByStage mine = byStage(puzzles);
+    const session::KeptTexts mine = keptTexts(puzzles);
     if (mine == base_) return;  // nothing of this copy's changed: the file is another's to change
     auto fail = [&](const std::string& error) {
         if (!warned_) warn_ << "quorvane: " << error << "; the puzzle in progress is not kept" << std::endl;
@@ -70,17 +62,7 @@ void SessionFile::save(const std::vector<core::Snapshot>& puzzles) {
     } else if (read.status != FileRead::Missing) {
         return fail("cannot read " + quoted(path_) + " (" + read.error + ")");
     }
-    std::vector<core::Snapshot> keep;
-    for (const core::Snapshot& p : stored) {
-        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
-        if (stage < mine.size() && mine[stage] == base_[stage]) keep.push_back(p);
-    }
-    for (const core::Snapshot& p : puzzles) {
-        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
-        if (stage < mine.size() && mine[stage] != base_[stage]) keep.push_back(p);
-    }
-    std::stable_sort(keep.begin(), keep.end(),
-                     [](const core::Snapshot& x, const core::Snapshot& y) { return x.puzzle.stage < y.puzzle.stage; });
+    const std::vector<core::Snapshot> keep = *session::mergeKept(stored, puzzles, base_, mine);
     if (keep.empty()) {
         if (unlink(path_.c_str()) != 0 && errno != ENOENT) return fail("cannot remove " + quoted(path_) + ": " + std::strerror(errno));
     } else if (const auto e = writeFileAtomically(path_, sessionText(keep) + "\n")) {

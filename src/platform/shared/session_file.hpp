@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/snapshot.hpp"
+#include "session/keeper.hpp"
 
 namespace platform {
 
@@ -35,11 +36,8 @@ private:
     std::string path_;
     std::ostream& warn_;
     bool warned_ = false;
-    // This copy's puzzle on each stage as it last read or wrote it (a
-    // snapshot's text; empty: none).
-    using ByStage = std::array<std::string, 3>;
-    static ByStage byStage(const std::vector<core::Snapshot>& puzzles);
-    ByStage base_;
+    // This copy's puzzle on each stage as it last read or wrote it.
+    session::KeptTexts base_;
 };
 
 }  // namespace platform

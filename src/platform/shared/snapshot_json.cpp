@@ -550,4 +550,13 @@ std::optional<std::string> loadSnapshot(core::Game& game, std::string_view text,
     return core::restoreSnapshot(game, s, scope);
 }
 
+std::array<std::string, 3> keptTexts(const std::vector<core::Snapshot>& puzzles) {
+    std::array<std::string, 3> out;
+    for (const core::Snapshot& p : puzzles) {
+        const auto stage = static_cast<std::size_t>(p.puzzle.stage);
+        if (stage < out.size()) out[stage] = snapshotText(p);
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +33,9 @@ std::optional<std::string> parseSession(std::string_view text, std::vector<core:
 // Reads and restores in one: a fault of either kind, nothing changed then.
 std::optional<std::string> loadSnapshot(core::Game& game, std::string_view text,
                                         engine::RestoreScope scope = engine::RestoreScope::Whole);
+
+// Each stage's puzzle as its snapshot's text (empty: none), for telling
+// what a copy of the game changed since it last read or wrote them.
+std::array<std::string, 3> keptTexts(const std::vector<core::Snapshot>& puzzles);
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "platform/shared/state_json.hpp"
 #include "platform/shared/text.hpp"
 #include "present/ad_standin.hpp"
+#include "platform/shared/session_file.hpp"
 #include "session/session.hpp"
 
 namespace {
@@ -41,8 +42,7 @@ struct WebGame {
     bool noteShown = false;
     bool persistAsked = false;
     bool keepSession = false;  // true once the stored puzzles were read (not when they could not be)
-    long sessionSaved = -1;   // the session's puzzles revision last kept
-    double sessionDirtyMs = -1;
+    session::KeptTexts sessionBase;  // this tab's puzzles as it last read or wrote them
     bool drawnOnce = false;
 };
 std::unique_ptr<WebGame> web;
@@ -239,14 +239,38 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     return EM_TRUE;
 }
 
-// Keeps the puzzles in progress now (between frames).
+// The stored puzzles' text: none when nothing is stored, false when storage
+// could not be read.
+std::optional<std::string> storedSession(bool& readable) {
+    const int length = js_read_session();
+    readable = length >= 0;
+    if (length <= 0) return std::nullopt;
+    std::string text(std::size_t(length) + 1, '\0');
+    js_held_session_copy(text.data(), length + 1);
+    text.resize(std::size_t(length));
+    return text;
+}
+
+// Keeps the puzzles in progress now (between frames), as the window's
+// session file does: read what is stored (another tab may have kept a
+// puzzle since), change only the stages this tab changed, write, all in
+// one go, so a hidden page that is going away still gets it done. A tab
+// that changed nothing writes nothing.
 [[gnu::noinline]] void saveSession() {
     WebGame& w = *web;
+    w.session->puzzlesKept();
     if (!w.keepSession) return;
     const std::vector<core::Snapshot> puzzles = w.session->puzzlesToKeep();
-    js_save_session(puzzles.empty() ? "" : platform::sessionText(puzzles).c_str());
-    w.sessionSaved = w.session->puzzlesRevision();
-    w.sessionDirtyMs = -1;
+    const session::KeptTexts mine = platform::keptTexts(puzzles);
+    if (mine == w.sessionBase) return;
+    bool readable = false;
+    const std::optional<std::string> text = storedSession(readable);
+    if (!readable) return;  // never written over what could not be read
+    std::vector<core::Snapshot> stored;
+    if (text && platform::parseSession(*text, stored)) stored.clear();  // a bad one is written over, as a load drops it
+    const std::vector<core::Snapshot> keep = *session::mergeKept(stored, puzzles, w.sessionBase, mine);
+    js_save_session(keep.empty() ? "" : platform::sessionText(keep).c_str());
+    w.sessionBase = mine;
 }
 
 // A page that is hidden (another tab, another app) never gets the end of
@@ -317,10 +341,7 @@ void tick() {
         js_records_note(note);
     }
     // A turn (or a START, a win, a stage left) is kept within 10 s.
-    if (s.puzzlesRevision() != w.sessionSaved) {
-        if (w.sessionDirtyMs < 0) w.sessionDirtyMs = now;
-        if (now - w.sessionDirtyMs >= 10'000) saveSession();
-    }
+    if (s.puzzlesDue(now)) saveSession();
 }
 
 // Brings the stored records and this page's together: reads what is stored
@@ -393,17 +414,16 @@ void syncRecords() {
 // be read. One of another version, or of any other shape or size, is dropped
 // with one line.
 bool loadSession() {
-    const int length = js_read_session();
-    if (length <= 0) return length == 0;
-    std::string text(std::size_t(length) + 1, '\0');
-    js_held_session_copy(text.data(), length + 1);
-    text.resize(std::size_t(length));
+    bool readable = false;
+    const std::optional<std::string> text = storedSession(readable);
+    if (!text) return readable;
     std::vector<core::Snapshot> puzzles;
-    if (auto e = platform::parseSession(text, puzzles)) {
+    if (auto e = platform::parseSession(*text, puzzles)) {
         warn("quorvane: dropped the saved puzzles (" + platform::escaped(*e) + "); starting fresh");
         js_save_session("");
         return true;
     }
+    web->sessionBase = platform::keptTexts(puzzles);  // nothing of this tab's to write until it changes one
     web->session->keepPuzzles(std::move(puzzles));
     return true;
 }
@@ -525,7 +545,7 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     updateScreen();
     syncRecords();  // the records the page keeps, before the first frame
     web->keepSession = loadSession();
-    web->sessionSaved = web->session->puzzlesRevision();
+    web->session->puzzlesKept();
     web->game.start();
     web->session->restartClock(emscripten_get_now());
 }
