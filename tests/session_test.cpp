@@ -956,3 +956,27 @@ TEST_F(Session, StartOverAPuzzleKeptFromAnEarlierRunReplacesItAndUndoBringsItBac
     EXPECT_EQ(game->state.time1, 0);
     EXPECT_EQ(roomOf(*game), board) << "board, goal, timer and history as they were";
 }
+
+namespace {
+
+// A change to the puzzles in progress falls due to be kept 10 s after it
+// happened, once, whatever changes after it; keeping them ends the wait.
+TEST_F(Session, ChangedPuzzlesFallDueToBeKeptWithinTenSeconds) {
+    open("st3b_room");
+    frames(2);
+    s->puzzlesKept();
+    EXPECT_LT(s->untilPuzzlesDueMs(now), 0) << "nothing changed: nothing waits";
+    start();  // a new puzzle is a change
+    const double changed = now;
+    frames(int(session::kKeepPuzzlesWithinMs / present::kFrameMs) / 2);
+    s->key(Key::TurnRight, now);  // a later change does not put the time off
+    frames(1);
+    EXPECT_FALSE(s->puzzlesDue(now));
+    EXPECT_NEAR(s->untilPuzzlesDueMs(now), changed + session::kKeepPuzzlesWithinMs - now, present::kFrameMs * 3);
+    while (now < changed + session::kKeepPuzzlesWithinMs + present::kFrameMs * 3) frames(1);
+    EXPECT_TRUE(s->puzzlesDue(now));
+    s->puzzlesKept();
+    EXPECT_FALSE(s->puzzlesDue(now + 1e6)) << "kept: nothing more to write until the next change";
+}
+
+}  // namespace
