@@ -49,8 +49,10 @@ inline constexpr double kRecordsLineGap = 36;
 // and each stage's records under its card on the menu.
 class PuzzleView {
 public:
-    // `won`: the last win's trigger, which the card times from.
-    PuzzleView(const core::Game& game, const Trigger& won) : game_(game), won_(won) {}
+    // `won`: the last win's trigger, which the card times from; `kept`: the
+    // puzzles the menu's cards offer to continue.
+    PuzzleView(const core::Game& game, const Trigger& won, const Resumables& kept)
+        : game_(game), won_(won), resumables_(kept) {}
 
     // What the rules did: a new puzzle's hints are its own.
     void told(const core::Events& events);
@@ -69,15 +71,13 @@ public:
     bool moving(double nowMs) const;
     // Less motion: the card appears in place, without rising.
     void setReducedMotion(bool reduced) { reduced_ = reduced; }
-    // The puzzles the menu's cards offer to continue.
-    void setResumables(const Resumables& r) { resumables_ = r; }
 
 private:
     const core::Game& game_;
     long hints_ = 0;  // the hints asked for on the running puzzle
     const Trigger& won_;
     bool reduced_ = false;
-    Resumables resumables_;
+    const Resumables& resumables_;
 };
 
 }  // namespace present

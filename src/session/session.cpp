@@ -22,10 +22,16 @@ std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl) {
 Session::Session(core::Game& game, Options options, double nowMs)
     : game_(game),
       options_(std::move(options)),
-      puzzleView_(game, won_),
+      midend_(game, options_.ads,
+              {[this](const core::Events& told, double now) { frameWork(told, now); },
+               [this](bool turned) { restored(turned); },
+               [this](const std::string& w) {
+                   if (options_.warn) options_.warn(w);
+               }},
+              nowMs),
+      puzzleView_(game, midend_.won(), midend_.resumables()),
       coach_(game, options_.coach),
-      announcer_(game),
-      last_(nowMs) {
+      announcer_(game) {
     setReducedMotion(options_.reducedMotion);
     if (options_.ads) {
         options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
@@ -35,7 +41,6 @@ Session::Session(core::Game& game, Options options, double nowMs)
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
-    game_.events.clear();  // what the rules did before this session is not its news
 }
 
 Session::~Session() {
@@ -44,34 +49,13 @@ Session::~Session() {
 
 // --- time ----------------------------------------------------------------------
 
-void Session::restartClock(double nowMs) {
-    last_ = nowMs;
-    accumulator_ = 0;
-}
+void Session::restartClock(double nowMs) { midend_.restartClock(nowMs); }
 
-long Session::quietFrames() const {
-    if (stirred_) return 0;
-    long quiet = game_.engine.quietFrames();
-    if (options_.ads) quiet = std::min(quiet, options_.ads->quietFrames());
-    return quiet;
-}
+long Session::quietFrames() const { return midend_.quietFrames(); }
 
 int Session::advance(double nowMs) {
     lastMs_ = nowMs;
-    // Frames slept through because nothing was due are all run on waking, so
-    // the next alarm falls on its own frame; beyond the catch-up limit, only
-    // frames that change nothing are let go.
-    const long quiet = quietFrames();
-    const long catchUp = present::kMaxFramesPerTick +
-                         (quiet == engine::Engine::kForever ? present::kMaxQuietFramesPerTick : quiet);
-    accumulator_ = std::min(accumulator_ + std::max(0.0, nowMs - last_), double(catchUp) * present::kFrameMs);
-    last_ = nowMs;
-    int ran = 0;
-    while (accumulator_ >= present::kFrameMs) {
-        accumulator_ -= present::kFrameMs;
-        step(nowMs);
-        ++ran;
-    }
+    const int ran = midend_.advance(nowMs);
     // A hint's answer from its thread, or a slice of its search here.
     coach_.observe(nowMs);
     if (options_.coach == present::Coach::Mode::Slices)
@@ -95,100 +79,35 @@ void Session::sayNews() {
 }
 
 double Session::untilNextMs(double nowMs) const {
-    const double toNext = std::max(0.0, present::kFrameMs - (accumulator_ + std::max(0.0, nowMs - last_)));
-    const long quiet = quietFrames();
-    double until = quiet == engine::Engine::kForever ? std::numeric_limits<double>::infinity()
-                                                     : toNext + double(quiet) * present::kFrameMs;
+    double until = midend_.untilNextMs(nowMs);
     if (interstitial_ && interstitial_->held())
-        until = std::min(until, std::max(0.0, won_.at(present::kAdAfterWinMs) - nowMs));
+        until = std::min(until, std::max(0.0, midend_.won().at(present::kAdAfterWinMs) - nowMs));
     return until;
 }
 
 void Session::step(double nowMs) {
-    stirred_ = false;
     lastMs_ = nowMs;
-    engine::Engine& eng = game_.engine;
-    const core::StageDef* here = core::stageOfRoom(eng.room());
-    // Only input leaves a stage (Go Back) or ends its puzzle unsolved
-    // (START): the puzzle as it was before the frame that takes it is the
-    // one to keep.
-    std::optional<core::Snapshot> before;
-    if (here && game_.puzzle.running() && eng.inputPending()) before = core::takeSnapshot(game_);
-    const long generation = eng.roomGeneration();
-    const std::optional<core::Stage> continuing = std::exchange(continuing_, std::nullopt);
-    eng.step();
-    // What the rules did in the frame, with the turns of an undo, redo or
-    // restart since the last one.
-    const core::Events told = std::exchange(game_.events, {});
-    const bool laid = std::any_of(told.begin(), told.end(), [](const core::Event& e) { return std::holds_alternative<core::Laid>(e); });
-    if (eng.roomGeneration() != generation) {
-        replaced_.reset();  // Go Back ends everything on the stage, Undo's way back too
-        if (before) {
-            resumes_[static_cast<std::size_t>(here->stage)] = std::move(before);
-            resumesChanged();
-        }
-        // The rules made the stage's room afresh, as on every entry; only the
-        // player's Continue puts the kept puzzle in its place.
-        if (const core::StageDef* entered = core::stageOfRoom(eng.room()); entered && continuing == entered->stage)
-            resumeOn(*entered);
-    } else if (here) {
-        std::optional<core::Snapshot>& kept = resumes_[static_cast<std::size_t>(here->stage)];
-        if (before && !game_.puzzle.running() && !game_.puzzle.lastWin) {
-            replacedBy(std::move(*before));  // START ended the puzzle that ran here
-        } else if (laid && kept) {
-            replacedBy(std::move(*kept));  // START laid a puzzle over the one kept for this stage
-            kept.reset();
-            resumesChanged();
-        }
-    }
-    frameWork(told, nowMs);
+    midend_.step(nowMs);
 }
 
-void Session::replacedBy(core::Snapshot puzzle) { replaced_ = std::move(puzzle); }
-
-void Session::restored() {
+void Session::restored(bool turned) {
     announcer_.continued();
     coach_.restored();
     puzzleView_.restored();
     motion_.dealNext();
+    if (turned) motion_.skipTutorial();  // the player has turned lines already, if in a run before this one
 }
 
 void Session::continueOn(const core::StageDef& stage, double nowMs) {
-    if (!resumes_[static_cast<std::size_t>(stage.stage)]) return;
-    for (const engine::Instance* i : game_.engine.instances())
-        if (i->objectName() == stage.menuButton)
-            if (const auto box = i->hitArea()) {
-                // The rules' own card enters the stage (its sound, its fresh
-                // room); the kept puzzle then takes the room's place.
-                pressedMs_ = nowMs;
-                continuing_ = stage.stage;
-                const engine::Point at{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
-                game_.engine.pointer(engine::PointerKind::Press, at);
-                game_.engine.pointer(engine::PointerKind::Release, at);
-                return;
-            }
-}
-
-void Session::resumeOn(const core::StageDef& stage) {
-    std::optional<core::Snapshot>& kept = resumes_[static_cast<std::size_t>(stage.stage)];
-    if (!kept) return;
-    const core::Snapshot s = std::move(*kept);
-    kept.reset();
-    resumesChanged();
-    // The stage's room was just made afresh; the kept puzzle takes its place.
-    if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
-        if (options_.warn)
-            options_.warn(std::string("the puzzle left on ") + stage.label + " could not be continued (" + *e +
-                          "); it starts fresh");
-    } else {
-        restored();
-        if (s.puzzle.moves > 0 || !s.puzzle.done.empty())
-            motion_.skipTutorial();  // the player has turned lines already, if in a run before this one
-    }
+    if (midend_.continueOn(stage)) pressedMs_ = nowMs;
 }
 
 Memory Session::memory() const {
-    return Memory{resumes_, replaced_, continuing_, keys_.state(), coach_.wanted()};
+    Memory m;
+    midend_.remember(m);
+    m.keys = keys_.state();
+    m.hintWanted = coach_.wanted();
+    return m;
 }
 
 std::optional<std::string> Session::checkMemory(const Memory& m, const std::string& room) {
@@ -209,63 +128,22 @@ std::optional<std::string> Session::checkMemory(const Memory& m, const std::stri
 
 std::optional<std::string> Session::restoreMemory(Memory m) {
     if (auto e = checkMemory(m, game_.engine.room())) return e;
-    resumes_ = std::move(m.kept);
-    resumesChanged();
-    replaced_ = std::move(m.replaced);
-    continuing_ = m.continuing;
     keys_.restore(m.keys);
     if (m.hintWanted && game_.puzzle.running()) coach_.want();
+    midend_.recall(m);
     return std::nullopt;
-}
-
-void Session::resumesChanged() {
-    for (std::size_t i = 0; i < resumes_.size(); ++i) {
-        resumables_[i].reset();
-        if (const auto& s = resumes_[i]) resumables_[i] = present::Resumable{s->state.time1, long(s->puzzle.moves)};
-    }
-    puzzleView_.setResumables(resumables_);
-    ++resumesRevision_;
-}
-
-std::vector<core::Snapshot> Session::puzzlesToKeep() const {
-    std::vector<core::Snapshot> out;
-    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
-    const bool runsHere = here && game_.puzzle.running() && game_.puzzle.stage() == here->stage;
-    if (runsHere) out.push_back(core::takeSnapshot(game_));
-    // A stage entered fresh keeps offering the puzzle left on it.
-    for (std::size_t i = 0; i < resumes_.size(); ++i)
-        if (resumes_[i] && !(runsHere && std::size_t(here->stage) == i)) out.push_back(*resumes_[i]);
-    return out;
-}
-
-void Session::keepPuzzles(std::vector<core::Snapshot> puzzles) {
-    for (core::Snapshot& s : puzzles) {
-        const core::StageDef* stage = core::stageOfRoom(s.engine.room);
-        if (!stage || !s.puzzle.running || s.puzzle.stage != stage->stage) {
-            if (options_.warn) options_.warn("a kept puzzle is not one in progress on a stage; passed over");
-            continue;
-        }
-        resumes_[static_cast<std::size_t>(stage->stage)] = std::move(s);
-    }
-    resumesChanged();
 }
 
 void Session::frameWork(const core::Events& told, double nowMs) {
     if (options_.told && !told.empty()) options_.told(told);
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs, told);
-    if (options_.ads) options_.ads->frame();
     puzzleView_.told(told);
     coach_.told(told);
     announcer_.told(told);
-    bool turned = false, won = false, laid = false;
+    bool turned = false, won = false;
     for (const core::Event& e : told) {
-        laid = laid || std::holds_alternative<core::Laid>(e);
         turned = turned || std::holds_alternative<core::Turned>(e);
         won = won || std::holds_alternative<core::Won>(e);
-    }
-    if (won) {
-        won_.fire(nowMs);  // the win's sequence runs from this frame
-        ++recordsRevision_;
     }
     for (const core::Event& e : told) {
         if (const auto* s = std::get_if<core::Sound>(&e)) {
@@ -273,7 +151,7 @@ void Session::frameWork(const core::Events& told, double nowMs) {
             else play(s->name);
         }
         // Shown by the rules just after a win: the card is read first.
-        if (std::holds_alternative<core::Interstitial>(e) && interstitial_ && !won_.after(present::kAdAfterWinMs, nowMs))
+        if (std::holds_alternative<core::Interstitial>(e) && interstitial_ && !midend_.won().after(present::kAdAfterWinMs, nowMs))
             interstitial_->hold(true);
     }
     followAd(nowMs);
@@ -290,16 +168,7 @@ void Session::frameWork(const core::Events& told, double nowMs) {
         play(present::kSpringSound);
     }
     springsHeard_ = motion_.springs();
-    // A turn of the new puzzle: Undo takes back its turns, no longer START.
-    if (turned) replaced_.reset();
     followOverlay(nowMs);
-    // What a kept session would hold has changed, beyond the clock.
-    if (turned || won || laid || resumesRevision_ != resumesSeen_ || game_.engine.room() != puzzlesRoom_) {
-        resumesSeen_ = resumesRevision_;
-        puzzlesRoom_ = game_.engine.room();
-        ++puzzlesRevision_;
-    }
-    keepClock_.follow(puzzlesRevision_, nowMs);
     if (afterFrame) afterFrame();
 }
 
@@ -332,21 +201,21 @@ bool Session::followAd(double nowMs, bool tapped) {
         interstitial_->hold(false);
         return false;
     }
-    if (!tapped && !won_.after(present::kAdAfterWinMs, nowMs)) return false;
+    if (!tapped && !midend_.won().after(present::kAdAfterWinMs, nowMs)) return false;
     interstitial_->hold(false);
     followOverlay(nowMs);
     return tapped;
 }
 
 void Session::followChime(double nowMs) {
-    if (chime_.empty() || !won_.after(present::kChimeAfterWinMs, nowMs)) return;
+    if (chime_.empty() || !midend_.won().after(present::kChimeAfterWinMs, nowMs)) return;
     play(std::exchange(chime_, {}));
 }
 
 // --- input -------------------------------------------------------------------------
 
 void Session::setScreen(const present::Screen& screen) {
-    stirred_ = true;
+    midend_.stir();
     screen_ = screen;
     // The screen is the display the ad service works in.
     game_.engine.setDisplaySize(int(std::lround(screen.width)), int(std::lround(screen.height)));
@@ -360,7 +229,7 @@ const present::Layout& Session::cachedLayout() const {
     present::Screen screen = screen_;
     screen.bannerHeight = kBannerHeight;
     std::array<bool, 3> kept{};
-    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = resumables_[i].has_value();
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = midend_.resumables()[i].has_value();
     if (!layoutMade_ || game_.engine.room() != layoutRoom_ || !(screen == layoutScreen_) || kept != layoutKept_) {
         layoutMade_ = true;
         layoutRoom_ = game_.engine.room();
@@ -391,17 +260,17 @@ present::Clip Session::target(const present::Control& c) const {
 void Session::unlockSound() { soundUnlocked_ = true; }
 
 void Session::press(double x, double y, double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     if (!finger_) pressAt(x, y, nowMs);  // else a finger is the pointer
 }
 
 void Session::move(double x, double y, bool held, double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     if (!finger_) moveAt(x, y, held, nowMs);
 }
 
 void Session::release(double x, double y, double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     if (!finger_) releaseAt(x, y, nowMs);
 }
 
@@ -502,7 +371,7 @@ void Session::releaseAt(double x, double y, double nowMs) {
 }
 
 void Session::fingerDown(long id, double x, double y, double nowMs, bool trackedGone) {
-    stirred_ = true;
+    midend_.stir();
     if (gesture_.down() && !finger_) return;  // the mouse has the pointer
     if (finger_ && !trackedGone) return;      // further fingers are not the pointer
     if (finger_) lost(nowMs);             // its end never came
@@ -511,19 +380,19 @@ void Session::fingerDown(long id, double x, double y, double nowMs, bool tracked
 }
 
 void Session::fingerMove(long id, double x, double y, double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     if (finger_ == id) moveAt(x, y, true, nowMs);
 }
 
 void Session::fingerUp(long id, double x, double y, double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     if (finger_ != id) return;
     finger_.reset();
     releaseAt(x, y, nowMs);
 }
 
 void Session::lost(double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     finger_.reset();
     pressing_ = false;
     hover_.reset();
@@ -570,7 +439,7 @@ void Session::activate(const present::Control& c, double nowMs) {
 }
 
 void Session::pressControl(const std::string& id, double nowMs) {
-    stirred_ = true;
+    midend_.stir();
     unlockSound();
     turnByKey_ = true;  // the page's buttons: the keyboard's or a screen reader's
     if (followAd(nowMs, true)) return;
@@ -584,44 +453,29 @@ void Session::pressControl(const std::string& id, double nowMs) {
 }
 
 void Session::undo() {
-    stirred_ = true;
-    if (overlay() || gesture_.down()) return;
-    // Before the first turn of a puzzle START laid, Undo brings back the
-    // puzzle it replaced, whole.
-    if (replaced_ && !game_.puzzle.canUndo() && game_.puzzle.restartTook() == 0) {
-        const core::Snapshot s = std::move(*replaced_);
-        replaced_.reset();
-        if (auto e = core::restoreSnapshot(game_, s, engine::RestoreScope::Room)) {
-            if (options_.warn) options_.warn("the puzzle START replaced could not be brought back (" + *e + ")");
-        } else {
-            restored();
-            motion_.skipTutorial();
-        }
-        return;
-    }
-    play::undoTurn(game_);
+    midend_.stir();
+    if (!overlay() && !gesture_.down()) midend_.undo();
 }
 
 void Session::askHint() {
-    if (!game_.puzzle.running()) return;
-    game_.puzzle.askHint();
+    if (!midend_.askHint()) return;
     coach_.want();
     puzzleView_.hintAsked();
 }
 
 void Session::redo() {
-    stirred_ = true;
-    if (!overlay() && !gesture_.down()) play::redoTurn(game_);
+    midend_.stir();
+    if (!overlay() && !gesture_.down()) midend_.redo();
 }
 
 void Session::restart() {
-    stirred_ = true;
-    if (!overlay() && !gesture_.down()) play::restartPuzzle(game_);
+    midend_.stir();
+    if (!overlay() && !gesture_.down()) midend_.restart();
 }
 
 bool Session::key(Key k, double nowMs) {
     if (k == Key::Quit) return false;  // not the game's: a window quits on it
-    stirred_ = true;
+    midend_.stir();
     unlockSound();  // a key is a player's gesture too
     if (followAd(nowMs, true)) return true;
     if (Overlay* o = const_cast<Overlay*>(overlay())) {
@@ -713,7 +567,7 @@ std::vector<present::LaidItem> Session::overItems() const {
 
 std::vector<present::Control> Session::controls() const {
     if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}, present::ControlKind::Close, std::nullopt}};
-    std::vector<present::Control> out = present::controlsShown(game_, muted_, resumables_);
+    std::vector<present::Control> out = present::controlsShown(game_, muted_, midend_.resumables());
     if (shareShown(lastMs_))  // before the sound toggle, which comes last
         out.insert(out.end() - 1, {present::kShare.id, copiedShown(lastMs_) ? "Copied" : "Share", present::kShare.box,
                                    present::kShare.kind, std::nullopt});
@@ -767,7 +621,7 @@ Changes Session::changes(double nowMs) const {
     c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : "";
     c.moves = game_.puzzle.moves();
     c.controls = present::puzzleControlsShown(game_);
-    c.records = recordsRevision_;
+    c.records = midend_.recordsRevision();
     c.card = puzzleView_.cardShown(nowMs);
     c.under = puzzleView_.underText();
     c.coach = coach_.revision();
@@ -775,7 +629,7 @@ Changes Session::changes(double nowMs) const {
     c.overlay = overlay() != nullptr;
     c.share = shareShown(nowMs);
     c.copied = c.share && copiedShown(nowMs);
-    c.resumables = resumables_;
+    c.resumables = midend_.resumables();
     return c;
 }
 
@@ -831,17 +685,17 @@ void Session::say(std::string text) {
 }
 
 void Session::load(const Saved& saved) {
-    stirred_ = true;
+    midend_.stir();
     game_.puzzle.records = saved.records;
-    ++recordsRevision_;
+    midend_.recordsChanged();
     setMuted(saved.muted);
-    savedRecords_ = recordsRevision_;
+    savedRecords_ = midend_.recordsRevision();
     keptMuted_ = saved.muted;
 }
 
 std::optional<Saved> Session::takeSave() {
-    if (recordsRevision_ == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
-    savedRecords_ = recordsRevision_;
+    if (midend_.recordsRevision() == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
+    savedRecords_ = midend_.recordsRevision();
     keptMuted_ = muted_;
     return Saved{game_.puzzle.records, muted_};
 }

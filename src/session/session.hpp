@@ -20,6 +20,7 @@
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
 #include "session/keeper.hpp"
+#include "session/midend.hpp"
 #include "session/keyboard.hpp"
 #include "session/memory.hpp"
 #include "session/saved.hpp"
@@ -230,21 +231,21 @@ public:
     // turn, Undo brings back whatever START replaced.
     // Every puzzle a player could continue now, taken between frames: the
     // one running on the stage shown, and those left on the others.
-    std::vector<core::Snapshot> puzzlesToKeep() const;
+    std::vector<core::Snapshot> puzzlesToKeep() const { return midend_.puzzlesToKeep(); }
     // Puzzles kept by an earlier run, offered on their stages' cards. One
     // that is not a running puzzle on its stage is passed over (said to warn).
-    void keepPuzzles(std::vector<core::Snapshot> puzzles);
+    void keepPuzzles(std::vector<core::Snapshot> puzzles) { midend_.keepPuzzles(std::move(puzzles)); }
     // Rises whenever what puzzlesToKeep() gives changes, beyond the running
     // clock: a turn, a START, a win, a stage left or entered.
-    long puzzlesRevision() const { return puzzlesRevision_; }
+    long puzzlesRevision() const { return midend_.puzzlesRevision(); }
     // True once the puzzles changed kKeepPuzzlesWithinMs ago and were not
     // kept since: the backend keeps them now (and when it goes away).
-    bool puzzlesDue(double nowMs) const { return keepClock_.due(nowMs); }
+    bool puzzlesDue(double nowMs) const { return midend_.keepClock().due(nowMs); }
     // Milliseconds until they fall due; negative when nothing waits.
-    double untilPuzzlesDueMs(double nowMs) const { return keepClock_.untilDueMs(nowMs); }
+    double untilPuzzlesDueMs(double nowMs) const { return midend_.keepClock().untilDueMs(nowMs); }
     // The backend kept puzzlesToKeep() as they stand now.
-    void puzzlesKept() { keepClock_.kept(puzzlesRevision_); }
-    const present::Resumables& resumables() const { return resumables_; }
+    void puzzlesKept() { midend_.puzzlesKept(); }
+    const present::Resumables& resumables() const { return midend_.resumables(); }
     // What of this session a snapshot holds, taken between frames.
     Memory memory() const;
     // What is wrong with a memory for a game in `room`, if anything.
@@ -257,16 +258,13 @@ public:
     LineReading lineReading() const { return lineReading_; }
 
 private:
+    // After each frame: what the rules did, presented.
     void frameWork(const core::Events& told, double nowMs);
     // A puzzle was put back whole: those who follow the puzzle take it as laid.
-    void restored();
+    void restored(bool turned);
     void askHint();
-    void resumeOn(const core::StageDef& stage);
     // The Continue button of `stage`: its card, then its kept puzzle.
     void continueOn(const core::StageDef& stage, double nowMs);
-    // START replaced `puzzle` on the stage shown: Undo may bring it back.
-    void replacedBy(core::Snapshot puzzle);
-    void resumesChanged();
     void pressAt(double x, double y, double nowMs);
     void moveAt(double x, double y, bool held, double nowMs);
     void releaseAt(double x, double y, double nowMs);
@@ -300,8 +298,7 @@ private:
 
     core::Game& game_;
     Options options_;
-    // The last win: its chime, its card and the interstitial's release are offsets on it.
-    present::Trigger won_;
+    Midend midend_;
     std::string chime_;  // the win's sound, waiting for the colours to come back
     present::Motion motion_;
     present::PuzzleView puzzleView_;
@@ -312,8 +309,6 @@ private:
     std::vector<Overlay*> overlays_;  // bottom first
     bool overlayWasUp_ = false;
 
-    double last_ = 0, accumulator_ = 0;
-    bool stirred_ = true;  // input came since the last frame: the next one may change things
     present::Screen screen_;
 
     present::Gesture gesture_;
@@ -335,7 +330,6 @@ private:
     long toggles_ = 0;
     long savedRecords_ = 0;
     bool keptMuted_ = false;
-    long recordsRevision_ = 0;  // rises whenever the records change: a win, a load
     long coachSaid_ = 0;
 
     const present::Layout& cachedLayout() const;
@@ -350,15 +344,6 @@ private:
     bool wasMoving_ = false;
     std::optional<present::Clip> lastArea_;
 
-    std::array<std::optional<core::Snapshot>, 3> resumes_;  // by stage
-    std::optional<core::Stage> continuing_;     // the stage the player's Continue enters in the next frame
-    std::optional<core::Snapshot> replaced_;    // the puzzle START replaced on the stage shown, for Undo
-    present::Resumables resumables_;
-    long puzzlesRevision_ = 0;
-    long resumesRevision_ = 0;
-    long resumesSeen_ = 0;
-    KeepClock keepClock_;
-    std::string puzzlesRoom_;
 };
 
 }  // namespace session

@@ -480,6 +480,72 @@ async function oddSessions() {
   }
 }
 
+// Puzzles in progress kept by several tabs, stage by stage, as the window's
+// session file keeps them: tab A plays 3x3 and tab B plays 4x4 while tab C
+// only shows the menu; A and B are closed (in either order), C last, and a
+// new tab offers to continue both. An idle tab writes nothing, so C cannot
+// erase them, and the tab closed second merges with what the first kept.
+// The records stored beforehand are untouched.
+async function puzzlesAcrossTabs() {
+  const SESSION = "quorvane.session:/", RECORDS = "quorvane.records:/";
+  const records = { version: 2, muted: false, stages: { "5x5": { best_seconds: 40, fewest_moves: 9, solved: 2, in_par: 1 } } };
+  const menu = (page) => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room",
+                                              null, { timeout: 20000 });
+  for (const order of [["3x3", "4x4"], ["4x4", "3x3"]]) {
+    const label = `tabs, ${order[0]} closed first`;
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    const errors = [];
+    const open = async () => {
+      const page = await context.newPage();
+      page.on("pageerror", (e) => errors.push(String(e)));
+      await page.goto(url + "?ads=off");
+      await menu(page);
+      return page;
+    };
+    // One turn on a stage, entered by its card as a player taps it.
+    const playOne = async (page, stage) => {
+      const card = (await page.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === `card_${stage}`);
+      await page.mouse.click(card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2);
+      await page.waitForFunction((room) => window.quorvane.state().room === room, `st${stage[0]}b_room`, { timeout: 5000 });
+      await page.keyboard.press("Space");  // START
+      await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+      await page.keyboard.press("Shift+ArrowRight");
+      await page.waitForFunction(() => window.quorvane.state().puzzle.moves === 1, null, { timeout: 5000 });
+    };
+    const tabs = { "3x3": await open() };
+    await tabs["3x3"].evaluate(([k, r]) => localStorage.setItem(k, r), [RECORDS, JSON.stringify(records)]);
+    await tabs["3x3"].reload();
+    await menu(tabs["3x3"]);
+    tabs["4x4"] = await open();
+    const idle = await open();
+    await playOne(tabs["3x3"], "3x3");
+    await playOne(tabs["4x4"], "4x4");
+    for (const stage of order) await tabs[stage].close();  // each keeps its puzzle as it goes (pagehide)
+    await idle.close();
+
+    const fresh = await open();
+    const kept = await fresh.evaluate((k) => localStorage.getItem(k), SESSION);
+    const rooms = (() => { try { return JSON.parse(kept).puzzles.map((p) => p.room).sort(); } catch { return null; } })();
+    check(`${label}: both puzzles are stored`, JSON.stringify(rooms) === '["st3b_room","st4b_room"]',
+          String(kept).slice(0, 200));
+    const drawn = (await fresh.evaluate(() => window.quorvane.layout())).items.map((i) => i.name);
+    check(`${label}: the menu draws a Continue for each`,
+          drawn.includes("continue_3x3") && drawn.includes("continue_4x4"), drawn.join(" "));
+    const named = await fresh.evaluate(() => [...document.querySelectorAll("#controls button")]
+                                              .filter((b) => !b.hidden).map((b) => b.getAttribute("aria-label") || b.textContent));
+    check(`${label}: the page's buttons offer to continue both`,
+          named.some((n) => /^Continue 3 by 3, 0:\d\d, 1 move$/.test(n)) &&
+          named.some((n) => /^Continue 4 by 4, 0:\d\d, 1 move$/.test(n)), named.join(" | "));
+    const after = await fresh.evaluate((k) => localStorage.getItem(k), RECORDS);
+    const parsed = (() => { try { return JSON.parse(after); } catch { return null; } })();
+    check(`${label}: the records are intact`, parsed !== null &&
+          JSON.stringify(parsed.stages["5x5"]) === JSON.stringify(records.stages["5x5"]) &&
+          (await fresh.evaluate(() => window.quorvane.state().records["5x5"].solved)) === 2, String(after));
+    check(`${label}: no page errors`, errors.length === 0, errors.join("; "));
+    await context.close();
+  }
+}
+
 // The menu and the 3x3 stage at the room's own size with no ads, for
 // tests/look_test.py to hold against the runner's and the window's.
 async function lookShots() {
@@ -1593,6 +1659,7 @@ try {
   await recordsShared();
   await puzzleKept();
   await oddSessions();
+  await puzzlesAcrossTabs();
 } catch (e) {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);
