@@ -58,25 +58,39 @@ void PuzzleView::told(const core::Events& events) {
         if (std::holds_alternative<core::Laid>(e)) hints_ = 0;  // the hints before it are not its own
 }
 
-void PuzzleView::addTo(Picture& picture, double nowMs) const {
+namespace {
+// The line under the board stands this far under the board's bottom.
+constexpr int kUnderBelowBoard = 76;
+// The win card's lines, down from its top.
+constexpr int kCardLineTops[] = {10, 48, 84};
+// The moves' label and the par, down from the count.
+constexpr int kMovesLabelBelow = 30, kParBelow = 62;
+// A records panel's first line, down from its top.
+constexpr int kRecordsFirstLine = 12;
+}  // namespace
+
+void PuzzleView::addHeader(Picture& picture) const {
     const core::Puzzle& p = game_.puzzle;
-    const std::string& room = game_.engine.room();
-    const core::StageDef* here = core::stageOfRoom(room);
+    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
     const core::WinSummary* win = p.lastWin ? &*p.lastWin : nullptr;
     if (here && here->stage == p.stage() && (p.running() || win)) {
         const engine::Point at = movesPoint(*here);
         picture.push_back(engine::TextDraw{std::to_string(p.moves()), at.x, at.y});
-        picture.push_back(engine::TextDraw{"Moves", at.x, at.y + 30});
+        picture.push_back(engine::TextDraw{"Moves", at.x, at.y + kMovesLabelBelow});
         const std::optional<core::Par> par = win ? (win->par ? std::optional(core::Par{*win->par, win->parProved})
                                                              : std::nullopt)
                                                  : p.par();
-        if (par) picture.push_back(engine::TextDraw{parText(*par), at.x, at.y + 62});
+        if (par) picture.push_back(engine::TextDraw{parText(*par), at.x, at.y + kParBelow});
     }
-    if (puzzleControlsShown(game_)) {
-        if (const char* under = underText()) {
+}
+
+void PuzzleView::addUnder(Picture& picture) const {
+    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
+    if (!puzzleControlsShown(game_)) return;
+    if (const char* under = underText()) {
             // Where the tutorial's text stands; in two lines where it is longer.
             const double size = here->size * core::kCellPitch;
-            const int mid = int(here->columnX[0] + size / 2), y = int(here->rowY[0] + size) + 76;
+            const int mid = int(here->columnX[0] + size / 2), y = int(here->rowY[0] + size) + kUnderBelowBoard;
             const std::string text = under;
             // Broken after its colon or comma, else at the middle word.
             std::size_t cut = std::string::npos;
@@ -90,13 +104,19 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
                 picture.push_back(engine::TextDraw{text.substr(0, cut), mid, y});
                 picture.push_back(engine::TextDraw{text.substr(cut + 1), mid, y + kUnderLineGap});
             }
-        }
-        picture.push_back(Sprite{kUndoSprite, 0, double(kUndoControl.left), double(kUndoControl.top), std::nullopt, 0});
-        picture.push_back(
-            Sprite{kRestartSprite, 0, double(kRestartControl.left), double(kRestartControl.top), std::nullopt, 0});
-        picture.push_back(
-            Sprite{kHintButtonSprite, 0, double(kHintControl.left), double(kHintControl.top), std::nullopt, 0});
     }
+}
+
+void PuzzleView::addTools(Picture& picture) const {
+    if (!puzzleControlsShown(game_)) return;
+    for (const ControlDef* d : {&kUndo, &kRestart, &kHint})
+        picture.push_back(Sprite{d->sprite, 0, double(d->box.left), double(d->box.top), std::nullopt, 0});
+}
+
+void PuzzleView::addCard(Picture& picture, double nowMs) const {
+    const core::Puzzle& p = game_.puzzle;
+    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
+    const core::WinSummary* win = p.lastWin ? &*p.lastWin : nullptr;
     if (cardShown(nowMs)) {
         const double t = std::min(1.0, (won_.since(nowMs) - kCardAfterWinMs) / kCardRiseMs);
         const double rise = reduced_ ? 0 : kCardRise * (1 - easeOut(t));
@@ -107,7 +127,7 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
         picture.push_back(Sprite{kCardSprite, 0, double(mid), double(top), std::nullopt, 0});
         // Three short lines: the win, the bests, the par.
         picture.push_back(engine::TextDraw{"Solved in " + timeText(win->seconds) + ", " + movesText(win->moves), mid,
-                                           top + 10});
+                                           top + kCardLineTops[0]});
         const std::string best = win->bestTime && win->fewestMoves ? "new bests"
                                  : win->bestTime                   ? "new best time"
                                  : win->fewestMoves                ? "new fewest moves"
@@ -115,15 +135,20 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
                                                        movesText(r.fewestMoves.value_or(0))
                                  : win->assisted ? "with a hint"
                                                  : "no best yet";
-        picture.push_back(engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + 48});
+        picture.push_back(
+            engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + kCardLineTops[1]});
         // Said once: a hinted win with no best says so on the line above.
         const bool hintSaid = win->assisted && !r.bestSeconds;
         std::string line3 = !win->par ? ""
                             : hintSaid ? parText({*win->par, win->parProved})
                                        : parText({*win->par, win->parProved}) + ": " + againstPar(*win);
-        if (!line3.empty()) picture.push_back(engine::TextDraw{line3, mid, top + 84});
+        if (!line3.empty()) picture.push_back(engine::TextDraw{line3, mid, top + kCardLineTops[2]});
     }
-    if (room == "menu_room") {
+}
+
+void PuzzleView::addMenu(Picture& picture) const {
+    const core::Puzzle& p = game_.puzzle;
+    if (game_.engine.room() == "menu_room") {
         // Under each stage's card: the Continue button of a puzzle left on
         // it, then the stage's records on a panel, in two lines.
         for (std::size_t i = 0; i < core::kStages.size(); ++i) {
@@ -145,7 +170,8 @@ void PuzzleView::addTo(Picture& picture, double nowMs) const {
             if (r.inPar > 0) count += " \u00b7 " + std::to_string(r.inPar) + " in par";
             const std::string lines[] = {best, count};
             for (std::size_t k = 0; k < std::size(lines); ++k)
-                picture.push_back(engine::TextDraw{lines[k], int(kRecordsX), int(y + 12 + double(k) * kRecordsLineGap)});
+                picture.push_back(engine::TextDraw{lines[k], int(kRecordsX),
+                                                   int(y + kRecordsFirstLine + double(k) * kRecordsLineGap)});
         }
     }
 }

@@ -60,7 +60,14 @@ public:
     void hintAsked() { ++hints_; }
     // A puzzle put back whole: its hints are its own, and none was asked here.
     void restored() { hints_ = 0; }
-    void addTo(Picture& picture, double nowMs) const;
+    // Its parts of the picture: the moves and par beside the timer, the
+    // line under the board, the undo, restart and hint controls, the win
+    // card, and the menu's Continue buttons and records.
+    void addHeader(Picture& picture) const;
+    void addUnder(Picture& picture) const;
+    void addTools(Picture& picture) const;
+    void addCard(Picture& picture, double nowMs) const;
+    void addMenu(Picture& picture) const;
     // True while the win card shows at `nowMs`.
     bool cardShown(double nowMs) const;
     // True when the running puzzle's one hint is its first.

@@ -31,13 +31,18 @@ Session::Session(core::Game& game, Options options, double nowMs)
               nowMs),
       puzzleView_(game, midend_.won(), midend_.resumables()),
       coach_(game, options_.coach),
-      announcer_(game) {
+      announcer_(game),
+      menu_(game, puzzleView_, midend_.resumables()),
+      stage_(game, puzzleView_, coach_),
+      card_(game, puzzleView_, options_.share, options_.address),
+      sound_(muted_) {
     setReducedMotion(options_.reducedMotion);
     if (options_.ads) {
         options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
-        interstitial_ = std::make_unique<InterstitialOverlay>(*options_.ads);
-        overlays_.push_back(interstitial_.get());
+        ad_ = std::make_unique<AdPanel>(*options_.ads);
     }
+    panels_ = {&menu_, &stage_, &card_, &sound_};
+    if (ad_) panels_.push_back(ad_.get());
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
@@ -80,7 +85,7 @@ void Session::sayNews() {
 
 double Session::untilNextMs(double nowMs) const {
     double until = midend_.untilNextMs(nowMs);
-    if (interstitial_ && interstitial_->held())
+    if (ad_ && ad_->held())
         until = std::min(until, std::max(0.0, midend_.won().at(present::kAdAfterWinMs) - nowMs));
     return until;
 }
@@ -151,8 +156,8 @@ void Session::frameWork(const core::Events& told, double nowMs) {
             else play(s->name);
         }
         // Shown by the rules just after a win: the card is read first.
-        if (std::holds_alternative<core::Interstitial>(e) && interstitial_ && !midend_.won().after(present::kAdAfterWinMs, nowMs))
-            interstitial_->hold(true);
+        if (std::holds_alternative<core::Interstitial>(e) && ad_ && !midend_.won().after(present::kAdAfterWinMs, nowMs))
+            ad_->hold(true);
     }
     followAd(nowMs);
     followChime(nowMs);
@@ -174,9 +179,9 @@ void Session::frameWork(const core::Events& told, double nowMs) {
 
 // --- overlays --------------------------------------------------------------------
 
-const Overlay* Session::overlay() const {
-    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
-        if ((*it)->up()) return *it;
+const Panel* Session::overlay() const {
+    for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
+        if ((*it)->traps() && (*it)->shown(lastMs_)) return *it;
     return nullptr;
 }
 
@@ -196,13 +201,13 @@ void Session::play(const std::string& name) {
 }
 
 bool Session::followAd(double nowMs, bool tapped) {
-    if (!interstitial_) return false;
-    if (!interstitial_->held()) {
-        interstitial_->hold(false);
+    if (!ad_) return false;
+    if (!ad_->held()) {
+        ad_->hold(false);
         return false;
     }
     if (!tapped && !midend_.won().after(present::kAdAfterWinMs, nowMs)) return false;
-    interstitial_->hold(false);
+    ad_->hold(false);
     followOverlay(nowMs);
     return tapped;
 }
@@ -278,10 +283,7 @@ void Session::pressAt(double x, double y, double nowMs) {
     unlockSound();
     turnByKey_ = false;
     if (followAd(nowMs, true)) return;  // the tap opens the interstitial held back
-    if (const Overlay* o = overlay()) {
-        const_cast<Overlay*>(o)->press(x, y, screen_.width, screen_.safe.top, screen_.safe.right);
-        return;
-    }
+    if (Panel* o = const_cast<Panel*>(overlay())) return o->press(x, y, screen_);
     if (gesture_.down()) return;  // one pointer at a time
     const present::Layout& l = cachedLayout();
     int slot = l.inputSlotAt(x, y);
@@ -430,7 +432,7 @@ void Session::activate(const present::Control& c, double nowMs) {
             if (c.stage) continueOn(core::stageDef(*c.stage), nowMs);
             return;
         case present::ControlKind::Close:
-            if (Overlay* o = const_cast<Overlay*>(overlay())) o->close();
+            if (ad_) ad_->close();
             return;
         case present::ControlKind::Card:
         case present::ControlKind::Start:
@@ -443,8 +445,9 @@ void Session::pressControl(const std::string& id, double nowMs) {
     unlockSound();
     turnByKey_ = true;  // the page's buttons: the keyboard's or a screen reader's
     if (followAd(nowMs, true)) return;
-    if (Overlay* o = const_cast<Overlay*>(overlay())) {
-        if (id == "overlay-close") o->close();
+    if (overlay()) {  // only its own controls are on the screen
+        for (const present::Control& c : controls())
+            if (c.id == id) activate(c, nowMs);
         return;
     }
     if (gesture_.down()) return;
@@ -478,8 +481,8 @@ bool Session::key(Key k, double nowMs) {
     midend_.stir();
     unlockSound();  // a key is a player's gesture too
     if (followAd(nowMs, true)) return true;
-    if (Overlay* o = const_cast<Overlay*>(overlay())) {
-        if (k == Key::Back || k == Key::Enter) o->close();
+    if (Panel* o = const_cast<Panel*>(overlay())) {
+        o->key(k);
         return true;  // nothing under it hears a key
     }
     if (gesture_.down() && k != Key::Mute) return true;  // one way of playing at a time
@@ -545,48 +548,32 @@ bool Session::key(Key k, double nowMs) {
 
 // --- output ------------------------------------------------------------------------
 
-namespace {
-// The banner where the game moved it, below the safe area's top; none until loaded.
-std::optional<core::BannerBox> bannerShown(const ads::LocalService* ads, const present::Screen& screen) {
-    if (!ads || !ads->banner() || !ads->banner()->loaded) return std::nullopt;
-    core::BannerBox b = *ads->banner();
-    b.y += screen.safe.top;
-    return b;
-}
-}  // namespace
-
 std::vector<present::AdItem> Session::overPicture() const {
-    return present::adStandIn(bannerShown(options_.ads, screen_), interstitialShown(), screen_.width, screen_.height,
-                              screen_.safe);
-}
-
-std::vector<present::LaidItem> Session::overItems() const {
-    return present::adItems(bannerShown(options_.ads, screen_), interstitialShown(), screen_.width, screen_.height,
-                            screen_.safe);
-}
-
-std::vector<present::Control> Session::controls() const {
-    if (const Overlay* o = overlay()) return {{"overlay-close", o->closeLabel(), {}, present::ControlKind::Close, std::nullopt}};
-    std::vector<present::Control> out = present::controlsShown(game_, muted_, midend_.resumables());
-    if (shareShown(lastMs_))  // before the sound toggle, which comes last
-        out.insert(out.end() - 1, {present::kShare.id, copiedShown(lastMs_) ? "Copied" : "Share", present::kShare.box,
-                                   present::kShare.kind, std::nullopt});
+    std::vector<present::AdItem> out;
+    for (const Panel* p : panels_) p->drawOver(out, screen_);
     return out;
 }
 
-bool Session::shareShown(double nowMs) const {
-    return options_.share && puzzleView_.cardShown(nowMs) && !puzzleView_.moving(nowMs) && !overlay();
+std::vector<present::LaidItem> Session::overItems() const {
+    if (!ad_) return {};
+    return present::adItems(ad_->banner(screen_), ad_->up(), screen_.width, screen_.height, screen_.safe);
 }
 
-bool Session::copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
+std::vector<present::Control> Session::controls() const {
+    std::vector<present::Control> out;
+    if (const Panel* o = overlay()) {
+        o->addControls(out, lastMs_);
+        return out;
+    }
+    for (const Panel* p : panels_)
+        if (p->shown(lastMs_)) p->addControls(out, lastMs_);
+    return out;
+}
+
+bool Session::shareShown(double nowMs) const { return card_.shareShown(nowMs) && !overlay(); }
 
 void Session::share(double nowMs) {
-    const auto& win = game_.puzzle.lastWin;
-    if (!win || !options_.share) return;
-    if (options_.share(present::shareText(*win, options_.address))) {
-        copiedMs_ = nowMs;
-        say("Copied");
-    }
+    if (card_.share(nowMs)) say("Copied");
 }
 
 std::string Session::buttonAt(engine::Point at) const {
@@ -628,7 +615,7 @@ Changes Session::changes(double nowMs) const {
     c.ads = options_.ads ? options_.ads->revision() : -1;
     c.overlay = overlay() != nullptr;
     c.share = shareShown(nowMs);
-    c.copied = c.share && copiedShown(nowMs);
+    c.copied = c.share && card_.copiedShown(nowMs);
     c.resumables = midend_.resumables();
     return c;
 }
@@ -655,16 +642,10 @@ Redraw Session::redraw(double nowMs) const {
 
 present::Picture Session::peek(double nowMs) const {
     present::Picture picture = motion_.picture(nowMs);
-    puzzleView_.addTo(picture, nowMs);
-    coach_.addTo(picture, nowMs);
-    if (overlay()) return picture;  // nothing under it answers the pointer or the keys
-    present::addSoundToggle(picture, muted_);
-    if (shareShown(nowMs)) {  // a pill with its word, as the game's buttons draw theirs
-        const engine::Rect& b = present::kShareControl;
-        const int mid = (b.left + b.right) / 2, originY = b.top + (b.bottom - b.top) / 2 + 7;
-        picture.push_back(present::Sprite{present::kShareSprite, 0, double(mid), double(originY), std::nullopt, 0});
-        picture.push_back(engine::TextDraw{copiedShown(nowMs) ? "Copied" : "Share", mid, originY - 25});
-    }
+    const Panel* top = overlay();
+    for (const Panel* p : panels_)
+        if (p->shown(nowMs)) p->draw(picture, nowMs, top && p != top);
+    if (top) return picture;  // nothing under it answers the pointer or the keys
     keys_.decorate(picture, game_, controls());
     present::addButtonFeedback(picture, game_.catalogue, gesture_.down() ? std::nullopt : hover_,
                                pressedLook(nowMs) ? std::optional(pressedAt_) : std::nullopt);

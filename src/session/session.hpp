@@ -22,39 +22,12 @@
 #include "session/keeper.hpp"
 #include "session/midend.hpp"
 #include "session/keyboard.hpp"
+#include "session/keys.hpp"
 #include "session/memory.hpp"
 #include "session/saved.hpp"
-#include "session/overlay.hpp"
+#include "session/panels.hpp"
 
 namespace session {
-
-// What a key does. Every backend names its keys as the session does (see
-// kKeyBindings) and the session maps them.
-enum class Key {
-    Back, Start, Mute, Undo, Redo, Hint, ReadBoard, Status,
-    Left, Right, Up, Down, TurnLeft, TurnRight, TurnUp, TurnDown,
-    Tab, BackTab, Enter,
-    Quit  // the window's own: the session leaves it to the backend
-};
-// A key by name ("left", "tab", "enter", "space", "escape", a lower-case
-// letter) and the modifiers it needs: 1 held, 0 not held, -1 either.
-struct KeyBinding {
-    const char* name;
-    int shift, ctrl;
-    Key key;
-};
-// The one key map of the game.
-inline constexpr KeyBinding kKeyBindings[] = {
-    {"left", 0, 0, Key::Left},        {"right", 0, 0, Key::Right},      {"up", 0, 0, Key::Up},
-    {"down", 0, 0, Key::Down},        {"left", 1, 0, Key::TurnLeft},    {"right", 1, 0, Key::TurnRight},
-    {"up", 1, 0, Key::TurnUp},        {"down", 1, 0, Key::TurnDown},    {"tab", 0, 0, Key::Tab},
-    {"tab", 1, 0, Key::BackTab},     {"enter", -1, -1, Key::Enter},    {"space", -1, -1, Key::Start},
-    {"escape", -1, -1, Key::Back},    {"m", -1, 0, Key::Mute},          {"u", -1, 0, Key::Undo},
-    {"r", -1, 0, Key::Redo},          {"z", 0, 1, Key::Undo},           {"z", 1, 1, Key::Redo},
-    {"h", -1, 0, Key::Hint},          {"b", -1, 0, Key::ReadBoard},     {"s", -1, 0, Key::Status},
-    {"q", -1, 1, Key::Quit},
-};
-std::optional<Key> keyNamed(std::string_view name, bool shift, bool ctrl);
 
 // Whether something changed since the picture shown, as numbers compared
 // whole: each part of the picture that can change counts its changes.
@@ -194,11 +167,11 @@ public:
     // The controls on the screen now, in reading order (only the overlay's
     // close control while one is up, as "overlay-close").
     std::vector<present::Control> controls() const;
-    // The overlay that is up, if any.
-    const Overlay* overlay() const;
+    // The panel that traps input now (the interstitial), if any.
+    const Panel* overlay() const;
     // The interstitial as the player sees it (the rules may have shown it a
     // moment before, while a win's card is read).
-    bool interstitialShown() const { return interstitial_ && interstitial_->up(); }
+    bool interstitialShown() const { return ad_ && ad_->up(); }
     // What is drawn over the picture, in the screen's points: the stand-in
     // ad service's banner and, while it is up, its interstitial.
     std::vector<present::AdItem> overPicture() const;
@@ -276,7 +249,6 @@ private:
     void unlockSound();
     // The won puzzle's Share control, while the win card stands at rest.
     bool shareShown(double nowMs) const;
-    bool copiedShown(double nowMs) const;
     void share(double nowMs);
     void followOverlay(double nowMs);
     // Holds a newly shown interstitial back while a win's card is read,
@@ -304,9 +276,14 @@ private:
     present::PuzzleView puzzleView_;
     present::Coach coach_;
     present::Announcer announcer_;
-    std::unique_ptr<InterstitialOverlay> interstitial_;
+    // The panels over the rules' picture, bottom first.
+    MenuPanel menu_;
+    StagePanel stage_;
+    WinCardPanel card_;
+    SoundPanel sound_;
+    std::unique_ptr<AdPanel> ad_;
+    std::vector<Panel*> panels_;
     long springsHeard_ = 0;
-    std::vector<Overlay*> overlays_;  // bottom first
     bool overlayWasUp_ = false;
 
     present::Screen screen_;
@@ -324,7 +301,6 @@ private:
     bool muted_ = false;          // the player's setting, shown from the first frame
     bool soundUnlocked_ = true;   // false until the first gesture where sound waits for one
     double lastMs_ = 0;           // the time of the last frame or picture
-    double copiedMs_ = -1e18;     // when Share last copied
     LineReading lineReading_ = LineReading::Keys;
     bool turnByKey_ = false;      // the last turn came from the keys
     long toggles_ = 0;

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads/local_service.hpp"
+#include "core/game.hpp"
+#include "present/ad_standin.hpp"
+#include "present/coach.hpp"
+#include "present/controls.hpp"
+#include "present/motion.hpp"
+#include "present/puzzle_view.hpp"
+#include "present/screen.hpp"
+#include "session/keys.hpp"
+
+namespace session {
+
+// One layer of what the player sees over the rules' own picture. Panels
+// stand in a stack, bottom first: each draws its part, lists its controls
+// and answers the input that reaches it. Input goes down the stack from the
+// top, and a panel that traps input while it is shown stops it there.
+class Panel {
+public:
+    virtual ~Panel() = default;
+    virtual bool shown(double nowMs) const = 0;
+    // While shown, nothing under it hears the pointer or the keys, and only
+    // its own controls are on the screen.
+    virtual bool traps() const { return false; }
+    // Its part of the picture, in room pixels; `under`: a trapping panel
+    // above it is shown, and its controls are not drawn.
+    virtual void draw(present::Picture&, double /*nowMs*/, bool /*under*/) const {}
+    // What it draws over the picture, in the screen's points.
+    virtual void drawOver(std::vector<present::AdItem>&, const present::Screen&) const {}
+    // Its controls, in reading order.
+    virtual void addControls(std::vector<present::Control>&, double /*nowMs*/) const {}
+    // A trapping panel's press at screen point (x, y), and its keys; true: taken.
+    virtual void press(double /*x*/, double /*y*/, const present::Screen&) {}
+    virtual bool key(Key) { return false; }
+    // What a screen reader is told as it comes up.
+    virtual std::string announcement() const { return {}; }
+};
+
+// The menu: the stage cards, a Continue button under each card whose
+// stage keeps a puzzle, and each stage's records.
+class MenuPanel : public Panel {
+public:
+    MenuPanel(const core::Game& game, const present::PuzzleView& view, const present::Resumables& kept)
+        : game_(game), view_(view), kept_(kept) {}
+    bool shown(double) const override { return game_.engine.room() == "menu_room"; }
+    void draw(present::Picture& p, double, bool) const override { view_.addMenu(p); }
+    void addControls(std::vector<present::Control>& out, double) const override;
+
+private:
+    const core::Game& game_;
+    const present::PuzzleView& view_;
+    const present::Resumables& kept_;
+};
+
+// A stage: START and Go Back (the rules' own), the moves and par, the line
+// under the board, undo, restart and hint while a puzzle runs, and a
+// hint's mark.
+class StagePanel : public Panel {
+public:
+    StagePanel(const core::Game& game, const present::PuzzleView& view, const present::Coach& coach)
+        : game_(game), view_(view), coach_(coach) {}
+    bool shown(double) const override { return core::stageOfRoom(game_.engine.room()) != nullptr; }
+    void draw(present::Picture& p, double nowMs, bool under) const override;
+    void addControls(std::vector<present::Control>& out, double) const override;
+
+private:
+    const core::Game& game_;
+    const present::PuzzleView& view_;
+    const present::Coach& coach_;
+};
+
+// A won puzzle's card, rising under the board after the flash, and its
+// Share control once it stands at rest.
+class WinCardPanel : public Panel {
+public:
+    // `share` hands the line to the system (none: no Share control); true
+    // when it was copied, which the control then says.
+    WinCardPanel(const core::Game& game, const present::PuzzleView& view, std::function<bool(const std::string&)> share,
+                 std::string address)
+        : game_(game), view_(view), share_(std::move(share)), address_(std::move(address)) {}
+    bool shown(double nowMs) const override { return view_.cardShown(nowMs); }
+    void draw(present::Picture& p, double nowMs, bool under) const override;
+    void addControls(std::vector<present::Control>& out, double nowMs) const override;
+    bool shareShown(double nowMs) const;
+    bool copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
+    // Shares the won puzzle; true when it was copied.
+    bool share(double nowMs);
+
+private:
+    const core::Game& game_;
+    const present::PuzzleView& view_;
+    std::function<bool(const std::string&)> share_;
+    std::string address_;
+    double copiedMs_ = -1e18;
+};
+
+// The sound toggle, in the bottom-right corner of every screen.
+class SoundPanel : public Panel {
+public:
+    explicit SoundPanel(const bool& muted) : muted_(muted) {}
+    bool shown(double) const override { return true; }
+    void draw(present::Picture& p, double, bool under) const override {
+        if (!under) present::addSoundToggle(p, muted_);
+    }
+    void addControls(std::vector<present::Control>& out, double) const override {
+        out.push_back({present::kSound.id, muted_ ? "Sound off" : "Sound on", present::kSound.box, present::kSound.kind,
+                       std::nullopt});
+    }
+
+private:
+    const bool& muted_;
+};
+
+// The stand-in ad service's banner and interstitial, drawn over the picture
+// in the screen's points. A shown interstitial traps every input until its
+// close control, Escape or Enter closes it. The session may hold it back a
+// moment (a win's card is read first), as an ad's own display takes time
+// to come.
+class AdPanel : public Panel {
+public:
+    explicit AdPanel(ads::LocalService& ads) : ads_(ads) {}
+    bool shown(double) const override { return up(); }
+    bool traps() const override { return true; }
+    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
+    void addControls(std::vector<present::Control>& out, double) const override {
+        out.push_back({"overlay-close", "Close the advertisement", {}, present::ControlKind::Close, std::nullopt});
+    }
+    void press(double x, double y, const present::Screen& screen) override {
+        if (present::insideAdClose(screen.width, x, y, screen.safe.top, screen.safe.right)) close();
+    }
+    bool key(Key k) override {
+        if (k == Key::Back || k == Key::Enter) close();
+        return true;
+    }
+    std::string announcement() const override { return "Advertisement. Press Escape or Close to return to the game."; }
+
+    bool up() const { return ads_.showingInterstitial() && !held_; }
+    void close() { ads_.closeInterstitial(); }
+    void hold(bool held) { held_ = held; }
+    bool held() const { return held_ && ads_.showingInterstitial(); }
+    // The banner where the game moved it, below the safe area's top; none until loaded.
+    std::optional<core::BannerBox> banner(const present::Screen& screen) const;
+
+private:
+    ads::LocalService& ads_;
+    bool held_ = false;
+};
+
+}  // namespace session
