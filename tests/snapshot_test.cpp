@@ -275,6 +275,8 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
         {"unknown sprite", with([&](json& d) { instanceOf(d, "r1")["sprite"] = "nosuch_s"; }), "unknown sprite \"nosuch_s\""},
         {"an image past the sprite's", with([&](json& d) { instanceOf(d, "r1")["image"] = 7; }), "image 7"},
         {"unknown room", with([](json& d) { d["room"] = "attic_room"; }), "unknown room"},
+        {"a running puzzle of another stage than its room", with([](json& d) { d["room"] = "st4b_room"; }),
+         "the running puzzle is a 5x5 one, but the room is st4b_room"},
         {"alarm due now", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = 0; }), "out of range"},
         {"alarm in the past", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = -5; }), "out of range"},
         {"alarm too far", with([&](json& d) { instanceOf(d, "timer_5")["alarm"][0] = 2'000'000'000; }), "out of range"},

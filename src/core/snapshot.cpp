@@ -22,6 +22,11 @@ std::optional<std::string> restoreSnapshot(Game& game, const Snapshot& s, engine
             return std::string("global ") + f.name + " is " + std::to_string(v) + ", outside " + std::to_string(r.lo) +
                    " to " + std::to_string(r.hi);
     }
+    // On a stage, a running puzzle is that stage's: entering a stage clears
+    // the puzzle, and only its START lays one.
+    if (const StageDef* room = stageOfRoom(s.engine.room); room && s.puzzle.running && s.puzzle.stage != room->stage)
+        return std::string("the running puzzle is a ") + stageDef(s.puzzle.stage).label + " one, but the room is " +
+               s.engine.room;
     if (auto e = game.engine.restore(s.engine, scope)) return e;
     const GameState live = game.state;
     game.state = s.state;

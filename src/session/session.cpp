@@ -248,35 +248,23 @@ const present::Layout& Session::cachedLayout() const {
 
 present::Layout Session::layout(double u) const { return u == 1 ? cachedLayout() : cachedLayout().scaled(u); }
 
-present::Clip Session::controlBox(const present::Control& c) const {
-    const present::Layout& l = cachedLayout();
-    const engine::Point mid = c.middle();
-    return l.onScreen({double(c.box.left), double(c.box.top), double(c.box.right), double(c.box.bottom)},
-                      l.slotAtRoom(mid.x, mid.y));
-}
-
-present::Clip Session::target(const present::Control& c) const {
-    const present::Clip box = controlBox(c);
-    const double growX = std::max(0.0, (present::kMinTargetPoints - (box.right - box.left)) / 2);
-    const double growY = std::max(0.0, (present::kMinTargetPoints - (box.bottom - box.top)) / 2);
-    return {box.left - growX, box.top - growY, box.right + growX, box.bottom + growY};
-}
+present::Clip Session::target(const present::Control& c) const { return touchTarget(cachedLayout(), c); }
 
 void Session::unlockSound() { soundUnlocked_ = true; }
 
 void Session::press(double x, double y, double nowMs) {
     midend_.stir();
-    if (!finger_) pressAt(x, y, nowMs);  // else a finger is the pointer
+    if (!pointer_.finger()) pressAt(x, y, nowMs);  // else a finger is the pointer
 }
 
 void Session::move(double x, double y, bool held, double nowMs) {
     midend_.stir();
-    if (!finger_) moveAt(x, y, held, nowMs);
+    if (!pointer_.finger()) moveAt(x, y, held, nowMs);
 }
 
 void Session::release(double x, double y, double nowMs) {
     midend_.stir();
-    if (!finger_) releaseAt(x, y, nowMs);
+    if (!pointer_.finger()) releaseAt(x, y, nowMs);
 }
 
 void Session::pressAt(double x, double y, double nowMs) {
@@ -284,89 +272,40 @@ void Session::pressAt(double x, double y, double nowMs) {
     turnByKey_ = false;
     if (followAd(nowMs, true)) return;  // the tap opens the interstitial held back
     if (Panel* o = const_cast<Panel*>(overlay())) return o->press(x, y, screen_);
-    if (gesture_.down()) return;  // one pointer at a time
-    const present::Layout& l = cachedLayout();
-    int slot = l.inputSlotAt(x, y);
-    engine::Point at = l.view(slot).toRoom(x, y);
-    // A small screen draws some controls smaller than a finger: a press
-    // within a control's touch target but outside the control counts as a
-    // press on its middle. The rules' own hit areas stay as they are.
-    auto within = [](const present::Clip& c, double px, double py) {
-        return px >= c.left && px < c.right && py >= c.top && py < c.bottom;
-    };
+    if (pointer_.down()) return;  // one pointer at a time
     const std::vector<present::Control> shown = controls();
-    // Off every part's place (slot -1) the board's view would put the
-    // press on whatever room point lies there, a button drawn elsewhere
-    // included: only a control's grown target, or the board, counts there.
-    const bool offParts = slot < 0;
-    if (offParts || std::none_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); })) {
-        // The nearest control whose target holds the press: targets grown
-        // on a small screen may meet.
-        const present::Control* nearest = nullptr;
-        double best = 0;
-        for (const present::Control& c : shown) {
-            const present::Clip t = target(c);
-            if (!within(t, x, y)) continue;
-            const present::Clip box = controlBox(c);
-            const double dx = std::max({box.left - x, 0.0, x - box.right});
-            const double dy = std::max({box.top - y, 0.0, y - box.bottom});
-            if (!nearest || dx * dx + dy * dy < best) nearest = &c, best = dx * dx + dy * dy;
-        }
-        if (nearest) {
-            at = nearest->middle();
-            slot = l.slotAtRoom(at.x, at.y);
-        } else if (offParts) {
-            const int owner = l.slotAtRoom(at.x, at.y);
-            const bool elsewhere = (owner >= 0 && l.slots[std::size_t(owner)].name != "board") ||
-                                   std::any_of(shown.begin(), shown.end(), [&](const auto& c) { return c.box.contains(at); });
-            if (elsewhere) return keys_.hide();  // still a use of the pointer
-        }
+    const Landing landing = land(x, y, cachedLayout(), shown);
+    if (landing.kind == Landing::Nothing) return keys_.hide();  // still a use of the pointer
+    if (landing.kind == Landing::Own) {
+        activate(*landing.control, nowMs);
+        pressing_ = true;  // looks pressed while held, as the game's buttons do
+        return;
     }
-    // The sound toggle, undo, restart and hint are the session's, not the game's.
-    for (const present::Control& c : shown)
-        if (!present::isGameControl(c) && c.box.contains(at)) {
-            activate(c, nowMs);
-            pressing_ = true;  // looks pressed while held, as the game's buttons do
-            return;
-        }
     keys_.hide();
-    gesture_.press(x, y);
-    pressRoom_ = at;
-    pressView_ = l.view(slot);
-    pressedAt_ = at, pressedMs_ = nowMs, pressing_ = true;
+    pointer_.press(x, y, landing.at, landing.view);
+    pressedAt_ = landing.at, pressedMs_ = nowMs, pressing_ = true;
     motion_.drag(std::nullopt, nowMs);
-    game_.engine.pointer(engine::PointerKind::Press, pressRoom_);
+    game_.engine.pointer(engine::PointerKind::Press, landing.at);
 }
 
 void Session::moveAt(double x, double y, bool held, double nowMs) {
     if (!held) {
         // A press whose release never came (it went to another window, or
         // the page lost it): the gesture ends where it began.
-        if (gesture_.down()) lost(nowMs);
-        const present::Layout& l = cachedLayout();
-        const int slot = l.inputSlotAt(x, y);
-        hover_ = l.view(slot).toRoom(x, y);
-        if (slot < 0) {  // over no part's place: over nothing
-            const int owner = l.slotAtRoom(hover_->x, hover_->y);
-            if (owner >= 0 && l.slots[std::size_t(owner)].name != "board") hover_.reset();
-        }
+        if (pointer_.down()) lost(nowMs);
+        hover_ = hoverAt(x, y, cachedLayout());
         return;
     }
-    if (!gesture_.down() || overlay()) return;
-    gesture_.move(x, y);
-    const std::optional<board::Axis> axis = gesture_.axis();
-    if (!axis) return;
-    const bool row = *axis == board::Axis::Row;
-    const engine::Point at = pressView().toRoom(row ? x : gesture_.pressX(), row ? gesture_.pressY() : y);
-    motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pressRoom_, at, axis), nowMs);
+    if (!pointer_.down() || overlay()) return;
+    if (const std::optional<engine::Point> at = pointer_.move(x, y))
+        motion_.drag(present::lineDrag(game_.engine.room(), game_.state, pointer_.pressRoom(), *at, pointer_.axis()),
+                     nowMs);
 }
 
 void Session::releaseAt(double x, double y, double nowMs) {
     pressing_ = false;
-    if (!gesture_.down()) return;  // a release whose press went elsewhere
-    const auto [rx, ry] = gesture_.release(x, y);
-    const engine::Point at =
-        present::reach(game_.engine.room(), pressRoom_, pressView().toRoom(rx, ry), gesture_.axis());
+    if (!pointer_.down()) return;  // a release whose press went elsewhere
+    const engine::Point at = pointer_.release(x, y, game_.engine.room());
     // The line stays where it is drawn until the rules decide at the next step.
     motion_.drag(std::nullopt, nowMs);
     game_.engine.pointer(engine::PointerKind::Release, at);
@@ -374,38 +313,40 @@ void Session::releaseAt(double x, double y, double nowMs) {
 
 void Session::fingerDown(long id, double x, double y, double nowMs, bool trackedGone) {
     midend_.stir();
-    if (gesture_.down() && !finger_) return;  // the mouse has the pointer
-    if (finger_ && !trackedGone) return;      // further fingers are not the pointer
-    if (finger_) lost(nowMs);             // its end never came
-    finger_ = id;
+    bool endFirst = false;
+    if (!pointer_.takeFinger(id, trackedGone, endFirst)) return;
+    if (endFirst) {  // the tracked finger's end never came
+        lost(nowMs);
+        pointer_.takeFinger(id, false, endFirst);
+    }
     pressAt(x, y, nowMs);
 }
 
 void Session::fingerMove(long id, double x, double y, double nowMs) {
     midend_.stir();
-    if (finger_ == id) moveAt(x, y, true, nowMs);
+    if (pointer_.isFinger(id)) moveAt(x, y, true, nowMs);
 }
 
 void Session::fingerUp(long id, double x, double y, double nowMs) {
     midend_.stir();
-    if (finger_ != id) return;
-    finger_.reset();
+    if (!pointer_.isFinger(id)) return;
+    pointer_.dropFinger();
     releaseAt(x, y, nowMs);
 }
 
 void Session::lost(double nowMs) {
     midend_.stir();
-    finger_.reset();
+    pointer_.dropFinger();
     pressing_ = false;
     hover_.reset();
-    if (!gesture_.down()) return;
-    gesture_.release(gesture_.pressX(), gesture_.pressY());
+    if (!pointer_.down()) return;
+    const engine::Point at = pointer_.cancel();
     motion_.drag(std::nullopt, nowMs);
-    game_.engine.pointer(engine::PointerKind::Release, pressRoom_);
+    game_.engine.pointer(engine::PointerKind::Release, at);
 }
 
 void Session::tap(engine::Point at, double nowMs) {
-    if (gesture_.down()) return;
+    if (pointer_.down()) return;
     pressedAt_ = at, pressedMs_ = nowMs;
     game_.engine.pointer(engine::PointerKind::Press, at);
     game_.engine.pointer(engine::PointerKind::Release, at);
@@ -450,14 +391,14 @@ void Session::pressControl(const std::string& id, double nowMs) {
             if (c.id == id) activate(c, nowMs);
         return;
     }
-    if (gesture_.down()) return;
+    if (pointer_.down()) return;
     for (const present::Control& c : controls())
         if (c.id == id) return activate(c, nowMs);
 }
 
 void Session::undo() {
     midend_.stir();
-    if (!overlay() && !gesture_.down()) midend_.undo();
+    if (!overlay() && !pointer_.down()) midend_.undo();
 }
 
 void Session::askHint() {
@@ -468,12 +409,12 @@ void Session::askHint() {
 
 void Session::redo() {
     midend_.stir();
-    if (!overlay() && !gesture_.down()) midend_.redo();
+    if (!overlay() && !pointer_.down()) midend_.redo();
 }
 
 void Session::restart() {
     midend_.stir();
-    if (!overlay() && !gesture_.down()) midend_.restart();
+    if (!overlay() && !pointer_.down()) midend_.restart();
 }
 
 bool Session::key(Key k, double nowMs) {
@@ -485,7 +426,7 @@ bool Session::key(Key k, double nowMs) {
         o->key(k);
         return true;  // nothing under it hears a key
     }
-    if (gesture_.down() && k != Key::Mute) return true;  // one way of playing at a time
+    if (pointer_.down() && k != Key::Mute) return true;  // one way of playing at a time
     const auto arrow = [](Key key) {
         switch (key) {
             case Key::Left: case Key::TurnLeft: return Arrow::Left;
@@ -604,7 +545,7 @@ Changes Session::changes(double nowMs) const {
     c.tutorial = motion_.tutorial();
     c.keys = keys_.looks();
     c.sound = toggles_;
-    c.hovered = hover_ && !gesture_.down() ? buttonAt(*hover_) : "";
+    c.hovered = hover_ && !pointer_.down() ? buttonAt(*hover_) : "";
     c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : "";
     c.moves = game_.puzzle.moves();
     c.controls = present::puzzleControlsShown(game_);
@@ -647,7 +588,7 @@ present::Picture Session::peek(double nowMs) const {
         if (p->shown(nowMs)) p->draw(picture, nowMs, top && p != top);
     if (top) return picture;  // nothing under it answers the pointer or the keys
     keys_.decorate(picture, game_, controls());
-    present::addButtonFeedback(picture, game_.catalogue, gesture_.down() ? std::nullopt : hover_,
+    present::addButtonFeedback(picture, game_.catalogue, pointer_.down() ? std::nullopt : hover_,
                                pressedLook(nowMs) ? std::optional(pressedAt_) : std::nullopt);
     return picture;
 }

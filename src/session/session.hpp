@@ -19,6 +19,7 @@
 #include "present/layout.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
+#include "session/input.hpp"
 #include "session/keeper.hpp"
 #include "session/midend.hpp"
 #include "session/keyboard.hpp"
@@ -149,7 +150,7 @@ public:
     void fingerMove(long id, double x, double y, double nowMs);
     void fingerUp(long id, double x, double y, double nowMs);
     // The finger the pointer follows, if one is down.
-    std::optional<long> finger() const { return finger_; }
+    std::optional<long> finger() const { return pointer_.finger(); }
     // Input was lost (a cancelled touch, a hidden window or page, a lost
     // grab): the gesture ends where it began, so nothing turns.
     void lost(double nowMs);
@@ -161,7 +162,7 @@ public:
     void undo();
     void redo();
     void restart();
-    bool down() const { return gesture_.down(); }
+    bool down() const { return pointer_.down(); }
 
     // --- output ---
     // The controls on the screen now, in reading order (only the overlay's
@@ -241,8 +242,6 @@ private:
     void pressAt(double x, double y, double nowMs);
     void moveAt(double x, double y, bool held, double nowMs);
     void releaseAt(double x, double y, double nowMs);
-    // The view the gesture's press came through, for its moves and release.
-    const engine::Viewport& pressView() const { return pressView_; }
     void tap(engine::Point at, double nowMs);
     void activate(const present::Control& c, double nowMs);
     void flipMute();
@@ -264,8 +263,6 @@ private:
     // The button at room point `at`: a control's id, "drawn N" for the
     // rules' button drawn N-th, or empty for none.
     std::string buttonAt(engine::Point at) const;
-    // A control's box on the screen, in points, as drawn.
-    present::Clip controlBox(const present::Control& c) const;
     bool pressedLook(double nowMs) const;
 
     core::Game& game_;
@@ -288,11 +285,8 @@ private:
 
     present::Screen screen_;
 
-    present::Gesture gesture_;
+    Pointer pointer_;
     KeyFocus keys_;
-    engine::Point pressRoom_;
-    engine::Viewport pressView_;  // the view of the layout's slot the press came through
-    std::optional<long> finger_;
     std::optional<engine::Point> hover_;
     engine::Point pressedAt_;
     double pressedMs_ = -1e18;
