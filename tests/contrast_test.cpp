@@ -24,7 +24,6 @@
 #include "platform/render/scene_renderer.hpp"
 #include "board/tiles.hpp"
 #include "present/ad_standin.hpp"
-#include "present/view.hpp"
 #include "solver.hpp"
 #include "test_support.hpp"
 
@@ -44,7 +43,7 @@ double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min
 // Renders a picture at the room's own size and gives its pixels.
 std::vector<std::uint8_t> draw(testsupport::Canvas& canvas, platform::SceneRenderer& scene, const present::Picture& p,
                                engine::Point view) {
-    scene.render(p, 720, 1280, present::roomViewport(720, 1280, view));
+    scene.render(p, 720, 1280, testsupport::fitRoom(720, 1280, view));
     return canvas.pixels();
 }
 

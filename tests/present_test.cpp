@@ -8,7 +8,6 @@
 #include "core/state.hpp"
 #include "present/gesture.hpp"
 #include "present/motion.hpp"
-#include "present/view.hpp"
 
 namespace {
 
@@ -240,27 +239,6 @@ TEST(Motion, WithReducedMotionNothingSlidesAndTheTutorialRests) {
     m.update(board3(c), "st3b_room", 3033);
     EXPECT_FALSE(m.moving(3033));
     EXPECT_EQ(copiesOf(m, 4, 3033)[0].x, 200);
-}
-
-TEST(View, TheViewStandsAtTheCentreTheBannerIsClearedAndHugeOutputsAreCapped) {
-    const struct {
-        double w, h, top;
-        engine::Point view;
-        double scale, ox, oy;
-    } cases[] = {
-        {720, 1280, 0, {360, 640}, 1, 0, 0},
-        {720, 1280, 0, {400, 640}, 1, -40, 0},               // a 5x5 stage: its board's middle at the centre
-        {450, 800, 50, {360, 640}, 750.0 / 1220, 225 - 360 * 750.0 / 1220, 50 - 60 * 750.0 / 1220},  // under a banner
-        {390, 844, 50, {360, 640}, 390.0 / 720, 0, 422 - 640 * 390.0 / 720},  // a phone: its own strip is enough
-        {30000, 30000, 0, {360, 640}, 6.4, 15000 - 360 * 6.4, 15000 - 640 * 6.4},  // capped at 8192 pixels high
-    };
-    for (const auto& c : cases) {
-        const engine::Viewport v = present::roomViewport(c.w, c.h, c.view, c.top);
-        EXPECT_NEAR(v.scale, c.scale, 1e-9) << c.w << "x" << c.h;
-        EXPECT_NEAR(v.offsetX, c.ox, 1e-9) << c.w << "x" << c.h;
-        EXPECT_NEAR(v.offsetY, c.oy, 1e-9) << c.w << "x" << c.h;
-        EXPECT_GE(v.offsetY + present::kBannerStripRoom * v.scale, c.top - 1e-9) << "content below the banner";
-    }
 }
 
 TEST(Gesture, TheAxisIsDecidedAtEightPointsByTheLargerDisplacement) {

@@ -366,7 +366,7 @@ TEST(RecordsMerge, ThisSessionsChangesApplyToWhatIsStored) {
         {"counts stay within what a file may hold", wins(1'000'000'000, 1), wins(0, 1), wins(5, 1),
          wins(1'000'000'000, 1)},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::mergeRecords(c.stored, c.base, c.mine), c.merged) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(session::mergeRecords(c.stored, c.base, c.mine), c.merged) << c.what;
 }
 
 TEST_F(RecordsFile, TwoCopiesOfOneFileBothKeepTheirWins) {

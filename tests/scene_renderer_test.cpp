@@ -15,7 +15,6 @@
 #include "platform/headless/runner.hpp"
 #include "platform/render/scene_renderer.hpp"
 #include "present/motion.hpp"
-#include "present/view.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -25,7 +24,7 @@ using testsupport::Canvas;
 // Renders the room's view at a scale of outW / 720 into the top left of
 // the canvas.
 void render(platform::SceneRenderer& scene, const present::Picture& picture, engine::Point view, int outW, int outH) {
-    scene.render(picture, outW, outH, present::roomViewport(outW, outH, view));
+    scene.render(picture, outW, outH, testsupport::fitRoom(outW, outH, view));
 }
 
 TEST(SceneRenderer, ABudgetedRenderAtANewScaleStandsInAndThenMatchesTheWholeRender) {
@@ -73,7 +72,7 @@ TEST(SceneRenderer, ABudgetedRenderAtANewScaleStandsInAndThenMatchesTheWholeRend
             }
         return double(far) / double(all);
     };
-    const engine::Viewport vp = present::roomViewport(720, 1280, view);
+    const engine::Viewport vp = testsupport::fitRoom(720, 1280, view);
     const int cutX = int(vp.offsetX + kCut), boardTop = int(vp.offsetY + 250), boardBottom = int(vp.offsetY + 750);
     EXPECT_LT(farShare(0, 0, 720, 1280), 0.01);
     EXPECT_LT(farShare(cutX, boardTop, cutX + 45, boardBottom), 0.01);

@@ -19,7 +19,6 @@
 #include "present/controls.hpp"
 #include "present/puzzle_view.hpp"
 #include "present/timeline.hpp"
-#include "present/view.hpp"
 #include "present/words.hpp"
 #include "session/session.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@ struct ScriptResult {
     std::string out, err;
     std::vector<nlohmann::json> states;  // every `state` line, parsed
 };
+
+// The whole room fitted into an output of outW x outH, the room point
+// `view` at its centre (the renderer's tests draw the room whole).
+inline engine::Viewport fitRoom(double outW, double outH, engine::Point view) {
+    engine::Viewport v;
+    v.scale = std::min(outW / engine::kRoomWidth, outH / engine::kRoomHeight);
+    v.offsetX = outW / 2 - view.x * v.scale;
+    v.offsetY = outH / 2 - view.y * v.scale;
+    return v;
+}
 
 inline platform::RunnerOptions defaultOptions() {
     platform::RunnerOptions o;

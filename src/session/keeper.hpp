@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/snapshot.hpp"
+#include "session/saved.hpp"
 
 namespace session {
 
@@ -60,6 +62,67 @@ public:
 private:
     long kept_ = 0;
     double dirtyAt_ = -1;
+};
+
+// --- the records -------------------------------------------------------------
+
+// The records stored now (`stored`, perhaps written by another window, tab
+// or runner since) with this copy's own changes applied: the wins it added
+// since `base` (what it last read or wrote) are added, the better bests
+// kept, and the sound setting taken from `mine` only if it changed. Never
+// a stale whole copy: two players' wins both count.
+Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine);
+
+// Where a copy keeps its records, shared with every other copy: the records
+// file (read and written under its flock), the page's localStorage (under
+// navigator.locks). The store says what went wrong itself, once.
+class RecordsStore {
+public:
+    enum class Found {
+        Fresh,  // nothing stored (or a broken entry, kept aside): fresh records
+        Ok,     // `out` holds what is stored
+        Stop,   // not to be written over (a newer version's, or one that could not be kept aside)
+    };
+    virtual ~RecordsStore() = default;
+    // What is stored now; called with the store's lock held.
+    virtual Found read(Saved& out) = 0;
+    // Writes `saved` whole; false when it failed. Called with the lock held.
+    virtual bool write(const Saved& saved) = 0;
+};
+
+// The one way every copy keeps its records: under the store's lock it
+// reads what is there, applies this copy's changes since its last sync
+// (mergeRecords) and writes that back; what another copy added is then
+// shown here too, with this copy's later changes on top.
+class RecordsKeeper {
+public:
+    // The records as this copy last read or wrote them.
+    const Saved& base() const { return base_; }
+    void rebase(const Saved& base) { base_ = base; }
+    // With the store's lock held: the records stored now, `mine` applied.
+    // None when nothing could be read or written (the next sync tries again).
+    std::optional<Saved> sync(RecordsStore& store, const Saved& mine) {
+        Saved stored;
+        const RecordsStore::Found found = store.read(stored);
+        if (found == RecordsStore::Found::Stop) return std::nullopt;
+        const Saved merged = mergeRecords(stored, base_, mine);
+        // Written when it changes what is stored, or starts a store afresh
+        // with something of this copy's; a copy that changed nothing writes nothing.
+        const bool fresh = found != RecordsStore::Found::Ok && !(mine == base_);
+        if ((fresh || merged != stored) && !store.write(merged)) return std::nullopt;
+        base_ = mine;
+        return merged;
+    }
+    // A sync sent `sent` and found `stored`: the records to show now, with
+    // `current` (the session's, perhaps changed since) on top. The keeper
+    // goes on from `stored`.
+    Saved adopt(const Saved& stored, const Saved& sent, const Saved& current) {
+        base_ = stored;
+        return mergeRecords(stored, sent, current);
+    }
+
+private:
+    Saved base_;
 };
 
 }  // namespace session

@@ -11,7 +11,6 @@
 #include "platform/render/scene_renderer.hpp"
 #include "platform/shared/safe_file.hpp"
 #include "platform/shared/text.hpp"
-#include "present/view.hpp"
 
 namespace platform {
 

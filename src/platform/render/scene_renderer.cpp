@@ -10,7 +10,6 @@
 
 #include "engine/engine.hpp"
 #include "present/controls.hpp"
-#include "present/view.hpp"
 
 namespace platform {
 

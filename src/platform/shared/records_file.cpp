@@ -112,44 +112,58 @@ Saved RecordsFile::load() {
         const FileLock lock(path_);
         if (lock.held() || !lock.busy()) found = examine(true);
     }
-    base_ = found.saved;
+    keeper_.rebase(found.saved);
     return found.saved;
+}
+
+void RecordsFile::fail(const std::string& what) {
+    const std::string message = "cannot save records to " + quoted(path_) + ": " + what;
+    if (failure_.empty()) failure_ = message;
+    warnOnce(message + "; playing on, trying again at the next change");
+}
+
+session::RecordsStore::Found RecordsFile::read(Saved& out) {
+    const Found found = examine(true);
+    if (found.status == Found::Stop) {
+        if (!refused_.empty()) fail(refused_);  // it became something else while we played
+        return session::RecordsStore::Found::Stop;
+    }
+    out = found.saved;
+    return found.status == Found::Ok ? session::RecordsStore::Found::Ok : session::RecordsStore::Found::Fresh;
+}
+
+bool RecordsFile::write(const Saved& saved) {
+    if (const auto error = writeFileAtomically(path_, recordsJson(saved))) {
+        fail(*error);
+        return false;
+    }
+    return true;
 }
 
 std::optional<Saved> RecordsFile::save(const Saved& saved) {
     if (!saving_) {
         // A change this run could not keep: the run says so at its end.
-        if (!unsaved_.empty() && failure_.empty() && !(saved == base_)) failure_ = unsaved_;
+        if (!unsaved_.empty() && failure_.empty() && !(saved == keeper_.base())) failure_ = unsaved_;
         return std::nullopt;
     }
-    auto fail = [&](const std::string& what) -> std::optional<Saved> {
-        const std::string message = "cannot save records to " + quoted(path_) + ": " + what;
-        if (failure_.empty()) failure_ = message;
-        warnOnce(message + "; playing on, trying again at the next change");
-        return std::nullopt;
-    };
-    if (saved == base_) {
+    if (saved == keeper_.base()) {
         // Nothing of this copy's to write: only what others wrote is read
         // (a whole file, as every write renames one into place).
         const Found found = examine(false);
-        if (found.status == Found::Stop && !refused_.empty()) return fail(refused_);
+        if (found.status == Found::Stop && !refused_.empty()) fail(refused_);
         if (found.status != Found::Ok) return std::nullopt;
-        return mergeRecords(found.saved, base_, saved);
+        return session::mergeRecords(found.saved, keeper_.base(), saved);
     }
-    if (!makeFolders(folderOf(followLinks(path_)))) return fail(why());
-    const FileLock lock(path_);
-    if (!lock.held()) return fail(lock.error());
-    const Found found = examine(true);
-    if (found.status == Found::Stop) {
-        if (!refused_.empty()) return fail(refused_);  // it became something else while we played
+    if (!makeFolders(folderOf(followLinks(path_)))) {
+        fail(why());
         return std::nullopt;
     }
-    const Saved merged = mergeRecords(found.saved, base_, saved);
-    if (found.status != Found::Ok || merged != found.saved) {
-        if (const auto error = writeFileAtomically(path_, recordsJson(merged))) return fail(*error);
+    const FileLock lock(path_);
+    if (!lock.held()) {
+        fail(lock.error());
+        return std::nullopt;
     }
-    base_ = saved;
-    return merged;
+    return keeper_.sync(*this, saved);
 }
 
 RecordsSaver::RecordsSaver(RecordsFile& file, std::function<void()> saved) : file_(file), saved_(std::move(saved)) {
@@ -192,8 +206,7 @@ std::optional<Saved> RecordsSaver::adopt(const Saved& current) {
     written_.reset();
     if (w.merged == w.sent) return std::nullopt;  // nothing but this copy's own
     // The file's records, with this session's changes since that save on top.
-    const Saved shown = mergeRecords(w.merged, w.sent, current);
-    file_.rebase(w.merged);
+    const Saved shown = file_.keeper().adopt(w.merged, w.sent, current);
     if (shown != w.merged) {  // those changes are still to be written
         pending_ = shown;
         wake_.notify_one();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/shared/records_json.hpp"
+#include "session/keeper.hpp"
 
 namespace platform {
 
@@ -34,7 +35,7 @@ std::string xdgNote(const char* name);
 //   wipes out another's wins. A symbolic link is written through;
 // - a save that fails is said once, remembered for the exit status, and
 //   the next save tries again.
-class RecordsFile {
+class RecordsFile : public session::RecordsStore {
 public:
     enum class Origin { Default, Chosen };  // the game's own place, or one the player named
     RecordsFile(std::string path, std::ostream& warn, Origin origin = Origin::Default)
@@ -44,11 +45,10 @@ public:
     // Merges `saved` into the file; the records the file holds afterwards.
     // With nothing changed since the last load or save, only reads.
     std::optional<Saved> save(const Saved& saved);
-    // The session now holds `base` (another copy's wins taken in): later
-    // saves add only what changed since.
-    void rebase(const Saved& base) { base_ = base; }
-    // The records as this session last read or wrote them.
-    const Saved& lastKnown() const { return base_; }
+    // The records as this session last read or wrote them, and how it
+    // takes in another copy's (the keeper's protocol, shared with the page).
+    const Saved& lastKnown() const { return keeper_.base(); }
+    session::RecordsKeeper& keeper() { return keeper_; }
     bool saving() const { return saving_; }
     const std::string& path() const { return path_; }
     // Not empty when a chosen file is no records file: the game must stop
@@ -67,6 +67,10 @@ private:
     // holds the lock), else Broken.
     Found examine(bool locked);
     void warnOnce(const std::string& message);
+    // The store's side of a save, with the file's lock held.
+    session::RecordsStore::Found read(Saved& out) override;
+    bool write(const Saved& saved) override;
+    void fail(const std::string& what);
 
     std::string path_;
     std::ostream& warn_;
@@ -75,7 +79,7 @@ private:
     bool warned_ = false;
     std::string refused_, failure_;
     std::string unsaved_;  // why no save is made this run (a newer file, one that cannot be moved aside)
-    Saved base_;  // the records as this session last read or wrote them
+    session::RecordsKeeper keeper_;
 };
 
 // Saves records on a thread of its own, so a slow disk never holds up a

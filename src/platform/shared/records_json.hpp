@@ -33,11 +33,4 @@ struct ParsedRecords {
 ParsedRecords parseRecords(std::string_view text);
 std::string recordsJson(const Saved& saved);
 
-// The records stored now (`stored`, perhaps written by another window, tab
-// or runner since) with this session's own changes applied: the wins it
-// added since `base` (what it last read or wrote) are added, the better
-// bests kept, and the sound setting taken from `mine` only if it changed.
-// Never a stale whole copy: two players' wins both count.
-Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine);
-
 }  // namespace platform

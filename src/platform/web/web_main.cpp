@@ -36,7 +36,7 @@ struct WebGame {
     game::Quorvane game{ads};
     std::unique_ptr<session::Session> session;  // from the start on
     bool keepRecords = true;  // false for records of a newer version, or a bad entry that could not be kept aside
-    platform::Saved base;     // the stored records as this page last read or wrote them
+    session::RecordsKeeper keeper;  // the stored records as this page last read or wrote them
     platform::Saved mine;     // the session's records and sound setting, as last taken
     bool unsaved = false;     // a read or a write failed: said on the menu
     bool noteShown = false;
@@ -344,24 +344,20 @@ void tick() {
     if (s.puzzlesDue(now)) saveSession();
 }
 
-// Brings the stored records and this page's together: reads what is stored
-// now (another tab may have written it), applies this page's own changes
-// since it last read or wrote (mergeRecords), writes that back and shows
-// it. Called under the records' lock (navigator.locks, where the browser
-// has it), at the start and after each change, and when another tab wrote.
-// Storage that cannot be read is never taken as empty: nothing is written
-// until a read succeeds.
-void syncRecords() {
-    WebGame& w = *web;
-    if (!w.keepRecords) return;
-    if (const auto keep = w.session->takeSave()) w.mine = *keep;  // nothing taken is left out
-    const int read = js_read_records();
-    if (read == 2) {  // said by the page, once; nothing is written until a read succeeds
-        w.unsaved = true;
-        return;
-    }
-    platform::Saved stored;
-    if (read == 1 || read == 3) {
+// The page's records in localStorage, by the records file's rules: a read
+// that fails is never taken as empty (nothing is written until one
+// succeeds), a broken entry is kept aside under a key of its own, and one
+// of a newer version, or one that cannot be kept aside, is never written over.
+class PageRecords : public session::RecordsStore {
+public:
+    Found read(platform::Saved& out) override {
+        WebGame& w = *web;
+        const int read = js_read_records();
+        if (read == 2) {  // said by the page, once
+            w.unsaved = true;
+            return Found::Stop;
+        }
+        if (read == 0) return Found::Fresh;
         platform::ParsedRecords parsed;
         if (read == 3) {
             parsed.why = "larger than any records";
@@ -373,37 +369,52 @@ void syncRecords() {
             parsed = platform::parseRecords(text);
         }
         if (parsed.status == platform::ParsedRecords::Ok) {
-            stored = parsed.saved;
-        } else if (parsed.status == platform::ParsedRecords::Newer) {
+            out = parsed.saved;
+            return Found::Ok;
+        }
+        if (parsed.status == platform::ParsedRecords::Newer) {
             w.keepRecords = false;
             warn("quorvane: the stored records are of a newer version; not saving");
-            return;
-        } else if (js_keep_bad_records()) {
-            warn("quorvane: the stored records could not be read (" + parsed.why + "); kept aside");
-        } else {
-            // Never written over: what cannot be copied stays as it is, and
-            // the menu says that nothing is saved.
-            w.keepRecords = false;
-            w.unsaved = true;
-            warn("quorvane: the stored records could not be read (" + parsed.why + ") nor kept aside; not saving");
-            return;
+            return Found::Stop;
         }
+        if (js_keep_bad_records()) {
+            warn("quorvane: the stored records could not be read (" + parsed.why + "); kept aside");
+            return Found::Fresh;
+        }
+        // Never written over: what cannot be copied stays as it is, and the
+        // menu says that nothing is saved.
+        w.keepRecords = false;
+        w.unsaved = true;
+        warn("quorvane: the stored records could not be read (" + parsed.why + ") nor kept aside; not saving");
+        return Found::Stop;
     }
-    const platform::Saved merged = platform::mergeRecords(stored, w.base, w.mine);
-    bool written = true;
-    if (merged != stored) {
-        written = js_write_records(platform::recordsJson(merged).c_str()) != 0;
-        if (!written) w.unsaved = true;  // the page says so once; the next change tries again
+    bool write(const platform::Saved& saved) override {
+        if (js_write_records(platform::recordsJson(saved).c_str()) != 0) return true;
+        web->unsaved = true;  // the page says so once; the next change tries again
+        return false;
     }
-    w.base = written ? merged : stored;
-    if (merged != w.mine) {  // another tab's wins or setting: shown here too
-        w.session->load(merged);
-        w.mine = merged;
+};
+
+// Brings the stored records and this page's together by the keeper's one
+// way, and shows another tab's wins or setting here too. Called under the
+// records' lock (navigator.locks, where the browser has it), at the start
+// and after each change, and when another tab wrote.
+void syncRecords() {
+    WebGame& w = *web;
+    if (!w.keepRecords) return;
+    if (const auto keep = w.session->takeSave()) w.mine = *keep;  // nothing taken is left out
+    static PageRecords store;
+    const std::optional<platform::Saved> merged = w.keeper.sync(store, w.mine);
+    if (!merged) return;
+    const platform::Saved shown = w.keeper.adopt(*merged, w.mine, w.mine);
+    if (shown != w.mine) {  // another tab's wins or setting: shown here too
+        w.session->load(shown);
+        w.mine = shown;
         w.drawnOnce = false;
     }
-    if (written && !w.persistAsked) {
+    if (!w.persistAsked) {
         bool won = false;
-        for (const core::Record& r : merged.records) won = won || r.solved > 0;
+        for (const core::Record& r : merged->records) won = won || r.solved > 0;
         if (won) js_persist_storage(), w.persistAsked = true;  // a first win: worth keeping through a cleanup
     }
 }
