@@ -15,7 +15,6 @@
 #include "present/announcer.hpp"
 #include "present/coach.hpp"
 #include "present/controls.hpp"
-#include "present/gesture.hpp"
 #include "present/layout.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
@@ -65,23 +64,25 @@ struct Redraw {
     std::optional<present::Clip> area;  // the board's lines that move (or just stopped)
 };
 
-// Everything between the rules and a backend, once for every backend: the
-// frame pump, the pointer's gesture with its axis lock and reach, the keys
-// and the keyboard's focus, the overlays, the motion, the puzzle's view,
-// the coach and the announcer, reduced motion, the sound setting and what
-// is to be saved. A backend gives it native input in its own points and
-// its clock, and takes the picture, the sounds, what is said and what to
-// keep. It changes the game only through the engine input a player's
-// pointer gives, and through undo, redo and restart.
+// Everything between the rules and a backend, once for every backend, put
+// together from its parts: the midend (the frame pump, the rules' events,
+// the history, the kept puzzles, the win's trigger), input (hit-testing,
+// touch targets, the pointer's gesture, the key map and the keyboard's
+// focus), the panels over the rules' picture, and the keeper's rules for
+// what is saved when; with the motion, the puzzle's view, the coach and the
+// announcer, which it tells what the rules did. A backend gives it native
+// input in its own points and its clock, and takes the picture, the sounds,
+// what is said and what to keep. It changes the game only through the
+// engine input a player's pointer gives, and through undo, redo and restart.
 class Session {
 public:
     struct Options {
         present::Coach::Mode coach = present::Coach::Mode::AtOnce;
         bool reducedMotion = false;
         // The stand-in ad service, whose loads this session's frames finish
-        // and whose interstitial is an overlay; none in the runner.
+        // and whose banner and interstitial are a panel; none in the runner.
         ads::LocalService* ads = nullptr;
-        // Plays a sound unless muted; none: the engine's sound sink is the backend's.
+        // Plays a sound, the rules' and the session's own (none: silent).
         std::function<void(const std::string&)> sound;
         // Sound only from the player's first gesture (browsers ask for it).
         bool soundAfterGesture = false;
