@@ -6,6 +6,15 @@
 (function () {
   const FONT_ROOM_PX = 30;
   const TURN_BUZZ_MS = 10;  // a turned line, felt: just a tick
+  // A look in due within this long is taken at the next animation frame.
+  const FRAME_MS = 17;
+  // Asks the game's loop to look in at the next animation frame (input
+  // came, or the game was told something); set once the game runs.
+  let wake = () => {};
+  for (const ev of ["pointerdown", "pointermove", "pointerup", "pointercancel", "touchstart", "touchmove", "touchend",
+                    "touchcancel", "mousedown", "mousemove", "mouseup", "wheel", "keydown", "keyup", "click", "resize",
+                    "focus", "blur", "visibilitychange", "orientationchange"])
+    window.addEventListener(ev, () => wake(), { capture: true, passive: true });
   const BARS = "#080a12";
   const canvas = document.getElementById("canvas");
   const ctx = canvas.getContext("2d");
@@ -396,9 +405,21 @@
     lessMotion.addEventListener("change", followMotionSetting);
     followLineReading();
     Module._qv_start();
-    // The game's loop: one step of it in every animation frame.
-    const frame = () => { requestAnimationFrame(frame); Module._qv_tick(); };
-    requestAnimationFrame(frame);
+    // The game's loop: a look in at an animation frame while anything moves
+    // or is due at once; otherwise a timer until the game's next due moment,
+    // or the next input, wakes it. A page at rest asks for no frames.
+    let asked = false, timer = 0;
+    const frame = () => {
+      asked = false;
+      const wait = Module._qv_tick();
+      if (wait <= FRAME_MS) wake();
+      else if (wait < Infinity) timer = setTimeout(wake, wait - FRAME_MS);
+    };
+    wake = () => {
+      clearTimeout(timer);
+      if (!asked) asked = true, requestAnimationFrame(frame);
+    };
+    wake();
     window.quorvane.started = true;
     installOffline();
     // Installed, the app stays upright as its manifest asks; a browser tab
@@ -456,7 +477,7 @@
     }
   }
   function syncRecordsSoon() {
-    const sync = () => Module._qv_sync_records();
+    const sync = () => { Module._qv_sync_records(); wake(); };  // another tab's wins, shown
     if (navigator.locks && navigator.locks.request)
       navigator.locks.request(RECORDS, sync).catch((e) => console.warn("quorvane: records not saved:", e));
     else sync();
@@ -513,7 +534,7 @@
   } catch (e) { /* no setting kept, or none readable: the sound is on */ }
 
   // Whole pictures bring the controls, placed even while a picture waits for its images.
-  window.Quorvane = { draw(p) { last = p; if (p.controls) placeControls(p.controls, p.stage); render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
+  window.Quorvane = { wake: () => wake(), draw(p) { last = p; if (p.controls) placeControls(p.controls, p.stage); render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
                       recordsNote, loadSession, saveSession };
   window.quorvane = {

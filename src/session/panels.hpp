@@ -88,6 +88,7 @@ public:
     void addControls(std::vector<present::Control>& out, double nowMs) const override;
     bool shareShown(double nowMs) const;
     bool copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
+    double copiedUntil() const { return copiedMs_ + present::kCopiedMs; }
     // Shares the won puzzle; true when it was copied.
     bool share(double nowMs);
 

@@ -85,6 +85,8 @@ void Session::sayNews() {
 
 double Session::untilNextMs(double nowMs) const {
     double until = midend_.untilNextMs(nowMs);
+    // The Share control's "Copied" goes back to "Share" then.
+    if (card_.copiedShown(nowMs)) until = std::min(until, card_.copiedUntil() - nowMs);
     if (ad_ && ad_->held())
         until = std::min(until, std::max(0.0, midend_.won().at(present::kAdAfterWinMs) - nowMs));
     return until;

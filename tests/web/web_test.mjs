@@ -1629,7 +1629,47 @@ async function hints() {
   await context.close();
 }
 
+// A page at rest costs nothing: idle on the menu it asks for next to no
+// animation frames, and a puzzle's running timer wakes it about once a second.
+async function restingPage() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  await context.addInitScript(() => {
+    const ask = window.requestAnimationFrame.bind(window);
+    window.framesAsked = 0;
+    window.requestAnimationFrame = (f) => { window.framesAsked++; return ask(f); };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+                             { timeout: 20000 });
+  const asked = async (ms) => {
+    const before = await page.evaluate(() => window.framesAsked);
+    await page.waitForTimeout(ms);
+    return (await page.evaluate(() => window.framesAsked)) - before;
+  };
+  await page.waitForTimeout(2000);  // the banner's load and the menu's first pictures
+  const idle = await asked(5000);
+  check("at rest: idle on the menu for 5 s, at most 10 animation frames asked for", idle <= 10, `${idle} frames`);
+  // Into the 3x3 stage and START: once the board is dealt and the tutorial
+  // has rested, only the timer's seconds are left to draw.
+  const card = (await page.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === "card_3x3");
+  await page.mouse.click(card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2);
+  await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(6000);  // the deal and the tutorial's glides
+  const running = await asked(5000);
+  const seconds = (await page.evaluate(() => window.quorvane.state().global.time1));
+  check("at rest: a puzzle's running timer asks for a few frames a second at most", running <= 5 * 4 && seconds >= 10,
+        `${running} frames in 5 s, timer at ${seconds}`);
+  check("at rest: no page errors", errors.length === 0, errors.join("; "));
+  console.log(`at rest: ${idle} animation frames in 5 s on the menu, ${running} with a puzzle's timer running`);
+  await context.close();
+}
+
 try {
+  await restingPage();
   await lighthouseAudit();
   await pageFinish();
   await layoutFits();

@@ -54,6 +54,8 @@ std::unique_ptr<WebGame> web;
 EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 void warn(const std::string& text) { js_warn(text.c_str()); }
 
+// Input came by a call rather than a page event: the loop looks in at the next frame.
+EM_JS(void, js_wake, (), { Quorvane.wake(); });
 EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
 EM_JS(void, js_vibrate, (), { Quorvane.vibrate(); });
@@ -311,17 +313,19 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
 
 // --- the loop ------------------------------------------------------------------
 
-// Every animation frame: the frames due, then a picture when it changed.
-// While something moves the picture is drawn each animation frame, and only
-// the lines of the board that move (and once more after, to leave them in place).
-void tick() {
+// One look in: the frames due, then a picture when it changed. While
+// something moves the picture is drawn each animation frame, and only the
+// lines of the board that move (and once more after, to leave them in
+// place). Gives the milliseconds until the page must look in again: 0 for
+// the next animation frame, infinity for none until input comes.
+double tick() {
     WebGame& w = *web;
     session::Session& s = *w.session;
     const double now = emscripten_get_now();
     s.advance(now);
     // Until the game's first frame has drawn it, the page's own first
     // picture of the splash stands: a picture before it would be the bare frame.
-    if (w.game.engine.frame() == 0) return;
+    if (w.game.engine.frame() == 0) return 0;
     const session::Redraw r = s.redraw(now);
     if (r.needed || !w.drawnOnce) {
         const bool whole = !w.drawnOnce || r.whole || r.list;
@@ -342,6 +346,12 @@ void tick() {
     }
     // A turn (or a START, a win, a stage left) is kept within 10 s.
     if (s.puzzlesDue(now)) saveSession();
+    // Something on its way, or a hint's search in slices: the next frame.
+    const session::Redraw again = s.redraw(now);
+    if (again.moving || s.busy()) return 0;
+    double until = s.untilNextMs(now);
+    if (const double due = s.untilPuzzlesDueMs(now); due >= 0) until = std::min(until, due);
+    return until;
 }
 
 // The page's records in localStorage, by the records file's rules: a read
@@ -490,6 +500,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
 // screen reader): the same as Enter on it.
 EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
     web->session->pressControl(id, emscripten_get_now());
+    js_wake();
 }
 
 // For the browser test: the marked move, and the fewest moves that solve
@@ -532,11 +543,15 @@ EMSCRIPTEN_KEEPALIVE const char* qv_to_page(double x, double y) {
 }
 
 // The page's "read the board" button.
-EMSCRIPTEN_KEEPALIVE void qv_read_board() { web->session->key(session::Key::ReadBoard, emscripten_get_now()); }
+EMSCRIPTEN_KEEPALIVE void qv_read_board() {
+    web->session->key(session::Key::ReadBoard, emscripten_get_now());
+    js_wake();
+}
 
 // The page's own buttons for keys (its "Status" button: "s"), by the key's name.
 EMSCRIPTEN_KEEPALIVE void qv_key(const char* name) {
     if (const auto k = session::keyNamed(name, false, false)) web->session->key(*k, emscripten_get_now());
+    js_wake();
 }
 
 // When a turned line is read out: 0 after the keyboard's turns, 1 after
@@ -549,6 +564,7 @@ EMSCRIPTEN_KEEPALIVE void qv_set_line_reading(int r) {
 // The player's system asks for less motion (or no longer does).
 EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
     web->session->setReducedMotion(reduced != 0);
+    js_wake();
 }
 
 // Starts the game once the page has its font and pictures ready.
@@ -561,8 +577,9 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     web->session->restartClock(emscripten_get_now());
 }
 
-// One animation frame (the page's loop calls it; see game.js).
-EMSCRIPTEN_KEEPALIVE void qv_tick() { tick(); }
+// One look in (the page's loop calls it; see game.js): the milliseconds
+// until the next.
+EMSCRIPTEN_KEEPALIVE double qv_tick() { return tick(); }
 
 }  // extern "C"
 
