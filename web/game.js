@@ -134,6 +134,12 @@
   window.addEventListener("pointerdown", () => { byPointer = true; }, { capture: true, passive: true });
   window.addEventListener("keydown", () => { byPointer = false; }, { capture: true, passive: true });
   controlsBox.addEventListener("click", () => { byPointer = false; }, { capture: true });
+  let dialogUp = false, focusBefore = null;  // the interstitial's dialog, and the focus before it
+  window.addEventListener("keydown", (e) => {
+    if (!dialogUp || e.key !== "Tab") return;
+    e.preventDefault();  // the dialog holds the focus
+    buttons.get("overlay-close").focus();
+  }, { capture: true });
   function placeControls(controls, onStage) {
     const shown = new Set();
     for (const c of controls) {
@@ -163,11 +169,28 @@
       for (const b of order) controlsBox.appendChild(b);
       if (order.includes(had)) had.focus({ preventScroll: true });  // START pressed: its focus stays on it
     }
-    // An overlay (the interstitial) takes the focus to its close button while
-    // it is up (after the reordering, which would blur it), and gives it back to the board when it goes.
+    // An overlay (the interstitial) is a modal dialog: while it is up the
+    // controls' box holds only its close button and is the dialog, the focus
+    // is on that button (after the reordering, which would blur it) and Tab
+    // keeps it there; when it goes, the focus goes back where it was.
     const close = buttons.get("overlay-close");
-    if (close && !close.hidden && document.activeElement !== close) close.focus();
-    else if (close && close.hidden && document.activeElement === close) canvas.focus();
+    const modal = !!close && !close.hidden;
+    if (modal !== dialogUp) {
+      dialogUp = modal;
+      if (modal) {
+        focusBefore = document.activeElement;
+        controlsBox.setAttribute("role", "dialog");
+        controlsBox.setAttribute("aria-modal", "true");
+        controlsBox.setAttribute("aria-label", "Advertisement");
+      } else {
+        for (const a of ["role", "aria-modal", "aria-label"]) controlsBox.removeAttribute(a);
+      }
+    }
+    if (modal && document.activeElement !== close) close.focus();
+    else if (!modal && close && document.activeElement === close) {
+      const back = focusBefore && focusBefore.isConnected && !focusBefore.hidden ? focusBefore : canvas;
+      back.focus({ preventScroll: true });
+    }
     for (const b of [readBoardButton, statusButton, lineReadingButton]) b.hidden = !onStage;
     // A new screen: for a player of the keyboard or a screen reader, the
     // focus goes to its first control, not back to the page (the

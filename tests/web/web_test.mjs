@@ -1368,6 +1368,14 @@ async function interstitialByKeys() {
         JSON.stringify(buttons));
   const focused = await page.evaluate(() => document.activeElement.textContent);
   check("interstitial: its close has the focus", focused === "Close the advertisement", focused);
+  const dialog = await page.evaluate(() => {
+    const box = document.activeElement.closest("[role=dialog]");
+    return box && box.getAttribute("aria-modal") === "true" ? box.getAttribute("aria-label") : null;
+  });
+  check("interstitial: a modal dialog holds its close", dialog === "Advertisement", String(dialog));
+  for (const k of ["Tab", "Shift+Tab", "Tab"]) await key(k);
+  const held = await page.evaluate(() => document.activeElement.textContent);
+  check("interstitial: Tab and Shift+Tab keep the focus in it", held === "Close the advertisement", held);
   const scan = await new AxeBuilder({ page }).analyze();
   const serious = scan.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
   check("accessibility scan (interstitial): no serious or critical violations", serious.length === 0,
