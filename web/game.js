@@ -6,6 +6,31 @@
 (function () {
   const FONT_ROOM_PX = 30;
   const TURN_BUZZ_MS = 10;  // a turned line, felt: just a tick
+  // The game cannot start (no WebAssembly, a file missing or refused, one
+  // build's script with another's code, a throw at the start): the page
+  // says so in its own words, in a live region, with Reload. A start that
+  // takes longer than START_PATIENCE_MS is said too, and the words go if
+  // the game starts after all.
+  const START_PATIENCE_MS = 6000;
+  let gameStarted = false;
+  const failedBox = document.getElementById("failed");
+  function cannotStart(why) {
+    if (gameStarted) return;
+    document.getElementById("failed-text").textContent = `Quorvane could not start: ${why}.`;
+    if (failedBox.hidden) {
+      failedBox.hidden = false;
+      document.getElementById("reload").focus();
+    }
+  }
+  document.getElementById("reload").addEventListener("click", () => location.reload());
+  if (typeof WebAssembly !== "object") setTimeout(() => cannotStart("this browser cannot run WebAssembly"));
+  const patience = setTimeout(() => cannotStart("it is taking too long to load; check the connection"),
+                              START_PATIENCE_MS);
+  window.addEventListener("error", (e) => cannotStart(`an error stopped it (${e.message || "a file did not load"})`));
+  window.addEventListener("unhandledrejection", () => cannotStart("one of its files did not load"));
+  window.Module = window.Module || {};
+  window.Module.onAbort = () => cannotStart("its files are missing or do not belong together");
+
   // A look in due within this long is taken at the next animation frame.
   const FRAME_MS = 17;
   // Asks the game's loop to look in at the next animation frame (input
@@ -444,6 +469,9 @@
     };
     wake();
     window.quorvane.started = true;
+    gameStarted = true;
+    clearTimeout(patience);
+    failedBox.hidden = true;
     installOffline();
     // Installed, the app stays upright as its manifest asks; a browser tab
     // turns with the phone and letterboxes the game.

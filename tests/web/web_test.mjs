@@ -983,6 +983,14 @@ async function pageFinish() {
     const plain = await browser.newContext({ viewport: vp, javaScriptEnabled: false });
     const p0 = await plain.newPage();
     await p0.goto(url);
+    check("no scripts: the page says in words that it needs JavaScript",
+          /<noscript><p class="noscript">[^<]*needs JavaScript/.test(await p0.content()));
+    // The first paint with scripts on never shows those words: compared without them.
+    await p0.route(url, async (r) => {
+      const response = await r.fetch();
+      r.fulfill({ response, body: (await response.text()).replace(/<noscript>[\s\S]*?<\/noscript>/, "") });
+    });
+    await p0.goto(url);
     const html = await p0.screenshot();
     await plain.close();
     const context = await browser.newContext({ viewport: vp });
@@ -1676,7 +1684,27 @@ async function restingPage() {
   await context.close();
 }
 
+// A page that cannot start says so in its own words, with Reload, whether
+// its code is refused or its script never comes.
+async function failsVisibly() {
+  for (const [what, file] of [["the code refused", "quorvane.wasm"], ["the script missing", "quorvane.js"]]) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+    const page = await context.newPage();
+    await page.route(`**/${file}`, (r) => file.endsWith(".wasm") ? r.abort() : r.fulfill({ status: 404, body: "" }));
+    const start = Date.now();
+    await page.goto(url);
+    const alert = page.getByRole("alert");
+    const shown = await alert.waitFor({ state: "visible", timeout: 8000 }).then(() => true, () => false);
+    const text = shown ? await alert.textContent() : "";
+    const reload = shown && await page.getByRole("button", { name: "Reload" }).isVisible();
+    check(`cannot start (${what}): said in words with Reload within 8 s`,
+          shown && /could not start/.test(text) && reload, `${text} after ${Date.now() - start} ms`);
+    await context.close();
+  }
+}
+
 try {
+  await failsVisibly();
   await restingPage();
   await lighthouseAudit();
   await pageFinish();
