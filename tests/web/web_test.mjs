@@ -599,6 +599,9 @@ async function offlineApp() {
     check("manifest: a maskable icon", manifest.icons.some((i) => i.purpose === "maskable"));
     check("manifest: categories and language", manifest.categories.includes("games") && manifest.lang === "en",
           JSON.stringify({ categories: manifest.categories, lang: manifest.lang }));
+    // Its identity is its folder's, so two folders of one origin install as two apps.
+    check("manifest: an id of the app's own folder", new URL(manifest.id, host.url).href === host.url &&
+          Array.isArray(manifest.display_override), JSON.stringify({ id: manifest.id, over: manifest.display_override }));
     check("manifest: a phone's screenshot", (manifest.screenshots || []).some((x) => x.form_factor === "narrow"),
           JSON.stringify(manifest.screenshots));
     for (const x of manifest.screenshots || []) {
