@@ -251,3 +251,45 @@ TEST(Contrast, TheStandInAdsLabelsMeetAA) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons' labels against every pixel of the button under them, as
+// drawn, hovered and pressed: a gloss or a tint never leaves a part of a
+// letter below AA.
+TEST(Contrast, ButtonLabelsMeetAAOverEveryPartOfTheirButton) {
+    struct Button {
+        const char* sprite;
+        const char* label;
+    };
+    const Button buttons[] = {{"start_s", "START"}, {"goback_s", "Go Back"}, {"share_s", "Share"},
+                              {"continue_s", "Continue \u00b7 0:42 \u00b7 7 moves"}};
+    auto o = testsupport::defaultOptions();
+    std::ostringstream out, err;
+    platform::Runner runner(o, out, err);
+    testsupport::Canvas canvas;
+    platform::SceneRenderer scene(canvas.renderer, runner.game().catalogue, QUORVANE_FONT_FILE);
+    const engine::Point view{360, 640};
+    for (const Button& b : buttons)
+        for (const int tint : {present::kNoTint, present::kHover, present::kPressed}) {
+            present::Sprite pill{b.sprite, 0, 360, 640, std::nullopt, 0};
+            pill.tint = tint;
+            const present::Picture ground{pill};
+            // Pressed, the button sinks 3 pixels and its label with it.
+            const int sunk = tint == present::kPressed ? 3 : 0;
+            present::Picture labelled = ground;
+            labelled.push_back(engine::TextDraw{b.label, 360, 640 - core::kLabelAbove + sunk});
+            const std::vector<std::uint8_t> under = draw(canvas, scene, ground, view);
+            const std::vector<std::uint8_t> with = draw(canvas, scene, labelled, view);
+            double brightest = 0;
+            for (std::size_t i = 0; i + 3 < with.size(); i += 4)
+                if (std::abs(int(with[i]) - int(under[i])) + std::abs(int(with[i + 1]) - int(under[i + 1])) +
+                        std::abs(int(with[i + 2]) - int(under[i + 2])) > 30)
+                    brightest = std::max(brightest, luminance(under[i], under[i + 1], under[i + 2]));
+            const double ratio = contrast(1.0, brightest);
+            std::printf("contrast button %-8s tint %d %5.1f:1\n", b.label, tint, ratio);
+            EXPECT_GE(ratio, 4.5) << b.label << ", tint " << tint;
+        }
+}
+
+}  // namespace

@@ -381,10 +381,10 @@ void addSoundToggle(engine::Catalogue& c) {
 void addArt(engine::Catalogue& c) {
     addTiles(c);
     addPatterns(c);
-    addPill(c, "start_s", 240, 90, "#01732c");  // a lively green, yet dark enough for white text (AA)
-    addPill(c, "goback_s", 220, 80, "#475569");
-    addPill(c, "share_s", 232, 72, "#475569");  // a won puzzle's Share
-    addPill(c, "continue_s", 496, 72, "#1d4ed8");  // a kept puzzle's Continue, on the menu (see continueBox)
+    addPill(c, "start_s", 240, 90, "#016027");  // a lively green, yet dark enough for white text (AA), lit by a hover too
+    addPill(c, "goback_s", 220, 80, "#44515f");  // slate, AA for its label when hovered too
+    addPill(c, "share_s", 232, 72, "#44515f");  // a won puzzle's Share
+    addPill(c, "continue_s", 496, 72, "#1a46c4");  // a kept puzzle's Continue, on the menu (see continueBox)
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);
     addBackgrounds(c);
