@@ -104,7 +104,9 @@ check "the metadata's id and launchable" \
   bash -c "grep -q '<id>$id</id>' '$meta' && grep -q '<launchable type=\"desktop-id\">$id.desktop</launchable>' '$meta'"
 check "the metadata has a screenshot, a content rating and the binary" \
   bash -c "grep -q '<screenshot' '$usr/share/metainfo/$id.metainfo.xml' && grep -q '<content_rating type=\"oars-' '$usr/share/metainfo/$id.metainfo.xml' && grep -q '<binary>quorvane</binary>' '$usr/share/metainfo/$id.metainfo.xml'"
-check "the page's manifest has the same id" grep -q "\"id\": \"$id\"" "$src/web/manifest.webmanifest"
+# The page is known by its folder (its start address), so each folder of
+# one origin installs as an app of its own: its manifest names no fixed id.
+check "the page's manifest is known by its folder" bash -c "! grep -q '\"id\"' '$src/web/manifest.webmanifest'"
 
 # The Debian package: lintian finds no error, and it holds what the install holds.
 if [ -n "$deb" ]; then

@@ -599,8 +599,10 @@ async function offlineApp() {
     check("manifest: a maskable icon", manifest.icons.some((i) => i.purpose === "maskable"));
     check("manifest: categories and language", manifest.categories.includes("games") && manifest.lang === "en",
           JSON.stringify({ categories: manifest.categories, lang: manifest.lang }));
-    // Its identity is its folder's, so two folders of one origin install as two apps.
-    check("manifest: an id of the app's own folder", new URL(manifest.id, host.url).href === host.url &&
+    // Its identity is its start address, its own folder (an id would be
+    // taken from the origin's root), so two folders of one origin install as two apps.
+    check("manifest: the app is its own folder", manifest.id === undefined &&
+          new URL(manifest.start_url, host.url + "manifest.webmanifest").href === host.url &&
           Array.isArray(manifest.display_override), JSON.stringify({ id: manifest.id, over: manifest.display_override }));
     check("manifest: a phone's screenshot", (manifest.screenshots || []).some((x) => x.form_factor === "narrow"),
           JSON.stringify(manifest.screenshots));
