@@ -423,7 +423,15 @@
     }
     iosNote.hidden = !ios;
     notes.hidden = !onMenu || (updateNote.hidden && installButton.hidden && iosNote.hidden);
+    // A new version on the menu is said politely, once, and its Reload comes
+    // first in the focus order; the other notes keep their place after the game.
+    const updating = onMenu && !updateNote.hidden;
+    if (updating && !updateSaid) announce("A new version is ready. Reload, first on the page, to use it.");
+    updateSaid = updateSaid || updating;
+    if (updating && notes.nextElementSibling !== controlsBox) document.body.insertBefore(notes, controlsBox);
+    else if (!updating && notes.previousElementSibling !== canvas) canvas.after(notes);
   }
+  let updateSaid = false;
 
   for (const ev of ["pointerup", "touchend", "click", "keydown"])
     window.addEventListener(ev, activated, { capture: true, passive: true });

@@ -729,6 +729,12 @@ async function offlineApp() {
     await page.waitForTimeout(200);
     check("update: the menu says a new version is ready", await noteShown() &&
           (await page.locator("#update-note").innerText()).startsWith("A new version is ready"));
+    const told = await page.evaluate(() => ({
+      said: [...document.querySelectorAll("#live p")].some((p) => p.textContent.startsWith("A new version is ready")),
+      first: [...document.querySelectorAll("button")].filter((b) => !b.hidden && b.offsetParent !== null)[0].id,
+    }));
+    check("update: said to a screen reader, and its Reload first in the focus order", told.said && told.first === "update",
+          JSON.stringify(told));
     await page.screenshot({ path: shot.replace(/\.png$/, "-notes.png") });
     const scan = await new AxeBuilder({ page }).analyze();
     const serious = scan.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
