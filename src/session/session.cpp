@@ -383,10 +383,12 @@ void Session::activate(const present::Control& c, double nowMs) {
     }
 }
 
-void Session::pressControl(const std::string& id, double nowMs) {
+void Session::pressControl(const std::string& id, double nowMs, bool gesture) {
     midend_.stir();
-    unlockSound();
-    turnByKey_ = true;  // the page's buttons: the keyboard's or a screen reader's
+    if (gesture) {
+        unlockSound();
+        turnByKey_ = true;  // the page's buttons: the keyboard's or a screen reader's
+    }
     if (followAd(nowMs, true)) return;
     if (overlay()) {  // only its own controls are on the screen
         for (const present::Control& c : controls())

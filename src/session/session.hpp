@@ -158,7 +158,9 @@ public:
     // A key; false when it does nothing here.
     bool key(Key k, double nowMs);
     // A control pressed by its id, as Enter on it (the page's buttons).
-    void pressControl(const std::string& id, double nowMs);
+    // `gesture` false: pressed for the player by the system (an installed
+    // app's shortcut), which is no gesture that lets sound start.
+    void pressControl(const std::string& id, double nowMs, bool gesture = true);
     // Undo, redo and restart, as their keys and controls.
     void undo();
     void redo();

@@ -599,6 +599,9 @@ async function offlineApp() {
     check("manifest: a maskable icon", manifest.icons.some((i) => i.purpose === "maskable"));
     check("manifest: categories and language", manifest.categories.includes("games") && manifest.lang === "en",
           JSON.stringify({ categories: manifest.categories, lang: manifest.lang }));
+    // The app's shortcuts: one to each stage, each opening its stage.
+    check("manifest: a shortcut to each stage", (manifest.shortcuts || []).map((x) => x.url).join(" ") ===
+          "./?stage=3x3 ./?stage=4x4 ./?stage=5x5", JSON.stringify(manifest.shortcuts));
     // Its identity is its start address, its own folder (an id would be
     // taken from the origin's root), so two folders of one origin install as two apps.
     check("manifest: the app is its own folder", manifest.id === undefined &&
@@ -1695,6 +1698,22 @@ async function restingPage() {
   await context.close();
 }
 
+// An installed app's shortcut opens its stage: the menu shows, then its
+// stage's card is pressed for the player, with no sound before a gesture.
+async function shortcutOpensItsStage() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url + "?stage=4x4");
+  const opened = await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "st4b_room",
+                                            null, { timeout: 10000 }).then(() => true, () => false);
+  check("shortcut: ?stage=4x4 opens the 4x4 stage", opened);
+  check("shortcut: no sound before a gesture", await page.evaluate(() => window.quorvane.audio === null));
+  check("shortcut: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
 // A page that cannot start says so in its own words, with Reload, whether
 // its code is refused or its script never comes.
 async function failsVisibly() {
@@ -1715,6 +1734,7 @@ async function failsVisibly() {
 }
 
 try {
+  await shortcutOpensItsStage();
   await failsVisibly();
   await restingPage();
   await lighthouseAudit();

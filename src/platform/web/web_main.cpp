@@ -36,6 +36,7 @@ struct WebGame {
     game::Quorvane game{ads};
     std::unique_ptr<session::Session> session;  // from the start on
     bool keepRecords = true;  // false for records of a newer version, or a bad entry that could not be kept aside
+    int shortcut = -1;        // the stage a shortcut opens, once the menu shows; -1: none
     session::RecordsKeeper keeper;  // the stored records as this page last read or wrote them
     platform::Saved mine;     // the session's records and sound setting, as last taken
     bool unsaved = false;     // a read or a write failed: said on the menu
@@ -75,6 +76,11 @@ EM_JS(char*, js_address, (), {
 EM_JS(int, js_ads_mode, (), {
     const m = new URLSearchParams(location.search).get("ads");
     return m === "off" ? 2 : m === "fail" ? 1 : 0;
+});
+// The stage an installed app's shortcut opens (?stage=4x4), by its place in
+// the stage table; -1: none, the menu as always.
+EM_JS(int, js_shortcut_stage, (), {
+    return ["3x3", "4x4", "5x5"].indexOf(new URLSearchParams(location.search).get("stage"));
 });
 // The records in the page's localStorage (the records file's JSON under
 // one key), read and written by the page's script; see syncRecords().
@@ -326,6 +332,11 @@ double tick() {
     // Until the game's first frame has drawn it, the page's own first
     // picture of the splash stands: a picture before it would be the bare frame.
     if (w.game.engine.frame() == 0) return 0;
+    // Opened by a shortcut: its stage's card is pressed as soon as the menu shows.
+    if (w.shortcut >= 0 && w.game.engine.room() == "menu_room") {
+        s.pressControl(std::string("stage-") + core::kStages[std::size_t(w.shortcut)].label, now, false);
+        w.shortcut = -1;
+    }
     const session::Redraw r = s.redraw(now);
     if (r.needed || !w.drawnOnce) {
         const bool whole = !w.drawnOnce || r.whole || r.list;
@@ -585,9 +596,11 @@ EMSCRIPTEN_KEEPALIVE double qv_tick() { return tick(); }
 
 int main() {
     const int mode = js_ads_mode();
+    const int shortcut = js_shortcut_stage();
     web = std::make_unique<WebGame>(mode == 2   ? ads::LocalService::Mode::Off
                                     : mode == 1 ? ads::LocalService::Mode::Fail
                                                 : ads::LocalService::Mode::Ok);
+    web->shortcut = shortcut;
     session::Session::Options so;
     so.coach = present::Coach::Mode::Slices;  // par and hints, searched in slices of each animation frame
     so.ads = &web->ads;
