@@ -10,38 +10,39 @@ bool puzzleControlsShown(const core::Game& game) {
     return here && game.puzzle.running() && here->stage == game.puzzle.stage();
 }
 
-std::vector<Control> controlsShown(const core::Game& game, bool muted, const Resumables& kept) {
-    std::vector<Control> out;
-    auto add = [&](const std::string& object, std::string id, std::string label, ControlKind kind,
-                   std::optional<core::Stage> stage = std::nullopt) {
-        for (const engine::Instance* i : game.engine.instances())
-            if (i->objectName() == object)
-                if (const auto box = i->hitArea())
-                    return out.push_back({std::move(id), std::move(label), *box, kind, stage}), true;
-        return false;
-    };
-    auto own = [&](const ControlDef& d, std::string label) { out.push_back({d.id, std::move(label), d.box, d.kind, std::nullopt}); };
-    const std::string& room = game.engine.room();
+namespace {
+
+// The rules' button `object`, if one stands in the room, as a control.
+void addRulesButton(std::vector<Control>& out, const core::Game& game, const std::string& object, std::string id,
+                    std::string label, ControlKind kind, std::optional<core::Stage> stage = std::nullopt) {
+    for (const engine::Instance* i : game.engine.instances())
+        if (i->objectName() == object)
+            if (const auto box = i->hitArea()) return out.push_back({std::move(id), std::move(label), *box, kind, stage});
+}
+
+}  // namespace
+
+void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept) {
     for (const core::StageDef& s : core::kStages) {
         const auto i = std::size_t(s.stage);
+        const std::size_t before = out.size();
+        addRulesButton(out, game, s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[i]),
+                       ControlKind::Card, s.stage);
         // A puzzle left on the stage: its own button, under the card.
-        if (add(s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[i]), ControlKind::Card,
-                s.stage) &&
-            kept[i])
+        if (out.size() > before && kept[i])
             out.push_back({std::string("continue-") + s.label, continueName(s, *kept[i]), continueBox(int(i)),
                            ControlKind::Continue, s.stage});
     }
-    if (const core::StageDef* stage = core::stageOfRoom(room)) {
-        add(stage->startButton, "start", "Start", ControlKind::Start);
-        add("go_back_o", "back", "Go back", ControlKind::Back);
+}
+
+void addStageControls(std::vector<Control>& out, const core::Game& game) {
+    if (const core::StageDef* stage = core::stageOfRoom(game.engine.room())) {
+        addRulesButton(out, game, stage->startButton, "start", "Start", ControlKind::Start);
+        addRulesButton(out, game, "go_back_o", "back", "Go back", ControlKind::Back);
     }
-    if (puzzleControlsShown(game)) {
-        own(kUndo, "Undo");
-        own(kRestart, "Restart");
-        own(kHint, "Hint");
-    }
-    own(kSound, muted ? "Sound off" : "Sound on");
-    return out;
+    if (!puzzleControlsShown(game)) return;
+    for (const auto& [d, label] : {std::pair{&kUndo, "Undo"}, {&kRestart, "Restart"}, {&kHint, "Hint"}})
+        out.push_back({d->id, label, d->box, d->kind, std::nullopt});
 }
 
 void addSoundToggle(Picture& picture, bool muted) {

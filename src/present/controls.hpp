@@ -72,8 +72,11 @@ struct Control {
 // True when the undo, restart and hint controls are on screen: a puzzle
 // runs on the stage shown.
 bool puzzleControlsShown(const core::Game& game);
-// The controls on the screen, in reading order.
-std::vector<Control> controlsShown(const core::Game& game, bool muted, const Resumables& kept = {});
+// The menu's controls, in reading order: each stage's card, and a Continue
+// under it where `kept` holds its puzzle.
+void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept);
+// A stage's: START, Go Back, and undo, restart and hint while a puzzle runs.
+void addStageControls(std::vector<Control>& out, const core::Game& game);
 
 // A control's touch target is at least this many points (CSS pixels) on a
 // side, however small the screen draws it.

@@ -88,22 +88,22 @@ void PuzzleView::addUnder(Picture& picture) const {
     const core::StageDef* here = core::stageOfRoom(game_.engine.room());
     if (!puzzleControlsShown(game_)) return;
     if (const char* under = underText()) {
-            // Where the tutorial's text stands; in two lines where it is longer.
-            const double size = here->size * core::kCellPitch;
-            const int mid = int(here->columnX[0] + size / 2), y = int(here->rowY[0] + size) + kUnderBelowBoard;
-            const std::string text = under;
-            // Broken after its colon or comma, else at the middle word.
-            std::size_t cut = std::string::npos;
-            if (text.size() > std::string(kTutorialText).size()) {
-                const std::size_t mark = text.find_first_of(":,");
-                cut = mark != std::string::npos ? mark + 1 : text.rfind(' ', text.size() / 2 + 2);
-            }
-            if (cut == std::string::npos) {
-                picture.push_back(engine::TextDraw{text, mid, y});
-            } else {
-                picture.push_back(engine::TextDraw{text.substr(0, cut), mid, y});
-                picture.push_back(engine::TextDraw{text.substr(cut + 1), mid, y + kUnderLineGap});
-            }
+        // Where the tutorial's text stands; in two lines where it is longer.
+        const double size = here->size * core::kCellPitch;
+        const int mid = int(here->columnX[0] + size / 2), y = int(here->rowY[0] + size) + kUnderBelowBoard;
+        const std::string text = under;
+        // Broken after its colon or comma, else at the middle word.
+        std::size_t cut = std::string::npos;
+        if (text.size() > std::string(kTutorialText).size()) {
+            const std::size_t mark = text.find_first_of(":,");
+            cut = mark != std::string::npos ? mark + 1 : text.rfind(' ', text.size() / 2 + 2);
+        }
+        if (cut == std::string::npos) {
+            picture.push_back(engine::TextDraw{text, mid, y});
+        } else {
+            picture.push_back(engine::TextDraw{text.substr(0, cut), mid, y});
+            picture.push_back(engine::TextDraw{text.substr(cut + 1), mid, y + kUnderLineGap});
+        }
     }
 }
 

@@ -5,8 +5,7 @@
 namespace session {
 
 void MenuPanel::addControls(std::vector<present::Control>& out, double) const {
-    for (const present::Control& c : present::controlsShown(game_, false, kept_))
-        if (c.kind == present::ControlKind::Card || c.kind == present::ControlKind::Continue) out.push_back(c);
+    present::addMenuControls(out, game_, kept_);
 }
 
 void StagePanel::draw(present::Picture& p, double nowMs, bool) const {
@@ -17,10 +16,7 @@ void StagePanel::draw(present::Picture& p, double nowMs, bool) const {
 }
 
 void StagePanel::addControls(std::vector<present::Control>& out, double) const {
-    for (const present::Control& c : present::controlsShown(game_, false))
-        if (c.kind != present::ControlKind::Card && c.kind != present::ControlKind::Continue &&
-            c.kind != present::ControlKind::Sound)
-            out.push_back(c);
+    present::addStageControls(out, game_);
 }
 
 bool WinCardPanel::shareShown(double nowMs) const {
