@@ -5,15 +5,9 @@
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
 
-set(SITE ${CMAKE_BINARY_DIR}/site)
-add_executable(quorvane_web src/platform/web/web_main.cpp
-  src/platform/shared/records_json.cpp src/platform/shared/state_json.cpp src/platform/shared/snapshot_json.cpp)
-target_include_directories(quorvane_web PRIVATE ${CMAKE_BINARY_DIR}/include)
-target_link_libraries(quorvane_web PRIVATE game session)
-set_target_properties(quorvane_web PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${SITE})
-target_link_options(quorvane_web PRIVATE
-  -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qv_tick,_qv_sprite,_qv_sounds,_qv_state,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_solve,_qv_layout,_qv_to_page,_qv_key,_qv_set_line_reading,_qv_save_session,_malloc,_free)
+set(SITE ${CMAKE_BINARY_DIR}/site)            # the page as it is published
+set(TEST_SITE ${CMAKE_BINARY_DIR}/site-test)  # the same page with the browser test's hooks
+set(GAME_OUT ${CMAKE_BINARY_DIR}/game)        # each build's script and code, before they are named
 
 # The page's scripts minified (names inside functions shortened, dead code
 # dropped; no name the page and the game share is touched): a fifth fewer
@@ -21,9 +15,29 @@ target_link_options(quorvane_web PRIVATE
 # modules through NODE_PATH.
 find_program(TERSER terser REQUIRED)
 set(MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} --compress --mangle --comments false)
-add_custom_command(TARGET quorvane_web POST_BUILD
-  COMMAND ${MINIFY} ${SITE}/quorvane.js -o ${SITE}/quorvane.js
-  COMMENT "Minifying quorvane.js")
+
+set(WEB_EXPORTS _main,_qv_tick,_qv_sprite,_qv_sounds,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_key,_qv_set_line_reading,_qv_save_session)
+set(WEB_TEST_EXPORTS ${WEB_EXPORTS},_qv_state,_qv_solve,_qv_layout,_qv_to_page)
+
+# One build of the game for the page, into GAME_OUT/<name>/quorvane.js and .wasm.
+function(web_game target name exports)
+  add_executable(${target} src/platform/web/web_main.cpp
+    src/platform/shared/records_json.cpp src/platform/shared/snapshot_json.cpp ${ARGN})
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/include)
+  target_link_libraries(${target} PRIVATE game session)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${GAME_OUT}/${name})
+  target_link_options(${target} PRIVATE
+    -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
+    -sEXPORTED_RUNTIME_METHODS=ccall -sEXPORTED_FUNCTIONS=${exports})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${MINIFY} ${GAME_OUT}/${name}/quorvane.js -o ${GAME_OUT}/${name}/quorvane.js
+    COMMENT "Minifying the ${name} build's quorvane.js")
+endfunction()
+web_game(quorvane_web shipped ${WEB_EXPORTS})
+# The browser test's build: the same game with read-only hooks (the state,
+# the layout, the solution), which the shipped page must never carry.
+web_game(quorvane_web_test test ${WEB_TEST_EXPORTS}
+  src/platform/web/test_hooks.cpp src/platform/shared/state_json.cpp)
 
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.
@@ -51,20 +65,12 @@ add_custom_command(OUTPUT ${PAGE_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_SOURCES} ${SITE}
   DEPENDS ${PAGE_SOURCES}
   COMMENT "Assembling the page in ${SITE}")
-add_custom_command(OUTPUT ${SITE}/game.js
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
-  COMMAND ${MINIFY} ${PROJECT_SOURCE_DIR}/web/game.js -o ${SITE}/game.js
+add_custom_command(OUTPUT ${GAME_OUT}/game.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GAME_OUT}
+  COMMAND ${MINIFY} ${PROJECT_SOURCE_DIR}/web/game.js -o ${GAME_OUT}/game.js
   DEPENDS ${PROJECT_SOURCE_DIR}/web/game.js
   COMMENT "Minifying game.js")
-list(APPEND PAGE_OUTPUTS ${SITE}/game.js)
-# The page itself, with its policy's hash of its inline style.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_custom_command(OUTPUT ${SITE}/index.html
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/page.py ${PROJECT_SOURCE_DIR}/web/index.html ${SITE}/index.html
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/cmake/page.py
-  COMMENT "Writing the page")
-list(APPEND PAGE_OUTPUTS ${SITE}/index.html)
 # The install dialog's picture of the game on a phone (made by
 # scripts/screenshots.sh), in a folder of its own: the offline cache keeps
 # the site's top folder only, and the page never needs it.
@@ -72,7 +78,7 @@ add_custom_command(OUTPUT ${SITE}/screenshots/stage.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}/screenshots
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/stage.png ${SITE}/screenshots/stage.png
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/stage.png)
-add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${SITE}/screenshots/stage.png)
+add_custom_target(web_files ALL DEPENDS ${PAGE_OUTPUTS} ${SITE}/screenshots/stage.png)
 
 # The app's icons, rasterised from the page's SVG icon and cut to a small
 # palette (flat art: no visible change, and half the bytes of a full one). The maskable one and
@@ -102,12 +108,27 @@ web_icon(apple-touch-icon.png -w 180 -h 180 -b ${ICON_BACKGROUND})
 web_icon(favicon-32.png -w 32 -h 32)  # beside the SVG one, for browsers without SVG icons
 add_custom_target(web_icons ALL DEPENDS ${ICON_OUTPUTS})
 
-# The service worker, written last: its cache is named after every other
-# file. (quorvane.wasm is written with quorvane.js, the target's own file.)
-add_custom_command(OUTPUT ${SITE}/sw.js
-  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
-          -P ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
-  DEPENDS quorvane_web ${WEB_FONT} ${PAGE_OUTPUTS} ${ICON_OUTPUTS}
-          ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
-  COMMENT "Writing the service worker")
-add_custom_target(web_worker ALL DEPENDS ${SITE}/sw.js)
+# The page itself: the game's files under their build's hash, and
+# index.html naming them. Then the service worker, written last: its cache
+# is named after every other file. The test's site is the published one
+# with the test build's game in place of the shipped one.
+function(web_site target site name)
+  add_custom_command(OUTPUT ${site}/index.html ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/page.py ${PROJECT_SOURCE_DIR}/web/index.html ${site}
+            ${GAME_OUT}/${name}/quorvane.js ${GAME_OUT}/${name}/quorvane.wasm ${GAME_OUT}/game.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
+            -P ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
+    DEPENDS ${ARGN} ${GAME_OUT}/game.js ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/cmake/page.py
+            ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
+    COMMENT "Writing the page and its service worker in ${site}")
+  add_custom_target(${target} ALL DEPENDS ${site}/index.html ${site}/sw.js)
+endfunction()
+web_site(web_page ${SITE} shipped quorvane_web ${WEB_FONT} ${PAGE_OUTPUTS} ${ICON_OUTPUTS} ${SITE}/screenshots/stage.png)
+add_custom_command(OUTPUT ${GAME_OUT}/test-site.copied
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TEST_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${SITE} ${TEST_SITE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${GAME_OUT}/test-site.copied
+  DEPENDS ${SITE}/index.html ${SITE}/sw.js
+  COMMENT "Copying the page for the browser test")
+web_site(web_test_page ${TEST_SITE} test quorvane_web_test ${GAME_OUT}/test-site.copied)

@@ -1,7 +1,7 @@
 // The page's half of the browser game: draws the presentation layer's
 // picture and the stand-in ad service's pictures on the canvas, plays the
-// synthesised sounds with Web Audio, and offers a read-only hook
-// (window.quorvane.state()) for tests.
+// synthesised sounds with Web Audio; in the browser test's own build, it
+// offers read-only hooks (window.quorvane.state() and others) for the test.
 "use strict";
 (function () {
   const FONT_ROOM_PX = 30;
@@ -49,19 +49,57 @@
   let sounds = null, audio = null;
   let firstPaint = document.getElementById("first");
 
+  // A picture by name: the game hands it over (Quorvane.sprite) while asked.
   function sprite(name) {
-    let s = sprites.get(name);
-    if (s) return s;
-    const def = JSON.parse(Module.ccall("qv_sprite", "string", ["string"], [name]));
-    if (!def) { sprites.set(name, null); return null; }
-    s = { w: def.w, h: def.h, ox: def.ox, oy: def.oy, img: new Image(), ready: false };
+    if (sprites.has(name)) return sprites.get(name);
+    sprites.set(name, null);  // none, unless the game has one
+    Module.ccall("qv_sprite", null, ["string"], [name]);
+    return sprites.get(name);
+  }
+  function takeSprite(name, w, h, ox, oy, svg) {
+    const s = { w, h, ox, oy, img: new Image(), ready: false };
     s.img.onload = () => { s.ready = true; render(null); };
     s.img.onerror = () => { s.failed = true; render(null); };  // drawn without it
     // The backdrop is stretched across the page: it must not keep its shape.
-    const svg = def.svg.replace("<svg ", "<svg preserveAspectRatio=\"none\" ");
+    svg = svg.replace("<svg ", "<svg preserveAspectRatio=\"none\" ");
     s.img.src = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
     sprites.set(name, s);
-    return s;
+  }
+
+  // A picture from the game (see drawPicture in web_main.cpp), read in
+  // order: numbers, and texts by their place in the picture's list of them.
+  function readPicture(n, texts) {
+    let i = 0;
+    const next = () => n[i++], text = () => texts[n[i++]], box = () => [next(), next(), next(), next()];
+    const p = { items: [], views: [], area: null, ads: [] };
+    const whole = next() === 1;
+    for (let k = next(); k > 0; k--) p.views.push([next(), next(), next()]);
+    if (!whole) p.area = box();
+    for (let k = next(); k > 0; k--) {
+      const kind = next(), d = { v: next() };
+      if (kind === 0) {  // a sprite: its name, place, flags (1 clipped, 2 stretched), tint and glow
+        d.s = text(); d.x = next(); d.y = next();
+        const flags = next();
+        d.k = next(); d.g = next(); d.f = (flags & 2) !== 0;
+        if (flags & 1) d.c = box();
+      } else if (kind === 1) {
+        d.t = text(); d.x = next(); d.y = next();
+      } else {
+        d.o = box(); d.st = next();
+      }
+      p.items.push(d);
+    }
+    for (let k = next(); k > 0; k--) {
+      if (next() === 0) p.ads.push({ r: box(), rgba: box() });
+      else p.ads.push({ t: text(), x: next(), y: next(), size: next() });
+    }
+    if (whole) {
+      p.controls = [];
+      for (let k = next(); k > 0; k--) p.controls.push({ id: text(), label: text(), r: box() });
+      p.stage = next() === 1;
+      p.room = text();
+    }
+    return p;
   }
 
   // Draws the last picture; with an area (room pixels), only that part of it.
@@ -307,12 +345,14 @@
       if (pending.length > 8) pending.shift();
       return;
     }
-    if (!sounds) sounds = JSON.parse(Module.UTF8ToString(Module._qv_sounds()));
+    if (!sounds) sounds = {}, Module._qv_sounds();  // each handed over by Quorvane.sound
     const played = window.quorvane.played;
     played.push(name);
     if (played.length > 20) played.shift();
     const t0 = audio.currentTime + 0.01;
-    for (const n of sounds[name] || []) {
+    const notes = sounds[name] || [];
+    for (let i = 0; i + 3 < notes.length; i += 4) {
+      const n = { start: notes[i], seconds: notes[i + 1], hertz: notes[i + 2], gain: notes[i + 3] };
       const start = t0 + n.start, end = start + n.seconds;
       const gain = audio.createGain();
       gain.gain.setValueAtTime(0, start);
@@ -476,6 +516,7 @@
       if (!asked) asked = true, requestAnimationFrame(frame);
     };
     wake();
+    addTestHooks();
     window.quorvane.started = true;
     gameStarted = true;
     clearTimeout(patience);
@@ -593,20 +634,21 @@
   } catch (e) { /* no setting kept, or none readable: the sound is on */ }
 
   // Whole pictures bring the controls, placed even while a picture waits for its images.
-  window.Quorvane = { wake: () => wake(), draw(p) { last = p; if (p.controls) placeControls(p.controls, p.stage); render(p.area); }, play, vibrate, announce, share, ready, safeInset, readRecords,
+  window.Quorvane = { wake: () => wake(), play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
-                      recordsNote, loadSession, saveSession };
+                      recordsNote, loadSession, saveSession,
+                      draw(numbers, texts) {
+                        const p = readPicture(numbers, texts);
+                        if (!p.controls) { p.room = last.room; p.stage = last.stage; }  // a part of the picture: the same screen
+                        last = p;
+                        if (p.controls) placeControls(p.controls, p.stage);
+                        render(p.area);
+                      },
+                      sprite: takeSprite,
+                      sound(name, notes) { sounds[name] = notes; } };
+  // What the page measures of itself, for its own first picture and for the browser test.
   window.quorvane = {
-    started: false,  // true once the game runs; before that the state has no room
-    state: () => window.quorvane.started ? JSON.parse(Module.UTF8ToString(Module._qv_state())) : { room: null },
-    // For tests: the marked move, and the fewest moves from the board as it stands.
-    solve: () => JSON.parse(Module.UTF8ToString(Module._qv_solve())),
-    view: () => last.views[0],  // where the board stands: [scale, offset x, offset y] in CSS pixels
-    // Where a room point stands on the page, through the part of the layout that draws it.
-    toPage: (x, y) => JSON.parse(Module.UTF8ToString(Module._qv_to_page(x, y))),
-    // What is drawn, as boxes in CSS pixels: {display, safe, items: [{name, box}]}.
-    layout: () => JSON.parse(Module.UTF8ToString(Module._qv_layout())),
-    ads: () => last.ads,    // the ad stand-in's panels and labels as drawn, in CSS pixels
+    started: false,   // true once the game runs
     firstFrameMs: 0,
     wholeFrameMs: 0,  // when the canvas first drew every part, and the page's first picture went
     audio: null,      // the audio context, once the player's activation made it
@@ -616,5 +658,19 @@
     latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)
     motionFrames: 0,  // pictures drawn for something on its way (a slide, a dragged line, the hint)
   };
+  // The browser test's own build has read-only hooks into the game; the
+  // shipped one has none.
+  function addTestHooks() {
+    if (!Module._qv_state) return;
+    const ask = (name, ...args) => JSON.parse(Module.ccall(name, "string", args.map(() => "number"), args));
+    Object.assign(window.quorvane, {
+      state: () => ask("qv_state"),                 // the runner's state object
+      solve: () => ask("qv_solve"),                 // the marked move, and the fewest moves from the board as it stands
+      toPage: (x, y) => ask("qv_to_page", x, y),    // where a room point stands on the page
+      layout: () => ask("qv_layout"),               // what is drawn, as boxes in CSS pixels: {display, safe, items}
+      view: () => last.views[0],  // where the board stands: [scale, offset x, offset y] in CSS pixels
+      ads: () => last.ads,        // the ad stand-in's panels and labels as drawn, in CSS pixels
+    });
+  }
   window.Module = window.Module || {};
 })();

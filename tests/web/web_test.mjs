@@ -23,7 +23,12 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(process.argv[2] || path.join(here, "../../build-web/site"));
+// The browser test's own build of the page (the shipped page with read-only
+// hooks into the game) is the one played; the shipped page is measured and
+// checked to have no hooks.
+const site = path.resolve(process.argv[2] || path.join(here, "../../build-web/site-test"));
+const shipped = path.resolve(path.join(site, "../site"));
+const gameOut = path.resolve(path.join(site, "../game"));  // each build's files before they are named
 const shot = path.resolve(process.argv[3] || path.join(here, "../../build-web/web_test.png"));
 const ROOM_W = 720, ROOM_H = 1280;
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -40,7 +45,7 @@ function check(name, ok, detail = "") {
 // it: gzipped where the browser takes it, with an ETag to revalidate
 // against. It counts the bytes it sends.
 async function serve(root) {
-  const counter = { bytes: 0 };
+  const counter = { bytes: 0, files: new Map() };  // all sent, and by file
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
     const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
@@ -56,6 +61,7 @@ async function serve(root) {
       headers["Content-Encoding"] = "gzip";
     }
     counter.bytes += out.length;
+    counter.files.set(name, (counter.files.get(name) || 0) + out.length);
     res.writeHead(200, headers);
     res.end(out);
   });
@@ -311,7 +317,7 @@ async function storageBlocked(address) {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(address);
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                              { timeout: 20000 });
   return { context, page, errors };
 }
@@ -328,7 +334,7 @@ async function recordsKept() {
   await page.goto(url);
   await page.evaluate((s) => localStorage.setItem("quorvane.records", s), stored);  // an earlier build's key
   await page.reload();
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                              { timeout: 20000 });
   const s = await page.evaluate(() => window.quorvane.state());
   check("records: read back from storage", s.records["3x3"].best_seconds === 12 && s.records["3x3"].solved === 3,
@@ -369,7 +375,7 @@ async function puzzleKept() {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   const state = () => page.evaluate(() => window.quorvane.state());
-  const menu = () => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+  const menu = () => page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                                           { timeout: 20000 });
   const tapItem = async (name, p = page) => {
     const item = (await p.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === name);
@@ -442,7 +448,7 @@ async function puzzleKept() {
   await p2.keyboard.press("Shift+ArrowRight");
   await p2.waitForFunction(() => window.quorvane.state().puzzle.moves === 1, null, { timeout: 5000 });
   await p2.reload();
-  await p2.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+  await p2.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                            { timeout: 20000 });
   await openFourByFour(p2);
   await p2.keyboard.press("Space");
@@ -471,7 +477,7 @@ async function oddSessions() {
     page.on("pageerror", (e) => errors.push(String(e)));
     page.on("console", (m) => { if (m.type() === "warning" && m.text().includes("dropped the saved puzzles")) warnings.push(m.text()); });
     await page.goto(url + "?ads=off");
-    const started = await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room",
+    const started = await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
                                                null, { timeout: 20000 }).then(() => true, () => false);
     check(`odd session (${what}): the game starts`, started && errors.length === 0, errors.join("; ").slice(0, 300));
     check(`odd session (${what}): dropped with one warning`, warnings.length === 1 &&
@@ -489,7 +495,7 @@ async function oddSessions() {
 async function puzzlesAcrossTabs() {
   const SESSION = "quorvane.session:/", RECORDS = "quorvane.records:/";
   const records = { version: 2, muted: false, stages: { "5x5": { best_seconds: 40, fewest_moves: 9, solved: 2, in_par: 1 } } };
-  const menu = (page) => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room",
+  const menu = (page) => page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
                                               null, { timeout: 20000 });
   for (const order of [["3x3", "4x4"], ["4x4", "3x3"]]) {
     const label = `tabs, ${order[0]} closed first`;
@@ -552,7 +558,7 @@ async function lookShots() {
   const context = await browser.newContext({ viewport: { width: ROOM_W, height: ROOM_H }, deviceScaleFactor: 1 });
   const page = await context.newPage();
   await page.goto(url + "?ads=off");
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                              { timeout: 20000 });
   const ops = await mouse(page, context, null);
   await ops.tap(100, 1100);  // nothing there; the first click turns the sound on, as in the window
@@ -564,6 +570,56 @@ async function lookShots() {
   await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(path.dirname(shot), "look_stage.png") });
   await context.close();
+}
+
+// Builds the page in `root` again as a deploy would: the page's script
+// with `mark` at its end, so new names for the game's files, a new
+// index.html and a new worker. Gives the new page script's name.
+function rebuild(root, mark) {
+  const script = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-build-")), "game.js");
+  fs.writeFileSync(script, fs.readFileSync(path.join(gameOut, "game.js"), "utf8") + `\n${mark}\n`);
+  execFileSync("python3", [path.join(here, "../../cmake/page.py"), path.join(here, "../../web/index.html"), root,
+                           path.join(gameOut, "test/quorvane.js"), path.join(gameOut, "test/quorvane.wasm"), script]);
+  execFileSync("cmake", [`-DSITE=${root}`, `-DTEMPLATE=${path.join(here, "../../web/sw.js.in")}`,
+                         "-P", path.join(here, "../../cmake/service_worker.cmake")]);
+  fs.rmSync(path.dirname(script), { recursive: true, force: true });
+  return fs.readdirSync(root).find((n) => /^game\.[0-9a-f]{12}\.js$/.test(n));
+}
+// The page script the page loaded, as its host (or its worker) serves it now.
+const pageScript = (page) => page.evaluate(() =>
+  fetch(document.querySelector("script[src^='game.']").getAttribute("src")).then((r) => r.text()));
+
+// The shipped page's first visit, in a profile of its own: what it
+// transfers, icons and worker included, and that it carries no test hooks.
+// Prints each file's share.
+async function firstVisit() {
+  const host = await serve(shipped);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium", args: ["--no-sandbox"], viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(host.url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.quorvane && window.quorvane.started, null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    const transferred = host.counter.bytes;
+    check("first visit: at most 120 KB transferred, icons and worker included", transferred <= 120 * 1024,
+          `${transferred} bytes`);
+    const hooks = await page.evaluate(() => ["state", "solve", "layout", "toPage"].filter((k) => k in window.quorvane)
+      .concat(["_qv_state", "_qv_solve", "_qv_layout", "_qv_to_page"].filter((k) => k in Module)));
+    check("shipped page: no test hooks", hooks.length === 0, hooks.join(" "));
+    check("shipped page: no page errors", errors.length === 0, errors.join("; "));
+    const each = [...host.counter.files].sort((a, b) => b[1] - a[1]).map(([f, n]) => `${f} ${(n / 1024).toFixed(1)}`).join(", ");
+    console.log(`first visit: ${(transferred / 1024).toFixed(1)} KB transferred (gzip, budget 120 KB): ${each}`);
+  } finally {
+    await context.close();
+    host.server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 // The installable offline app, in a profile of its own (an incognito
@@ -627,9 +683,6 @@ async function offlineApp() {
     const installability = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors;
     check("installable: no installability errors", installability.length === 0, JSON.stringify(installability));
     await page.waitForTimeout(500);
-    const transferred = host.counter.bytes;
-    check("first visit: at most 160 KB transferred, icons and worker included", transferred <= 160 * 1024,
-          `${transferred} bytes`);
 
     // A cached launch: the first picture of the game (the page's own, the
     // splash as the game draws it) and the canvas's first whole frame, in
@@ -653,8 +706,7 @@ async function offlineApp() {
     const slowed = await launch();
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
     check("cached launch: a first picture is painted", cached.picture > 0 && slowed.picture > 0, JSON.stringify({ cached, slowed }));
-    console.log(`offline app: first visit ${(transferred / 1024).toFixed(1)} KB transferred (gzip, budget 160 KB); ` +
-                `cached launch (median of 5): first picture ${cached.picture.toFixed(0)} ms after navigation ` +
+    console.log(`offline app: cached launch (median of 5): first picture ${cached.picture.toFixed(0)} ms after navigation ` +
                 `(budget 100 ms), the canvas's first whole frame ${cached.whole.toFixed(0)} ms; with the CPU slowed 4x ` +
                 `${slowed.picture.toFixed(0)} ms (budget 400 ms) and ${slowed.whole.toFixed(0)} ms`);
 
@@ -662,7 +714,7 @@ async function offlineApp() {
     await context.setOffline(true);
     const served = host.counter.bytes;
     await page.reload();
-    await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+    await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                                { timeout: 20000 });
     const ops = await touch(page, context, vp);
     await ops.tap(360, 540);
@@ -689,12 +741,10 @@ async function offlineApp() {
     // served from the next launch, with the old cache gone.
     const buildOf = () => fs.readFileSync(path.join(root, "sw.js"), "utf8").match(/const BUILD = "(\w+)"/)[1];
     const oldBuild = buildOf();
-    fs.appendFileSync(path.join(root, "game.js"), "\n// rebuilt\n");
-    execFileSync("cmake", [`-DSITE=${root}`, `-DTEMPLATE=${path.join(here, "../../web/sw.js.in")}`,
-                           "-P", path.join(here, "../../cmake/service_worker.cmake")]);
-    // Half a deploy: the new worker is up, the new game.js not yet.
-    const rebuilt = fs.readFileSync(path.join(root, "game.js"));
-    fs.writeFileSync(path.join(root, "game.js"), rebuilt.subarray(0, rebuilt.length - "\n// rebuilt\n".length));
+    const newScript = rebuild(root, "// rebuilt");
+    // Half a deploy: the new page and worker are up, the new page's script not yet.
+    const rebuilt = fs.readFileSync(path.join(root, newScript));
+    fs.rmSync(path.join(root, newScript));
     const found = await page.evaluate(async () => {
       const reg = await navigator.serviceWorker.getRegistration();
       await reg.update();  // resolves once the new worker is fetched
@@ -707,7 +757,7 @@ async function offlineApp() {
     });
     check("half a deploy: the new build is not installed", found === "redundant", found);
     check("half a deploy: the running game goes on", (await page.evaluate(() => window.quorvane.state().puzzle.running)));
-    fs.writeFileSync(path.join(root, "game.js"), rebuilt);  // the deploy finished
+    fs.writeFileSync(path.join(root, newScript), rebuilt);  // the deploy finished
     const build = buildOf();
     // The update is found while this game goes on: waited for, not assumed.
     const waiting = await page.evaluate(async () => {
@@ -746,9 +796,9 @@ async function offlineApp() {
     // Its Reload: the waiting build takes over and the page comes back in it.
     await Promise.all([page.waitForEvent("load", { timeout: 10000 }), page.click("#update")]);
     const next = page;
-    await next.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+    await next.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                                { timeout: 20000 });
-    const script = await next.evaluate(() => fetch("game.js").then((r) => r.text()));
+    const script = await pageScript(next);
     const after = await next.evaluate(async () => ({ note: document.getElementById("update-note").hidden,
                                                        waiting: !!(await navigator.serviceWorker.getRegistration()).waiting }));
     check("update: Reload loads the new build, and nothing waits after it",
@@ -776,9 +826,7 @@ async function offlineApp() {
 async function twoFolders() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-two-"));
   for (const folder of ["a", "b"]) fs.cpSync(site, path.join(root, folder), { recursive: true });
-  fs.appendFileSync(path.join(root, "b", "game.js"), "\n// the other build\n");
-  execFileSync("cmake", [`-DSITE=${path.join(root, "b")}`, `-DTEMPLATE=${path.join(here, "../../web/sw.js.in")}`,
-                         "-P", path.join(here, "../../cmake/service_worker.cmake")]);
+  rebuild(path.join(root, "b"), "// the other build");
   const host = await serve(root);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -790,7 +838,7 @@ async function twoFolders() {
     for (const folder of ["a", "b"]) {
       await page.goto(host.url + folder + "/");
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
-      await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+      await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                                  { timeout: 20000 });
     }
     const keys = await page.evaluate(() => caches.keys());
@@ -799,9 +847,9 @@ async function twoFolders() {
     await context.setOffline(true);
     for (const folder of ["a", "b"]) {
       await page.goto(host.url + folder + "/");
-      await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+      await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                                  { timeout: 20000 });
-      const script = await page.evaluate(() => fetch("game.js").then((r) => r.text()));
+      const script = await pageScript(page);
       check(`two folders: /${folder}/ starts offline with its own files`,
             script.includes("// the other build") === (folder === "b"));
     }
@@ -852,7 +900,7 @@ async function layoutFits() {
     const context = await browser.newContext({ viewport: vp, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const page = await context.newPage();
     await page.goto(url + "?ads=off");
-    await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+    await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
     const ops = await touch(page, context, vp);
     for (const screen of ["menu", "stage"]) {
       if (screen === "stage") {
@@ -1211,7 +1259,7 @@ async function winByKeys(page, key) {
 // huge entry is kept aside and the game starts.
 async function recordsShared() {
   const KEY = "quorvane.records:/";
-  const menu = (page) => page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room",
+  const menu = (page) => page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
                                               null, { timeout: 20000 });
   const open = async (context) => {
     const page = await context.newPage();
@@ -1355,7 +1403,7 @@ async function interstitialByKeys() {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url);
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
   const said = () => page.evaluate(() => [...document.querySelectorAll("#live p")].map((p) => p.textContent));
   const key = async (k) => { await page.keyboard.press(k); await page.waitForTimeout(60); };
   const interstitial = () => page.evaluate(() => window.quorvane.ads().some((a) => a.t === "Advertisement"));
@@ -1561,7 +1609,7 @@ async function hints() {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url + "?ads=off");
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null, { timeout: 20000 });
   const button = (label) => page.waitForFunction((l) => [...document.querySelectorAll("button.control")]
     .some((b) => !b.hidden && b.textContent === l), label, { timeout: 5000 })
     .then(() => page.evaluate((l) => [...document.querySelectorAll("button.control")]
@@ -1672,7 +1720,7 @@ async function restingPage() {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url);
-  await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "menu_room", null,
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room", null,
                              { timeout: 20000 });
   const asked = async (ms) => {
     const before = await page.evaluate(() => window.framesAsked);
@@ -1706,7 +1754,7 @@ async function shortcutOpensItsStage() {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url + "?stage=4x4");
-  const opened = await page.waitForFunction(() => window.quorvane && window.quorvane.state().room === "st4b_room",
+  const opened = await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "st4b_room",
                                             null, { timeout: 10000 }).then(() => true, () => false);
   check("shortcut: ?stage=4x4 opens the 4x4 stage", opened);
   check("shortcut: no sound before a gesture", await page.evaluate(() => window.quorvane.audio === null));
@@ -1717,10 +1765,10 @@ async function shortcutOpensItsStage() {
 // A page that cannot start says so in its own words, with Reload, whether
 // its code is refused or its script never comes.
 async function failsVisibly() {
-  for (const [what, file] of [["the code refused", "quorvane.wasm"], ["the script missing", "quorvane.js"]]) {
+  for (const [what, file] of [["the code refused", /quorvane\.\w+\.wasm$/], ["the script missing", /quorvane\.\w+\.js$/]]) {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
     const page = await context.newPage();
-    await page.route(`**/${file}`, (r) => file.endsWith(".wasm") ? r.abort() : r.fulfill({ status: 404, body: "" }));
+    await page.route(file, (r) => r.request().url().endsWith(".wasm") ? r.abort() : r.fulfill({ status: 404, body: "" }));
     const start = Date.now();
     await page.goto(url);
     const alert = page.getByRole("alert");
@@ -1734,6 +1782,7 @@ async function failsVisibly() {
 }
 
 try {
+  await firstVisit();
   await shortcutOpensItsStage();
   await failsVisibly();
   await restingPage();

@@ -10,43 +10,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "ads/local_service.hpp"
 #include "engine/geometry.hpp"
-#include "game/quorvane.hpp"
 #include "platform/shared/records_json.hpp"
 #include "platform/shared/snapshot_json.hpp"
-#include "platform/shared/state_json.hpp"
 #include "platform/shared/text.hpp"
 #include "present/ad_standin.hpp"
 #include "platform/shared/session_file.hpp"
+#include "platform/web/web_game.hpp"
 #include "session/session.hpp"
 
 namespace {
 
-using json = nlohmann::ordered_json;  // one kind of JSON value in the page: its code comes once
-
-constexpr const char* kCanvas = "#canvas";
-
-struct WebGame {
-    explicit WebGame(ads::LocalService::Mode mode) : ads(mode) {}
-    ads::LocalService ads;
-    game::Quorvane game{ads};
-    std::unique_ptr<session::Session> session;  // from the start on
-    bool keepRecords = true;  // false for records of a newer version, or a bad entry that could not be kept aside
-    int shortcut = -1;        // the stage a shortcut opens, once the menu shows; -1: none
-    session::RecordsKeeper keeper;  // the stored records as this page last read or wrote them
-    platform::Saved mine;     // the session's records and sound setting, as last taken
-    bool unsaved = false;     // a read or a write failed: said on the menu
-    bool noteShown = false;
-    bool persistAsked = false;
-    bool keepSession = false;  // true once the stored puzzles were read (not when they could not be)
-    session::KeptTexts sessionBase;  // this tab's puzzles as it last read or wrote them
-    bool drawnOnce = false;
-};
-std::unique_ptr<WebGame> web;
+using web::WebGame;
+using web::kCanvas;
+using web::safeInsets;
+std::unique_ptr<WebGame> current;  // from main() on
 
 // --- the page's side ---------------------------------------------------------
 
@@ -57,7 +38,6 @@ void warn(const std::string& text) { js_warn(text.c_str()); }
 
 // Input came by a call rather than a page event: the loop looks in at the next frame.
 EM_JS(void, js_wake, (), { Quorvane.wake(); });
-EM_JS(void, js_draw, (const char* picture), { Quorvane.draw(JSON.parse(UTF8ToString(picture))); });
 EM_JS(void, js_play, (const char* name), { Quorvane.play(UTF8ToString(name)); });
 EM_JS(void, js_vibrate, (), { Quorvane.vibrate(); });
 EM_JS(void, js_announce, (const char* text), { Quorvane.announce(UTF8ToString(text)); });
@@ -115,76 +95,112 @@ EM_JS(void, js_save_session, (const char* text), { Quorvane.saveSession(UTF8ToSt
 // The phone's safe-area insets (a notch, rounded corners, the home bar), in
 // CSS pixels.
 EM_JS(double, js_safe_inset, (int side), { return Quorvane.safeInset(side); });
-present::Insets safeInsets() { return {js_safe_inset(3), js_safe_inset(0), js_safe_inset(1), js_safe_inset(2)}; }
 
-// What the session draws over the picture, in CSS pixels.
-json overJson(const session::Session& session) {
-    json out = json::array();
-    for (const present::AdItem& item : session.overPicture()) {
-        if (const auto* p = std::get_if<present::Panel>(&item))
-            out.push_back({{"r", {p->x, p->y, p->w, p->h}}, {"rgba", p->rgba}});
-        else if (const auto* l = std::get_if<present::Label>(&item))
-            out.push_back({{"t", l->text}, {"x", l->x}, {"y", l->y}, {"size", l->size}});
+// A picture for the page as numbers and texts, read in order by game.js's
+// draw(): no JSON to write here or to parse there, each frame.
+class DrawList {
+public:
+    std::vector<double> numbers;
+    std::string texts;  // each text once, ended by kTextEnd
+
+    void add(double v) { numbers.push_back(v); }
+    void add(std::initializer_list<double> vs) { numbers.insert(numbers.end(), vs); }
+    void box(const present::Clip& c) { add({c.left, c.top, c.right, c.bottom}); }
+    void text(const std::string& t) {
+        auto [it, fresh] = index_.try_emplace(t, double(index_.size()));
+        if (fresh) texts += t, texts += kTextEnd;
+        add(it->second);
     }
-    return out;
-}
+    // Where a count comes before what it counts: taken first, set after.
+    std::size_t count() { return add(0), numbers.size() - 1; }
+    void counted(std::size_t at, std::size_t n) { numbers[at] = double(n); }
 
-// The picture as JSON: its items, where the room stands (scale and offsets,
-// in CSS pixels) and the room area to redraw (none: all).
-std::string pictureJson(const present::Picture& picture, const present::Layout& layout,
-                        const std::optional<present::Clip>& area) {
-    auto clip = [](const present::Clip& c) { return json::array({c.left, c.top, c.right, c.bottom}); };
-    const engine::Catalogue& catalogue = web->game.catalogue;
-    json items = json::array();
+    static constexpr char kTextEnd = '\x1f';  // in no text the game draws
+
+private:
+    std::unordered_map<std::string, double> index_;
+};
+
+// Item kinds, and a sprite's flags, as game.js reads them.
+enum : int { kSpriteItem = 0, kTextItem = 1, kFrameItem = 2 };
+enum : int { kClipped = 1, kFilled = 2 };
+enum : int { kAdPanel = 0, kAdLabel = 1 };
+
+EM_JS(void, js_draw, (const double* numbers, int count, const char* texts, int length), {
+    Quorvane.draw(HEAPF64.subarray(numbers >> 3, (numbers >> 3) + count), UTF8ToString(texts, length).split(String.fromCharCode(31)));
+});
+
+// The picture for the page: whether it is whole, where the room stands
+// (scale and offsets, in CSS pixels) in each of the layout's views, the
+// room area to redraw when it is not whole, its items, what the session
+// draws over it, and with a whole picture the page's buttons over the
+// controls and the room shown.
+void drawPicture(const present::Picture& picture, const present::Layout& layout,
+                 const std::optional<present::Clip>& area) {
+    const engine::Catalogue& catalogue = current->game.catalogue;
+    const session::Session& session = *current->session;
+    DrawList d;
+    d.add(area ? 0 : 1);
+    d.add(double(layout.slots.size() + 1));
+    d.add({layout.base.scale, layout.base.offsetX, layout.base.offsetY});
+    for (const present::Slot& s : layout.slots) d.add({s.view.scale, s.view.offsetX, s.view.offsetY});
+    if (area) d.box(*area);
+    d.add(double(picture.size()));
     for (const present::Item& item : picture) {
-        json j;
-        if (const auto* s = std::get_if<present::Sprite>(&item)) {
-            j = {{"s", s->sprite}, {"i", s->image}, {"x", s->x}, {"y", s->y}};
-            if (s->clip) j["c"] = clip(*s->clip);
-            if (s->fill) j["f"] = true;
-            if (s->tint) j["k"] = s->tint;
-            if (s->glow) j["g"] = s->glow;
-        } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
-            j = {{"t", t->text}, {"x", t->x}, {"y", t->y}};
-        } else if (const auto* f = std::get_if<present::Frame>(&item)) {
-            j = {{"o", clip(f->box)}, {"st", f->style}};
-        }
         // The view it is drawn through: 0 the board's (or the room's), n the layout's slot n - 1.
-        if (const int slot = layout.slotOf(item, catalogue); slot >= 0) j["v"] = slot + 1;
-        items.push_back(std::move(j));
+        const double view = layout.slotOf(item, catalogue) + 1;
+        if (const auto* s = std::get_if<present::Sprite>(&item)) {
+            d.add({kSpriteItem, view});
+            d.text(s->sprite);
+            d.add({s->x, s->y, double((s->clip ? kClipped : 0) | (s->fill ? kFilled : 0)), double(s->tint),
+                   double(s->glow)});
+            if (s->clip) d.box(*s->clip);
+        } else if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
+            d.add({kTextItem, view});
+            d.text(t->text);
+            d.add({double(t->x), double(t->y)});
+        } else if (const auto* f = std::get_if<present::Frame>(&item)) {
+            d.add({kFrameItem, view});
+            d.box(f->box);
+            d.add(f->style);
+        }
     }
-    json views = json::array({{layout.base.scale, layout.base.offsetX, layout.base.offsetY}});
-    json regions = json::array();
-    for (const present::Slot& s : layout.slots) {
-        views.push_back({s.view.scale, s.view.offsetX, s.view.offsetY});
-        regions.push_back(clip(s.room));
+    // What the session draws over the picture, in CSS pixels.
+    const std::vector<present::AdItem> over = session.overPicture();
+    d.add(double(over.size()));
+    for (const present::AdItem& item : over) {
+        if (const auto* p = std::get_if<present::Panel>(&item))
+            d.add({kAdPanel, p->x, p->y, p->w, p->h, double(p->rgba[0]), double(p->rgba[1]), double(p->rgba[2]),
+                   double(p->rgba[3])});
+        else if (const auto* l = std::get_if<present::Label>(&item)) {
+            d.add(kAdLabel);
+            d.text(l->text);
+            d.add({l->x, l->y, l->size});
+        }
     }
     // The controls, for the page's own buttons over them (keyboard and
-    // screen reader), in CSS pixels; each covers the control's touch target.
-    json controls = json::array();
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(kCanvas, &w, &h);
-    for (const present::Control& c : area ? std::vector<present::Control>{} : web->session->controls()) {
-        if (web->session->overlay()) {  // the overlay's close control, where the stand-in draws it
-            const present::Panel p = present::adCloseButton(w, safeInsets().top, safeInsets().right);
-            controls.push_back({{"id", c.id}, {"label", c.label}, {"r", {p.x, p.y, p.w, p.h}}});
-            continue;
+    // screen reader), in CSS pixels; each covers the control's touch
+    // target. They change only with a whole picture (a new draw list or new looks).
+    if (!area) {
+        double w = 0, h = 0;
+        emscripten_get_element_css_size(kCanvas, &w, &h);
+        const std::vector<present::Control> controls = session.controls();
+        d.add(double(controls.size()));
+        for (const present::Control& c : controls) {
+            d.text(c.id);
+            d.text(c.label);
+            if (session.overlay()) {  // the overlay's close control, where the stand-in draws it
+                const present::Panel p = present::adCloseButton(w, safeInsets().top, safeInsets().right);
+                d.add({p.x, p.y, p.w, p.h});
+                continue;
+            }
+            const present::Clip t = session.target(c);
+            d.add({t.left, t.top, t.right - t.left, t.bottom - t.top});
         }
-        const present::Clip t = web->session->target(c);
-        controls.push_back(
-            {{"id", c.id}, {"label", c.label}, {"r", {t.left, t.top, t.right - t.left, t.bottom - t.top}}});
+        d.add(core::stageOfRoom(current->game.engine.room()) != nullptr && !session.overlay() ? 1 : 0);
+        d.text(session.overlay() ? std::string("overlay") : current->game.engine.room());
     }
-    json out = {{"items", std::move(items)},
-                {"views", std::move(views)},
-                {"regions", std::move(regions)},
-                {"area", nullptr},
-                {"ads", overJson(*web->session)}};
-    if (area) out["area"] = clip(*area);
-    // Controls change only with a whole picture (a new draw list or new looks).
-    else out["controls"] = std::move(controls),
-         out["stage"] = core::stageOfRoom(web->game.engine.room()) != nullptr && !web->session->overlay(),
-         out["room"] = web->session->overlay() ? std::string("overlay") : web->game.engine.room();
-    return out.dump();
+    js_draw(d.numbers.data(), int(d.numbers.size()), d.texts.data(), int(d.texts.size()));
 }
 
 // --- input ---------------------------------------------------------------------
@@ -195,19 +211,19 @@ void updateScreen() {
     present::Screen screen;
     emscripten_get_element_css_size(kCanvas, &screen.width, &screen.height);
     screen.safe = safeInsets();
-    web->session->setScreen(screen);
+    current->session->setScreen(screen);
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     updateScreen();
-    web->drawnOnce = false;  // draw the whole page again
+    current->drawnOnce = false;  // draw the whole page again
     return EM_FALSE;
 }
 
 // The press is taken on the canvas; moves and the release on the window,
 // so a drag that leaves the page is still followed and released.
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    session::Session& s = *web->session;
+    session::Session& s = *current->session;
     const double now = emscripten_get_now();
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         const bool held = e->buttons & 1;
@@ -223,7 +239,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
 // One finger is the pointer; returning true keeps the browser from making
 // mouse events of the touch and from scrolling.
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    session::Session& s = *web->session;
+    session::Session& s = *current->session;
     const double now = emscripten_get_now();
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         s.lost(now);
@@ -265,7 +281,7 @@ std::optional<std::string> storedSession(bool& readable) {
 // one go, so a hidden page that is going away still gets it done. A tab
 // that changed nothing writes nothing.
 [[gnu::noinline]] void saveSession() {
-    WebGame& w = *web;
+    WebGame& w = *current;
     w.session->puzzlesKept();
     if (!w.keepSession) return;
     const std::vector<core::Snapshot> puzzles = w.session->puzzlesToKeep();
@@ -286,14 +302,14 @@ std::optional<std::string> storedSession(bool& readable) {
 // puzzle in progress is kept now.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) {
-        web->session->lost(emscripten_get_now());
+        current->session->lost(emscripten_get_now());
         saveSession();
     }
     return EM_FALSE;
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
-    web->session->lost(emscripten_get_now());
+    current->session->lost(emscripten_get_now());
     return EM_FALSE;
 }
 
@@ -314,7 +330,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     if (e->repeat) return EM_FALSE;
     const auto k = session::keyNamed(keyName(e->key), e->shiftKey, e->ctrlKey);
     if (!k) return EM_FALSE;
-    return web->session->key(*k, emscripten_get_now()) ? EM_TRUE : EM_FALSE;
+    return current->session->key(*k, emscripten_get_now()) ? EM_TRUE : EM_FALSE;
 }
 
 // --- the loop ------------------------------------------------------------------
@@ -325,7 +341,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
 // place). Gives the milliseconds until the page must look in again: 0 for
 // the next animation frame, infinity for none until input comes.
 double tick() {
-    WebGame& w = *web;
+    WebGame& w = *current;
     session::Session& s = *w.session;
     const double now = emscripten_get_now();
     s.advance(now);
@@ -342,7 +358,7 @@ double tick() {
         const bool whole = !w.drawnOnce || r.whole || r.list;
         const std::optional<present::Clip> area = whole ? std::nullopt : r.area;
         const present::Picture picture = s.picture(now);
-        js_draw(pictureJson(picture, s.layout(), area).c_str());
+        drawPicture(picture, s.layout(), area);
         w.drawnOnce = true;
     }
     if (w.keepRecords)
@@ -372,7 +388,7 @@ double tick() {
 class PageRecords : public session::RecordsStore {
 public:
     Found read(platform::Saved& out) override {
-        WebGame& w = *web;
+        WebGame& w = *current;
         const int read = js_read_records();
         if (read == 2) {  // said by the page, once
             w.unsaved = true;
@@ -411,7 +427,7 @@ public:
     }
     bool write(const platform::Saved& saved) override {
         if (js_write_records(platform::recordsJson(saved).c_str()) != 0) return true;
-        web->unsaved = true;  // the page says so once; the next change tries again
+        current->unsaved = true;  // the page says so once; the next change tries again
         return false;
     }
 };
@@ -421,7 +437,7 @@ public:
 // records' lock (navigator.locks, where the browser has it), at the start
 // and after each change, and when another tab wrote.
 void syncRecords() {
-    WebGame& w = *web;
+    WebGame& w = *current;
     if (!w.keepRecords) return;
     if (const auto keep = w.session->takeSave()) w.mine = *keep;  // nothing taken is left out
     static PageRecords store;
@@ -442,6 +458,10 @@ void syncRecords() {
 
 }  // namespace
 
+web::WebGame& web::game() { return *current; }
+
+present::Insets web::safeInsets() { return {js_safe_inset(3), js_safe_inset(0), js_safe_inset(1), js_safe_inset(2)}; }
+
 // The stored puzzles in progress, at the start: false when storage could not
 // be read. One of another version, or of any other shape or size, is dropped
 // with one line.
@@ -455,8 +475,8 @@ bool loadSession() {
         js_save_session("");
         return true;
     }
-    web->sessionBase = platform::keptTexts(puzzles);  // nothing of this tab's to write until it changes one
-    web->session->keepPuzzles(std::move(puzzles));
+    current->sessionBase = platform::keptTexts(puzzles);  // nothing of this tab's to write until it changes one
+    current->session->keepPuzzles(std::move(puzzles));
     return true;
 }
 
@@ -474,94 +494,44 @@ EMSCRIPTEN_KEEPALIVE void qv_save_session() { saveSession(); }
 
 extern "C" {
 
-// One picture: its size, origin and SVG document, as JSON.
-EMSCRIPTEN_KEEPALIVE const char* qv_sprite(const char* name) {
-    static std::string out;
-    const engine::SpriteDef* def = web->game.catalogue.sprite(name);
-    if (!def) return "null";
-    out = json{{"w", def->width}, {"h", def->height}, {"ox", def->originX}, {"oy", def->originY}, {"svg", def->svg(0)}}
-              .dump();
-    return out.c_str();
+// One picture, handed to the page: its size, origin and SVG document
+// (nothing for a name the game has no picture of).
+EM_JS(void, js_sprite, (const char* name, double w, double h, double ox, double oy, const char* svg), {
+    Quorvane.sprite(UTF8ToString(name), w, h, ox, oy, UTF8ToString(svg));
+});
+EMSCRIPTEN_KEEPALIVE void qv_sprite(const char* name) {
+    if (const engine::SpriteDef* def = current->game.catalogue.sprite(name))
+        js_sprite(name, def->width, def->height, def->originX, def->originY, def->svg(0).c_str());
 }
 
-// Every sound as its notes, for the page to synthesise.
-EMSCRIPTEN_KEEPALIVE const char* qv_sounds() {
-    static std::string out;
-    json all = json::object();
-    for (const auto& [name, def] : web->game.catalogue.sounds()) {
-        json notes = json::array();
-        for (const engine::Note& n : def.notes)
-            notes.push_back({{"start", n.startSeconds}, {"seconds", n.seconds}, {"hertz", n.hertz}, {"gain", n.gain}});
-        all[name] = notes;
+// Every sound as its notes (start, seconds, hertz, gain), for the page to synthesise.
+EM_JS(void, js_sound, (const char* name, const double* notes, int count), {
+    Quorvane.sound(UTF8ToString(name), Array.from(HEAPF64.subarray(notes >> 3, (notes >> 3) + count)));
+});
+EMSCRIPTEN_KEEPALIVE void qv_sounds() {
+    for (const auto& [name, def] : current->game.catalogue.sounds()) {
+        std::vector<double> notes;
+        for (const engine::Note& n : def.notes) notes.insert(notes.end(), {n.startSeconds, n.seconds, n.hertz, n.gain});
+        js_sound(name.c_str(), notes.data(), int(notes.size()));
     }
-    out = all.dump();
-    return out.c_str();
-}
-
-// The same state object as the scripted runner's `state` line (no events).
-EMSCRIPTEN_KEEPALIVE const char* qv_state() {
-    static std::string out;
-    std::optional<core::BannerBox> box;
-    if (const auto& b = web->ads.banner()) box = *b;
-    out = platform::stateJson(web->game, box).dump();
-    return out.c_str();
 }
 
 // The page's button over a control was pressed (from the keyboard or a
 // screen reader): the same as Enter on it.
 EMSCRIPTEN_KEEPALIVE void qv_control(const char* id) {
-    web->session->pressControl(id, emscripten_get_now());
+    current->session->pressControl(id, emscripten_get_now());
     js_wake();
-}
-
-// For the browser test: the marked move, and the fewest moves that solve
-// the board as it stands (searched at once).
-EMSCRIPTEN_KEEPALIVE const char* qv_solve() {
-    static std::string out;
-    json j = {{"hint", nullptr}, {"distance", nullptr}};
-    if (const auto& t = web->game.puzzle.hint) j["hint"] = core::text(*t);
-    if (const auto d = present::shortestDistance(web->game)) j["distance"] = *d;
-    out = j.dump();
-    return out.c_str();
-}
-
-// For the browser test: what is drawn, as screen boxes in CSS pixels (the
-// runner's `layout` line).
-EMSCRIPTEN_KEEPALIVE const char* qv_layout() {
-    static std::string out;
-    json items = json::array();
-    const present::Layout layout = web->session->layout();
-    for (const present::LaidItem& i : present::laidItems(web->session->peek(emscripten_get_now()), layout,
-                                                         web->game.catalogue))
-        items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(kCanvas, &w, &h);
-    const present::Insets safe = safeInsets();
-    for (const present::LaidItem& i : web->session->overItems())
-        items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
-    out = json{{"display", {w, h}}, {"safe", {safe.left, safe.top, safe.right, safe.bottom}}, {"items", items}}.dump();
-    return out.c_str();
-}
-
-// For the browser test: where room point (x, y) stands on the page, through
-// the layout's slot that draws it, in CSS pixels.
-EMSCRIPTEN_KEEPALIVE const char* qv_to_page(double x, double y) {
-    static std::string out;
-    const present::Layout layout = web->session->layout();
-    const engine::Viewport& v = layout.view(layout.slotAtRoom(x, y));
-    out = json::array({v.offsetX + x * v.scale, v.offsetY + y * v.scale}).dump();
-    return out.c_str();
 }
 
 // The page's "read the board" button.
 EMSCRIPTEN_KEEPALIVE void qv_read_board() {
-    web->session->key(session::Key::ReadBoard, emscripten_get_now());
+    current->session->key(session::Key::ReadBoard, emscripten_get_now());
     js_wake();
 }
 
 // The page's own buttons for keys (its "Status" button: "s"), by the key's name.
 EMSCRIPTEN_KEEPALIVE void qv_key(const char* name) {
-    if (const auto k = session::keyNamed(name, false, false)) web->session->key(*k, emscripten_get_now());
+    if (const auto k = session::keyNamed(name, false, false)) current->session->key(*k, emscripten_get_now());
     js_wake();
 }
 
@@ -569,12 +539,12 @@ EMSCRIPTEN_KEEPALIVE void qv_key(const char* name) {
 // every turn, 2 never.
 EMSCRIPTEN_KEEPALIVE void qv_set_line_reading(int r) {
     using R = session::Session::LineReading;
-    web->session->setLineReading(r == 1 ? R::Always : r == 2 ? R::Off : R::Keys);
+    current->session->setLineReading(r == 1 ? R::Always : r == 2 ? R::Off : R::Keys);
 }
 
 // The player's system asks for less motion (or no longer does).
 EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
-    web->session->setReducedMotion(reduced != 0);
+    current->session->setReducedMotion(reduced != 0);
     js_wake();
 }
 
@@ -582,10 +552,10 @@ EMSCRIPTEN_KEEPALIVE void qv_set_reduced_motion(int reduced) {
 EMSCRIPTEN_KEEPALIVE void qv_start() {
     updateScreen();
     syncRecords();  // the records the page keeps, before the first frame
-    web->keepSession = loadSession();
-    web->session->puzzlesKept();
-    web->game.start();
-    web->session->restartClock(emscripten_get_now());
+    current->keepSession = loadSession();
+    current->session->puzzlesKept();
+    current->game.start();
+    current->session->restartClock(emscripten_get_now());
 }
 
 // One look in (the page's loop calls it; see game.js): the milliseconds
@@ -597,13 +567,13 @@ EMSCRIPTEN_KEEPALIVE double qv_tick() { return tick(); }
 int main() {
     const int mode = js_ads_mode();
     const int shortcut = js_shortcut_stage();
-    web = std::make_unique<WebGame>(mode == 2   ? ads::LocalService::Mode::Off
+    current = std::make_unique<WebGame>(mode == 2   ? ads::LocalService::Mode::Off
                                     : mode == 1 ? ads::LocalService::Mode::Fail
                                                 : ads::LocalService::Mode::Ok);
-    web->shortcut = shortcut;
+    current->shortcut = shortcut;
     session::Session::Options so;
     so.coach = present::Coach::Mode::Slices;  // par and hints, searched in slices of each animation frame
-    so.ads = &web->ads;
+    so.ads = &current->ads;
     so.sound = [](const std::string& name) { js_play(name.c_str()); };
     so.soundAfterGesture = true;  // browsers start sound only at a touch, a click or a key
     so.say = [](const std::string& text) { js_announce(text.c_str()); };
@@ -613,7 +583,7 @@ int main() {
     so.address = address;
     std::free(address);
     so.warn = [](const std::string& line) { warn("quorvane: " + line); };
-    web->session = std::make_unique<session::Session>(web->game, std::move(so), emscripten_get_now());
+    current->session = std::make_unique<session::Session>(current->game, std::move(so), emscripten_get_now());
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
