@@ -32,6 +32,10 @@ if js.count(b'"quorvane.wasm"') != 1:
     sys.exit("page.py: the game's script must name \"quorvane.wasm\" once")
 js = js.replace(b'"quorvane.wasm"', f'"{names["quorvane.wasm"]}"'.encode())
 
+# Comments and indentation are for the page's source, not for every visitor.
+html = re.sub(r"<!--.*?-->", "", html, flags=re.S)
+html = re.sub(r"/\*.*?\*/", "", html[:html.index("</style>")], flags=re.S) + html[html.index("</style>"):]
+html = re.sub(r"\n\s+", "\n", html)
 start = html.index("<style>") + len("<style>")
 style = html[start:html.index("</style>", start)]
 digest = base64.b64encode(hashlib.sha256(style.encode("utf-8")).digest()).decode("ascii")

@@ -3,7 +3,8 @@
 # SHA-256 of each, which the worker checks as it stores them, and a cache
 # name made from their names and contents, so every build with a changed
 # file gets a cache of its own and an unchanged build keeps the old one.
-#   cmake -DSITE=dir -DTEMPLATE=web/sw.js.in -P cmake/service_worker.cmake
+# With -DMINIFY=terser (and NODE_PATH for it), the worker is minified.
+#   cmake -DSITE=dir -DTEMPLATE=web/sw.js.in [-DMINIFY=terser] -P cmake/service_worker.cmake
 if(NOT SITE OR NOT TEMPLATE)
   message(FATAL_ERROR "service_worker.cmake: give -DSITE=folder -DTEMPLATE=file")
 endif()
@@ -30,3 +31,10 @@ string(SHA256 digest "${all}")
 string(SUBSTRING ${digest} 0 16 BUILD)
 set(FILES ${files})
 configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+if(MINIFY)
+  execute_process(COMMAND ${MINIFY} --compress --mangle --comments false ${SITE}/sw.js -o ${SITE}/sw.js
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "service_worker.cmake: could not minify ${SITE}/sw.js")
+  endif()
+endif()

@@ -117,7 +117,8 @@ function(web_site target site name)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/page.py ${PROJECT_SOURCE_DIR}/web/index.html ${site}
             ${GAME_OUT}/${name}/quorvane.js ${GAME_OUT}/${name}/quorvane.wasm ${GAME_OUT}/game.js
-    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in -DMINIFY=${TERSER}
             -P ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
     DEPENDS ${ARGN} ${GAME_OUT}/game.js ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/cmake/page.py
             ${PROJECT_SOURCE_DIR}/web/sw.js.in ${PROJECT_SOURCE_DIR}/cmake/service_worker.cmake
@@ -132,3 +133,4 @@ add_custom_command(OUTPUT ${GAME_OUT}/test-site.copied
   DEPENDS ${SITE}/index.html ${SITE}/sw.js
   COMMENT "Copying the page for the browser test")
 web_site(web_test_page ${TEST_SITE} test quorvane_web_test ${GAME_OUT}/test-site.copied)
+add_dependencies(web_test_page web_page)

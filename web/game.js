@@ -72,7 +72,8 @@
     let i = 0;
     const next = () => n[i++], text = () => texts[n[i++]], box = () => [next(), next(), next(), next()];
     const p = { items: [], views: [], area: null, ads: [] };
-    const whole = next() === 1;
+    const part = next(), whole = part === 1;  // 0: where something moves, 2: texts alone
+    p.textsOnly = part === 2;
     for (let k = next(); k > 0; k--) p.views.push([next(), next(), next()]);
     if (!whole) p.area = box();
     for (let k = next(); k > 0; k--) {
@@ -102,11 +103,13 @@
     return p;
   }
 
-  // Draws the last picture; with an area (room pixels), only that part of it.
+  // Draws the last picture; with an area (CSS pixels), only that part of it.
   function render(area) {
     // A picture waits for its images (each load draws it again, whole): never one frame in part.
     for (const d of last.items) if (d.s !== undefined) { const s = sprite(d.s); if (s && !s.ready && !s.failed) return; }
-    if (area) window.quorvane.motionFrames++;
+    if (!area) window.quorvane.wholeFrames++;
+    else if (last.textsOnly) window.quorvane.textFrames++;
+    else window.quorvane.motionFrames++;
     const dpr = window.devicePixelRatio || 1;
     const cw = canvas.clientWidth, ch = canvas.clientHeight;
     const pw = Math.round(cw * dpr), ph = Math.round(ch * dpr);
@@ -121,7 +124,13 @@
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.save();
     through(0);
-    if (area) clipTo([area[0] - 2, area[1] - 2, area[2] + 2, area[3] + 2]);
+    if (area) {  // CSS pixels, out to whole device pixels
+      const [l, t] = [Math.floor((area[0] - 2) * dpr) / dpr, Math.floor((area[1] - 2) * dpr) / dpr];
+      const [r, b] = [Math.ceil((area[2] + 2) * dpr) / dpr, Math.ceil((area[3] + 2) * dpr) / dpr];
+      ctx.beginPath();
+      ctx.rect(l, t, r - l, b - t);
+      ctx.clip();
+    }
     ctx.fillStyle = BARS;
     ctx.fillRect(0, 0, cw, ch);
     ctx.textAlign = "center";
@@ -657,6 +666,8 @@
     renderedAt: 0,  // when the last picture was drawn
     latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)
     motionFrames: 0,  // pictures drawn for something on its way (a slide, a dragged line, the hint)
+    textFrames: 0,    // pictures drawn in part for texts alone (the timer's second)
+    wholeFrames: 0,   // pictures drawn whole
   };
   // The browser test's own build has read-only hooks into the game; the
   // shipped one has none.

@@ -462,6 +462,11 @@ bool isControlItem(const std::string& name) {
            name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 || name == "ad_close";
 }
 
+Clip Layout::textOnScreen(const engine::TextDraw& t) const {
+    const double half = textHalfWidth(t.text) + 6;
+    return onScreen({t.x - half, t.y - 6.0, t.x + half, t.y + 40.0}, slotAtRoom(t.x, t.y + 15));  // as slotOf places it
+}
+
 std::vector<LaidItem> laidItems(const Picture& picture, const Layout& layout, const engine::Catalogue& catalogue) {
     std::vector<std::pair<std::string, Clip>> parts;
     auto add = [&](const std::string& name, const Clip& box) {

@@ -57,6 +57,8 @@ public:
 
     // The screen box of room box `box` drawn through slot `slot`.
     Clip onScreen(const Clip& box, int slot) const;
+    // The screen box a line of text covers, with room for its letters' edges.
+    Clip textOnScreen(const engine::TextDraw& text) const;
 
     // The slot whose room region holds room point (x, y); -1: none.
     int slotAtRoom(double x, double y) const;

@@ -582,6 +582,14 @@ Redraw Session::redraw(double nowMs) const {
     r.needed = r.whole || r.list || r.drag || moving || wasMoving_;
     r.area = moving || r.drag ? motion_.movingArea(nowMs) : wasMoving_ ? lastArea_ : std::nullopt;
     if (r.drag && wasMoving_ && lastArea_ && r.area) r.area = present::united(*r.area, *lastArea_);
+    if (r.list && !r.whole)
+        if (const auto& texts = motion_.textsChanged(); texts && !texts->empty()) {
+            const present::Layout& layout = cachedLayout();
+            for (const engine::TextDraw& t : *texts) {
+                const present::Clip box = layout.textOnScreen(t);
+                r.textArea = r.textArea ? present::united(*r.textArea, box) : box;
+            }
+        }
     return r;
 }
 
@@ -601,6 +609,7 @@ present::Picture Session::picture(double nowMs) {
     lastMs_ = nowMs;
     shown_ = changes(nowMs);
     shownOnce_ = true;
+    motion_.shownAt(shown_.list);
     wasMoving_ = motion_.moving(nowMs);
     lastArea_ = motion_.movingArea(nowMs);
     return peek(nowMs);

@@ -62,6 +62,9 @@ struct Redraw {
     bool drag = false;    // the dragged line moved with the pointer: draw it at once
     bool moving = false;  // something is on its way: draw again at the display's pace
     std::optional<present::Clip> area;  // the board's lines that move (or just stopped)
+    // The draw list changed in its texts alone (a timer's second): where
+    // they stand on the screen, in points, old words and new.
+    std::optional<present::Clip> textArea;
 };
 
 // Everything between the rules and a backend, once for every backend, put

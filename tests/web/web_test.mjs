@@ -739,7 +739,7 @@ async function offlineApp() {
 
     // A rebuild with a changed file: found while this game goes on, and
     // served from the next launch, with the old cache gone.
-    const buildOf = () => fs.readFileSync(path.join(root, "sw.js"), "utf8").match(/const BUILD = "(\w+)"/)[1];
+    const buildOf = () => fs.readFileSync(path.join(root, "sw.js"), "utf8").match(/BUILD\s*=\s*"(\w+)"/)[1];
     const oldBuild = buildOf();
     const newScript = rebuild(root, "// rebuilt");
     // Half a deploy: the new page and worker are up, the new page's script not yet.
@@ -1737,8 +1737,13 @@ async function restingPage() {
   await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
   await page.keyboard.press("Space");
   await page.waitForTimeout(6000);  // the deal and the tutorial's glides
+  const drawn = () => page.evaluate(() => ({ whole: window.quorvane.wholeFrames, texts: window.quorvane.textFrames }));
+  const drawnBefore = await drawn();
   const running = await asked(5000);
+  const drawnAfter = await drawn();
   const seconds = (await page.evaluate(() => window.quorvane.state().global.time1));
+  check("at rest: the timer's seconds redraw only their text", drawnAfter.whole === drawnBefore.whole &&
+        drawnAfter.texts - drawnBefore.texts >= 3, JSON.stringify({ drawnBefore, drawnAfter }));
   check("at rest: a puzzle's running timer asks for a few frames a second at most", running <= 5 * 4 && seconds >= 10,
         `${running} frames in 5 s, timer at ${seconds}`);
   check("at rest: no page errors", errors.length === 0, errors.join("; "));
@@ -1759,6 +1764,100 @@ async function shortcutOpensItsStage() {
   check("shortcut: ?stage=4x4 opens the 4x4 stage", opened);
   check("shortcut: no sound before a gesture", await page.evaluate(() => window.quorvane.audio === null));
   check("shortcut: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
+// Benchmarks, printed and never passed or failed (a shared machine's timing
+// is no verdict): from a dragging mouse move to the frame that presents it,
+// by the browser's own trace of each input's latency, for the game and for
+// a minimal canvas page that draws a dragged square; and what a page at
+// rest costs its renderer (CPU and wakeups), for a blank page, the menu and
+// a puzzle with its timer running.
+const MINIMAL_PAGE = `<!doctype html><html><body style="margin:0"><canvas id="c" style="width:100vw;height:100vh;display:block">
+</canvas><script>const c = document.getElementById("c"), g = c.getContext("2d"); let x = 0, y = 0, asked = false;
+function frame() { asked = false; const d = devicePixelRatio; if (c.width !== innerWidth * d) { c.width = innerWidth * d;
+c.height = innerHeight * d; } g.setTransform(d, 0, 0, d, 0, 0); g.fillStyle = "#123"; g.fillRect(0, 0, innerWidth,
+innerHeight); g.fillStyle = "#fc3"; g.fillRect(x - 40, y - 40, 80, 80); }
+addEventListener("mousemove", (e) => { x = e.clientX; y = e.clientY; if (!asked) { asked = true; requestAnimationFrame(frame); } });
+requestAnimationFrame(frame);</script></body></html>`;
+async function benchmarks() {
+  const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
+  const p95 = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length * 0.95)];
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  await context.route("**/minimal.html", (r) => r.fulfill({ contentType: "text/html", body: MINIMAL_PAGE }));
+  await context.route("**/blank.html", (r) => r.fulfill({ contentType: "text/html", body: "<!doctype html><title>blank</title>" }));
+  const page = await context.newPage();
+  // Drags along `from` to `to` and back, 40 moves 50 ms apart; the
+  // latency of each move as the browser traced it, in ms.
+  const dragLatencies = async (from, to) => {
+    await browser.startTracing(page, { categories: ["input", "cc", "benchmark"] });
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    for (let i = 0; i < 40; i++) {
+      const t = (i % 20) / 20;
+      await page.mouse.move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t + (i % 2));
+      await page.waitForTimeout(50);
+    }
+    await page.mouse.up();
+    const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents.filter((e) => e.name === "EventLatency");
+    const begun = new Map(), out = [];
+    for (const e of events) {
+      if (e.ph === "b") begun.set(e.id ?? JSON.stringify(e.id2), e);
+      const b = e.ph === "e" && begun.get(e.id ?? JSON.stringify(e.id2));
+      if (b && b.args?.event_latency?.event_type === "MOUSE_DRAGGED") out.push((e.ts - b.ts) / 1000);
+    }
+    return out;
+  };
+  await page.goto(url + "minimal.html");
+  await page.waitForTimeout(500);
+  const minimal = await dragLatencies({ x: 100, y: 400 }, { x: 300, y: 400 });
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
+                             null, { timeout: 20000 });
+  await page.waitForTimeout(1500);
+  const item = async (name) => (await page.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === name).box;
+  const card = await item("card_3x3");
+  await page.mouse.click(card[0] + card[2] / 2, card[1] + card[3] / 2);
+  await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(6000);  // the deal and the first steps' glides
+  const board = await item("board");
+  const game = await dragLatencies({ x: board[0] + board[2] * 0.2, y: board[1] + board[3] / 2 },
+                                   { x: board[0] + board[2] * 0.8, y: board[1] + board[3] / 2 });
+  const ms = (v) => v.length ? `${median(v).toFixed(1)} ms (p95 ${p95(v).toFixed(1)}, ${v.length} moves)` : "not traced";
+  console.log(`benchmark: a drag's move to its presented frame: the game ${ms(game)}, a minimal canvas page ${ms(minimal)}`);
+
+  // At rest, 5 s each: the renderer's CPU (the page's own measure) and its
+  // wakeups (context switches of every renderer thread).
+  const browserCdp = await browser.newBrowserCDPSession();
+  const switches = async () => {
+    let n = 0;
+    for (const p of (await browserCdp.send("SystemInfo.getProcessInfo")).processInfo.filter((x) => x.type === "renderer"))
+      try {
+        for (const t of fs.readdirSync(`/proc/${p.id}/task`))
+          n += Number(fs.readFileSync(`/proc/${p.id}/task/${t}/status`, "utf8").match(/\bvoluntary_ctxt_switches:\s*(\d+)/)[1]);
+      } catch (e) { /* a thread that ended */ }
+    return n;
+  };
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Performance.enable");
+  const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  const atRest = async () => {
+    const m0 = await metrics(), s0 = await switches();
+    await page.waitForTimeout(5000);
+    const m1 = await metrics(), s1 = await switches();
+    const wall = m1.Timestamp - m0.Timestamp;
+    return `${(100 * (m1.ProcessTime - m0.ProcessTime) / wall).toFixed(2)}% CPU, ${((s1 - s0) / wall).toFixed(0)} wakeups/s`;
+  };
+  const puzzle = await atRest();  // the timer running
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 });
+  await page.waitForTimeout(1000);
+  const menu = await atRest();
+  await page.goto(url + "blank.html");
+  await page.waitForTimeout(1000);
+  const blank = await atRest();
+  console.log(`benchmark: at rest, the renderer: a blank page ${blank}; the menu ${menu}; a puzzle with its timer ${puzzle}`);
   await context.close();
 }
 
@@ -1786,6 +1885,7 @@ try {
   await shortcutOpensItsStage();
   await failsVisibly();
   await restingPage();
+  await benchmarks();
   await lighthouseAudit();
   await pageFinish();
   await layoutFits();

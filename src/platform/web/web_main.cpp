@@ -121,7 +121,8 @@ private:
     std::unordered_map<std::string, double> index_;
 };
 
-// Item kinds, and a sprite's flags, as game.js reads them.
+// What a picture is, its item kinds, and a sprite's flags, as game.js reads them.
+enum : int { kMovingPart = 0, kWhole = 1, kTextsPart = 2 };
 enum : int { kSpriteItem = 0, kTextItem = 1, kFrameItem = 2 };
 enum : int { kClipped = 1, kFilled = 2 };
 enum : int { kAdPanel = 0, kAdLabel = 1 };
@@ -130,17 +131,18 @@ EM_JS(void, js_draw, (const double* numbers, int count, const char* texts, int l
     Quorvane.draw(HEAPF64.subarray(numbers >> 3, (numbers >> 3) + count), UTF8ToString(texts, length).split(String.fromCharCode(31)));
 });
 
-// The picture for the page: whether it is whole, where the room stands
+// The picture for the page: whether it is whole (or the part where
+// something moves, or where texts alone changed), where the room stands
 // (scale and offsets, in CSS pixels) in each of the layout's views, the
-// room area to redraw when it is not whole, its items, what the session
+// area to redraw (CSS pixels) when it is not whole, its items, what the session
 // draws over it, and with a whole picture the page's buttons over the
 // controls and the room shown.
 void drawPicture(const present::Picture& picture, const present::Layout& layout,
-                 const std::optional<present::Clip>& area) {
+                 const std::optional<present::Clip>& area, bool textsOnly) {
     const engine::Catalogue& catalogue = current->game.catalogue;
     const session::Session& session = *current->session;
     DrawList d;
-    d.add(area ? 0 : 1);
+    d.add(!area ? kWhole : textsOnly ? kTextsPart : kMovingPart);
     d.add(double(layout.slots.size() + 1));
     d.add({layout.base.scale, layout.base.offsetX, layout.base.offsetY});
     for (const present::Slot& s : layout.slots) d.add({s.view.scale, s.view.offsetX, s.view.offsetY});
@@ -355,10 +357,15 @@ double tick() {
     }
     const session::Redraw r = s.redraw(now);
     if (r.needed || !w.drawnOnce) {
-        const bool whole = !w.drawnOnce || r.whole || r.list;
-        const std::optional<present::Clip> area = whole ? std::nullopt : r.area;
+        // Only the part that changed, on the page in CSS pixels: the board's
+        // moving lines, and texts that alone changed (the timer's second).
+        const present::Layout layout = s.layout();
+        std::optional<present::Clip> area;
+        if (r.area) area = layout.onScreen(*r.area, -1);
+        if (r.textArea) area = area ? present::united(*area, *r.textArea) : *r.textArea;
+        const bool whole = !w.drawnOnce || r.whole || (r.list && !r.textArea) || !area;
         const present::Picture picture = s.picture(now);
-        drawPicture(picture, s.layout(), area);
+        drawPicture(picture, layout, whole ? std::nullopt : area, !r.area);
         w.drawnOnce = true;
     }
     if (w.keepRecords)
