@@ -1,8 +1,11 @@
 # The browser build: the engine and the game compiled to WebAssembly with
 # the page's own backend (no SDL). The page is assembled in ${CMAKE_BINARY_DIR}/site.
 
-# Debian's nlohmann-json is header-only; give emscripten just its folder.
+# Debian's RapidJSON (the page's stored records and puzzles) and
+# nlohmann-json (only the browser test's hooks) are header-only; give
+# emscripten just their folders.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
+file(CREATE_LINK /usr/include/rapidjson ${CMAKE_BINARY_DIR}/include/rapidjson SYMBOLIC)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)            # the page as it is published
@@ -71,14 +74,15 @@ add_custom_command(OUTPUT ${GAME_OUT}/game.js
   DEPENDS ${PROJECT_SOURCE_DIR}/web/game.js
   COMMENT "Minifying game.js")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-# The install dialog's picture of the game on a phone (made by
+# The install dialog's pictures of the game on a phone and on a desktop (made by
 # scripts/screenshots.sh), in a folder of its own: the offline cache keeps
 # the site's top folder only, and the page never needs it.
-add_custom_command(OUTPUT ${SITE}/screenshots/stage.png
+set(SCREENSHOTS ${SITE}/screenshots/stage.png ${SITE}/screenshots/wide.png)
+add_custom_command(OUTPUT ${SCREENSHOTS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}/screenshots
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/stage.png ${SITE}/screenshots/stage.png
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/stage.png)
-add_custom_target(web_files ALL DEPENDS ${PAGE_OUTPUTS} ${SITE}/screenshots/stage.png)
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/stage.png ${PROJECT_SOURCE_DIR}/docs/wide.png ${SITE}/screenshots
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/stage.png ${PROJECT_SOURCE_DIR}/docs/wide.png)
+add_custom_target(web_files ALL DEPENDS ${PAGE_OUTPUTS} ${SCREENSHOTS})
 
 # The app's icons, rasterised from the page's SVG icon and cut to a small
 # palette (flat art: no visible change, and half the bytes of a full one). The maskable one and
@@ -125,7 +129,7 @@ function(web_site target site name)
     COMMENT "Writing the page and its service worker in ${site}")
   add_custom_target(${target} ALL DEPENDS ${site}/index.html ${site}/sw.js)
 endfunction()
-web_site(web_page ${SITE} shipped quorvane_web ${WEB_FONT} ${PAGE_OUTPUTS} ${ICON_OUTPUTS} ${SITE}/screenshots/stage.png)
+web_site(web_page ${SITE} shipped quorvane_web ${WEB_FONT} ${PAGE_OUTPUTS} ${ICON_OUTPUTS} ${SCREENSHOTS})
 add_custom_command(OUTPUT ${GAME_OUT}/test-site.copied
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${TEST_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${SITE} ${TEST_SITE}

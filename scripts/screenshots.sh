@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures with the scripted runner, each laid out for
 # a device: the menu and a 4x4 puzzle in play on a notched phone upright
-# (390x844), a won 5x5 puzzle on the same phone, the 5x5 in play on a phone
+# (390x844) and on a desktop (1280x720), a won 5x5 puzzle on the same phone, the 5x5 in play on a phone
 # on its side (844x390), and docs/swipe.gif, a row of the 3x3 board sliding
 # frame by frame after a swipe. Installs what it needs first (GoogleTest
 # for the tests' script maker, ImageMagick for the GIF).
@@ -13,8 +13,11 @@ solution=build/tests/solution_script
 [ -x "$bin" ] && [ -x "$solution" ] || bash scripts/build.sh default
 phone=(--display 390x844 --safe-area 0,47,0,34)
 printf 'frames 61\nscreenshot docs/menu.png\n' | "$bin" --headless --seed 1 "${phone[@]}"
-# A 4x4 puzzle a few swipes in.
-"$bin" --headless --seed 7 --room st4b_room "${phone[@]}" <<'SCRIPT'
+# A 4x4 puzzle a few swipes in: on the phone, and on a desktop's screen
+# for the installed app's wide screenshot.
+for shot in "stage ${phone[*]}" "wide --display 1280x720"; do
+  # shellcheck disable=SC2086  # the display's options, split as words
+  "$bin" --headless --seed 7 --room st4b_room ${shot#* } <<SCRIPT
 press 400 980
 frames 40
 press 350 350
@@ -24,8 +27,9 @@ press 250 450
 release 250 520
 frames 1
 frames 5
-screenshot docs/stage.png
+screenshot docs/${shot%% *}.png
 SCRIPT
+done
 # A 5x5 puzzle played to its win: the flash, the solved board, then its card risen.
 { "$solution" 5x5 6; printf 'frames 40\nscreenshot docs/win.png\n'; } |
   "$bin" --headless --seed 1 --room st5b_room "${phone[@]}"

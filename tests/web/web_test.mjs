@@ -663,12 +663,13 @@ async function offlineApp() {
     check("manifest: the app is its own folder", manifest.id === undefined &&
           new URL(manifest.start_url, host.url + "manifest.webmanifest").href === host.url &&
           Array.isArray(manifest.display_override), JSON.stringify({ id: manifest.id, over: manifest.display_override }));
-    check("manifest: a phone's screenshot", (manifest.screenshots || []).some((x) => x.form_factor === "narrow"),
-          JSON.stringify(manifest.screenshots));
+    check("manifest: a phone's screenshot and a desktop's", ["narrow", "wide"].every((f) =>
+          (manifest.screenshots || []).some((x) => x.form_factor === f)), JSON.stringify(manifest.screenshots));
     for (const x of manifest.screenshots || []) {
       const size = pngSize(await get(x.src));
-      check(`manifest: ${x.src} is ${x.sizes}, upright`, size === x.sizes && x.label &&
-            Number(size.split("x")[1]) > Number(size.split("x")[0]), size);
+      const [w, h] = size.split("x").map(Number);
+      check(`manifest: ${x.src} is ${x.sizes}, ${x.form_factor === "wide" ? "wide" : "upright"}`, size === x.sizes &&
+            x.label && (x.form_factor === "wide" ? w > h : h > w), size);
     }
     check("favicon: a PNG beside the SVG", pngSize(await get("favicon-32.png")) === "32x32");
     check("touch icon: 180x180", pngSize(await get("apple-touch-icon.png")) === "180x180");
