@@ -21,9 +21,14 @@ namespace {
 // Points between the screen's parts, and from the safe area's edges.
 constexpr double kGap = 12;
 constexpr double kEdge = 8;
-// The largest scale a stage is drawn at (room pixels to points): beyond
-// it a board is no easier to play, only farther to reach across.
+// The largest scale a stage's board is drawn at (room pixels to points):
+// beyond it a board is no easier to play, only farther to reach across.
 constexpr double kMaxScale = 1.25;
+// The largest scale of a stage's texts and buttons: a comfortable reading
+// size (its texts 24 points high, START 200 points wide). Held there on a
+// large screen rather than grown with it, so that a page zoomed in (whose
+// screen is then fewer, larger points) shows them larger, as far as they fit.
+constexpr double kMaxTextScale = 0.8;
 // The menu is drawn at most at the room's own size: its cards are big
 // enough for any finger there.
 constexpr double kMenuMaxScale = 1.0;
@@ -131,7 +136,7 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         // wide as the screen comfortably allows, the rest as the card fits.
         const double parts = height(r.goal) + 20 + height(r.under) + 8 + height(r.start) + 12 + height(r.goBack);
         const double wide = std::max(width(r.under), headerWidth(r));
-        double k = std::min(a.w() / wide, kMaxScale);
+        double k = std::min(a.w() / wide, kMaxTextScale);
         double kb = std::min(a.w() * 0.94 / (cellsSide + 28), kMaxScale);
         const double bar = height(kTools) * std::max(k, kControlScale) + kGap;
         const double fit = std::min(1.0, (a.h() - bar) / (parts * k + (cellsSide + 28) * kb));
@@ -152,9 +157,18 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         y += (height(r.start) + 12) * k;
         l.slots.push_back(placed("go_back", r.goBack, mid - width(r.goBack) * k / 2, y, k, true));
     } else {
-        // On its side: the board as tall as the screen allows at the left,
-        // the header, the card's place and the buttons in a column beside it.
-        const double side = std::min(a.h(), a.w() * 0.5);
+        // On its side: the board at the left, the header, the card's place
+        // and the buttons in a column beside it. The column gets the width
+        // its texts can use at the height there is (up to their comfortable
+        // size), the board the rest, as tall as the screen allows, and never
+        // less than 0.6 of the screen's height (its side a little more, for
+        // the board's rounded frame inside it).
+        const double column = height(r.goal) + 8 + height(r.under) + 8 + height(r.start);
+        const double wide = std::max(width(r.under), headerWidth(r));
+        const double tools = height(kTools);
+        const double kv = std::min({kMaxTextScale, (a.h() - kGap - tools * kControlScale) / column,
+                                    (a.h() - kGap) / (column + tools)});
+        const double side = std::min(a.h(), std::max(0.62 * screen.height, a.w() - 3 * kGap - wide * kv));
         // As tall as the screen allows, whatever the board's size.
         const double kb = side / (cellsSide + 28);
         const double boardLeft = a.left + kGap;
@@ -164,9 +178,7 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
         const double panelLeft = boardLeft + (cellsSide + 28) * kb + 2 * kGap;
         const Area panel{panelLeft, a.top, a.right, a.bottom};
         // START and Go Back side by side under the card's place.
-        const double column = height(r.goal) + 8 + height(r.under) + 8 + height(r.start);
-        const double wide = std::max(width(r.under), headerWidth(r));
-        double k = std::min(panel.w() / wide, kMaxScale);
+        double k = std::min(panel.w() / wide, kMaxTextScale);
         const double bar = height(kTools) * std::max(k, kControlScale) + kGap;
         k = std::min(k, (panel.h() - bar) / column);
         pinControls(l, a, k, panel.left, panel.right);

@@ -1862,6 +1862,34 @@ async function benchmarks() {
   await context.close();
 }
 
+// Browser zoom enlarges the game's texts: a zoomed page is a screen of
+// fewer, larger CSS pixels, so the page at 200% on a 1920x1200 desktop is
+// a 960x600 one at twice the pixel ratio. The Moves text stands at least
+// 1.8 times as tall on the screen there.
+async function zoomedText() {
+  const movesHeight = async (viewport, deviceScaleFactor) => {
+    const context = await browser.newContext({ viewport, deviceScaleFactor });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
+                               null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    const item = async (name) => (await page.evaluate(() => window.quorvane.layout())).items.find((i) => i.name === name);
+    const card = (await item("card_3x3")).box;
+    await page.mouse.click(card[0] + card[2] / 2, card[1] + card[3] / 2);
+    await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+    const moves = await item("moves");
+    await context.close();
+    return moves ? moves.box[3] * deviceScaleFactor : NaN;
+  };
+  const at100 = await movesHeight({ width: 1920, height: 1200 }, 1);
+  const at200 = await movesHeight({ width: 960, height: 600 }, 2);
+  check("zoom: at 200% the Moves text is at least 1.8 times as tall on the screen", at200 >= 1.8 * at100,
+        `${at100} device pixels at 100%, ${at200} at 200%`);
+}
+
 // A page that cannot start says so in its own words, with Reload, whether
 // its code is refused or its script never comes.
 async function failsVisibly() {
@@ -1887,6 +1915,7 @@ try {
   await failsVisibly();
   await restingPage();
   await benchmarks();
+  await zoomedText();
   await lighthouseAudit();
   await pageFinish();
   await layoutFits();
