@@ -1181,17 +1181,23 @@ async function pageFinish() {
 // must score 100; best practices and SEO are printed.
 async function lighthouseAudit() {
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-lighthouse-")), "report.json");
-  // Run beside this process's server, which must go on answering it.
+  // The shipped page, as a phone (Lighthouse's default), run beside this
+  // process's server, which must go on answering it. Its performance score
+  // is a timing, printed; accessibility is checked.
+  const host = await serve(shipped);
   await new Promise((resolve, reject) => execFile(process.execPath, [path.join(here, "node_modules/lighthouse/cli/index.js"),
-    url, "--only-categories=accessibility,best-practices,seo", "--output=json", `--output-path=${out}`, "--quiet",
+    host.url, "--only-categories=performance,accessibility,best-practices,seo", "--output=json", `--output-path=${out}`, "--quiet",
     "--chrome-flags=--headless=new --no-sandbox"], { env: { ...process.env, CHROME_PATH: "/usr/bin/chromium" },
     timeout: 120000 }, (e) => (e ? reject(e) : resolve())));
+  host.server.close();
   const report = JSON.parse(fs.readFileSync(out, "utf8"));
   fs.rmSync(path.dirname(out), { recursive: true, force: true });
   const score = (k) => Math.round((report.categories[k]?.score ?? 0) * 100);
   const failing = Object.values(report.audits).filter((a) => a.score !== null && a.score < 1 &&
-    (a.scoreDisplayMode === "binary" || a.scoreDisplayMode === "numeric")).map((a) => a.id);
-  console.log(`lighthouse: accessibility ${score("accessibility")}, best practices ${score("best-practices")}, ` +
+    (a.scoreDisplayMode === "binary" || a.scoreDisplayMode === "numeric") &&
+    !Object.values(report.categories.performance?.auditRefs ?? []).some((r) => r.id === a.id)).map((a) => a.id);
+  console.log(`lighthouse (a phone): performance ${score("performance")}, accessibility ${score("accessibility")}, ` +
+              `best practices ${score("best-practices")}, ` +
               `SEO ${score("seo")}${failing.length ? `; below full marks: ${failing.join(", ")}` : ""}`);
   check("lighthouse: accessibility 100", score("accessibility") === 100, failing.join(", "));
 }
