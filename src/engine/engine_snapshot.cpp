@@ -39,8 +39,11 @@ std::optional<std::string> checkSprite(const Catalogue& catalogue, const SpriteS
     if (s.name.empty()) return std::nullopt;
     const SpriteDef* def = catalogue.sprite(s.name);
     if (!def) return who + ": unknown sprite \"" + s.name + "\"";
-    if (s.image < 0 || s.image >= std::max(1, def->images))
-        return who + ": image " + std::to_string(s.image) + " is not one of sprite \"" + s.name + "\"";
+    // (Its own number is not said: a double's text would bring the whole
+    // printf engine into the page for this one line.)
+    if (const int images = std::max(1, def->images); s.image < 0 || s.image >= images)
+        return who + ": its image is not one of sprite \"" + s.name + "\"'s " + std::to_string(images) +
+               " (0 to " + std::to_string(images - 1) + ")";
     return std::nullopt;
 }
 
