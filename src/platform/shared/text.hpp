@@ -1,15 +1,15 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // The length of the well-formed UTF-8 sequence at text[i], or 0 where the
 // byte there starts none (a stray byte, a cut or overlong form, a UTF-16
 // surrogate, beyond U+10FFFF).
-inline std::size_t utf8Length(const std::string& text, std::size_t i) {
+inline std::size_t utf8Length(std::string_view text, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     std::size_t len = 0;
     if (c < 0x80) return 1;
@@ -26,13 +26,44 @@ inline std::size_t utf8Length(const std::string& text, std::size_t i) {
 }
 
 // True when all of `text` is well-formed UTF-8.
-inline bool isUtf8(const std::string& text) {
+inline bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t len = utf8Length(text, i);
         if (!len) return false;
         i += len;
     }
     return true;
+}
+
+// `text` as well-formed UTF-8, for a writer: each stretch of bytes that is
+// no part of it (a stray byte, or the start of a character cut short)
+// becomes one U+FFFD, the replacement character.
+inline std::string wellFormed(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t len = utf8Length(text, i)) {
+            out.append(text, i, len);
+            i += len;
+            continue;
+        }
+        // The bytes that began a character: its first, and each that could follow.
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t len = 1;
+        if (c >= 0xc2 && c <= 0xdf) len = 2;
+        else if (c >= 0xe0 && c <= 0xef) len = 3;
+        else if (c >= 0xf0 && c <= 0xf4) len = 4;
+        std::size_t k = 1;
+        for (; k < len && i + k < text.size(); ++k) {
+            const unsigned char d = static_cast<unsigned char>(text[i + k]);
+            const unsigned char lo = k == 1 && c == 0xe0 ? 0xa0 : k == 1 && c == 0xf0 ? 0x90 : 0x80;
+            const unsigned char hi = k == 1 && c == 0xed ? 0x9f : k == 1 && c == 0xf4 ? 0x8f : 0xbf;
+            if (d < lo || d > hi) break;
+        }
+        out += "\xEF\xBF\xBD";
+        i += k;
+    }
+    return out;
 }
 
 // Outside text in a message (a file name, a script's word): quoted, at most
@@ -43,9 +74,10 @@ inline bool isUtf8(const std::string& text) {
 inline std::string quoted(const std::string& text, std::size_t most = 80, const char* mark = "'") {
     std::string out = mark;
     auto escape = [&out](unsigned char c) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02x", c);
-        out += buf;
+        constexpr const char* kHex = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xf];
     };
     std::size_t i = 0;
     while (i < text.size()) {
