@@ -3,59 +3,75 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/allocators.h>
+// RapidJSON 1.1.0's stack adds to its null pointer before its first
+// allocation: harmless, but undefined, and clang's sanitizer stops on it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
+#include <rapidjson/internal/stack.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "core/turn.hpp"
+#include "platform/shared/records_json.hpp"
 #include "platform/shared/text.hpp"
 
 namespace platform {
 
-using json = nlohmann::ordered_json;
+using json = rapidjson::Value;
 
 namespace {
 
-// JSON text of `v`: bytes that are not UTF-8 (which no reader lets in, but a
-// writer must never throw on) are written as U+FFFD.
-std::string dumped(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
-
 constexpr const char* kFormat = "quorvane-snapshot";
 
-// Writes one JSON document as it goes, each value through the library's
-// own dump, so that a number or a text reads back exactly. (Lighter than
-// building the document's tree first: the page carries this code.)
+// Writes one JSON document as it goes, on one line, so that a number or a
+// text reads back exactly. (Lighter than building the document's tree
+// first: the page carries this code.) Bytes that are no UTF-8 (which no
+// reader lets in, but a writer must never fail on) are written as U+FFFD;
+// a number that is not finite, as null.
 class Writer {
 public:
-    std::string out;
+    Writer() : w_(buffer_) {}
+    std::string text() const { return std::string(buffer_.GetString(), buffer_.GetSize()); }
 
     Writer& open(char bracket) {
-        comma();
-        out += bracket;
-        first_ = true;
+        if (bracket == '{') w_.StartObject();
+        else w_.StartArray();
         return *this;
     }
     Writer& close(char bracket) {
-        out += bracket;
-        first_ = false;
+        if (bracket == '}') w_.EndObject();
+        else w_.EndArray();
         return *this;
     }
-    Writer& key(const std::string& k) {
-        comma();
-        out += dumped(json(k));
-        out += ':';
-        first_ = true;
+    Writer& key(std::string_view k) {
+        std::string fixed;
+        if (!isUtf8(k)) k = fixed = wellFormed(k);
+        w_.Key(k.data(), rapidjson::SizeType(k.size()));
         return *this;
     }
-    template <class T>
-    Writer& value(const T& v) {
-        comma();
-        out += dumped(json(v));
+    Writer& value(std::string_view v) {
+        std::string fixed;
+        if (!isUtf8(v)) v = fixed = wellFormed(v);
+        w_.String(v.data(), rapidjson::SizeType(v.size()));
         return *this;
     }
-    Writer& null() {
-        comma();
-        out += "null";
+    Writer& value(const std::string& v) { return value(std::string_view(v)); }
+    Writer& value(const char* v) { return value(std::string_view(v)); }
+    Writer& value(bool v) { return w_.Bool(v), *this; }
+    Writer& value(int v) { return w_.Int(v), *this; }
+    Writer& value(long v) { return w_.Int64(v), *this; }
+    Writer& value(double v) {
+        if (std::isfinite(v)) w_.Double(v);
+        else w_.Null();
         return *this;
     }
+    Writer& null() { return w_.Null(), *this; }
     template <class T>
     Writer& field(const char* k, const T& v) { return key(k).value(v); }
     Writer& turns(const char* k, const std::vector<core::Turn>& list) {
@@ -65,11 +81,8 @@ public:
     }
 
 private:
-    void comma() {
-        if (!first_) out += ',';
-        first_ = false;
-    }
-    bool first_ = true;
+    rapidjson::StringBuffer buffer_;
+    rapidjson::Writer<rapidjson::StringBuffer> w_;
 };
 
 void writeSnapshot(Writer& w, const core::Snapshot& s, const session::Memory* memory = nullptr);
@@ -172,10 +185,29 @@ void writeSnapshot(Writer& w, const core::Snapshot& s, const session::Memory* me
 std::string snapshotText(const core::Snapshot& s, const session::Memory* memory) {
     Writer w;
     writeSnapshot(w, s, memory);
-    return std::move(w.out);
+    return w.text();
 }
 
 namespace {
+
+std::string textOf(const json& v) { return std::string(v.GetString(), v.GetStringLength()); }
+
+// The member `key` of an object, or null.
+const json* find(const json& obj, const char* key) {
+    const auto it = obj.FindMember(key);
+    return it == obj.MemberEnd() ? nullptr : &it->value;
+}
+
+// A value in a message: a scalar as JSON writes it, quoted; a list or an
+// object only named, as it may nest without end.
+std::string shown(const json& v) {
+    if (v.IsArray()) return "a list";
+    if (v.IsObject()) return "an object";
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> w(text);
+    v.Accept(w);
+    return quoted(std::string(text.GetString(), text.GetSize()));
+}
 
 // Reads a document field by field; the first fault is kept, with where it is.
 class Reader {
@@ -187,23 +219,16 @@ public:
         return false;
     }
     const json* member(const json& obj, const char* key, const std::string& where) {
-        if (!obj.is_object()) return fail(where, "is not an object"), nullptr;
-        auto it = obj.find(key);
-        if (it == obj.end()) return fail(where, std::string("has no \"") + key + "\""), nullptr;
-        return &*it;
+        if (!obj.IsObject()) return fail(where, "is not an object"), nullptr;
+        const json* v = find(obj, key);
+        if (!v) return fail(where, std::string("has no \"") + key + "\""), nullptr;
+        return v;
     }
     template <class T>
     bool value(const json& v, const std::string& where, T& out, long long lo, long long hi) {
-        if (!v.is_number_integer()) return fail(where, "is not a whole number");
-        long long n = 0;
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<unsigned long long>();
-            if (u > (unsigned long long)std::numeric_limits<long long>::max())
-                return fail(where, "is out of range");
-            n = (long long)u;
-        } else {
-            n = v.get<long long>();
-        }
+        if (v.IsUint64() && !v.IsInt64()) return fail(where, "is out of range");
+        if (!v.IsInt64()) return fail(where, "is not a whole number");
+        const long long n = v.GetInt64();
         if (n < lo || n > hi) return fail(where, std::to_string(n) + " is out of range");
         out = T(n);
         return true;
@@ -217,28 +242,28 @@ public:
     bool number(const json& obj, const char* key, const std::string& where, double& out) {
         const json* v = member(obj, key, where);
         if (!v) return false;
-        if (!v->is_number() || !std::isfinite(v->get<double>())) return fail(where + "." + key, "is not a number");
-        out = v->get<double>();
+        if (!v->IsNumber() || !std::isfinite(v->GetDouble())) return fail(where + "." + key, "is not a number");
+        out = v->GetDouble();
         return true;
     }
     bool flag(const json& obj, const char* key, const std::string& where, bool& out) {
         const json* v = member(obj, key, where);
         if (!v) return false;
-        if (!v->is_boolean()) return fail(where + "." + key, "is not true or false");
-        out = v->get<bool>();
+        if (!v->IsBool()) return fail(where + "." + key, "is not true or false");
+        out = v->GetBool();
         return true;
     }
     bool text(const json& obj, const char* key, const std::string& where, std::string& out, bool nullable = false) {
         const json* v = member(obj, key, where);
         if (!v) return false;
-        if (nullable && v->is_null()) return out.clear(), true;
-        if (!v->is_string()) return fail(where + "." + key, "is not a text");
-        out = v->get<std::string>();
+        if (nullable && v->IsNull()) return out.clear(), true;
+        if (!v->IsString()) return fail(where + "." + key, "is not a text");
+        out = textOf(*v);
         return true;
     }
     const json* array(const json& obj, const char* key, const std::string& where) {
         const json* v = member(obj, key, where);
-        if (v && !v->is_array()) return fail(where + "." + key, "is not a list"), nullptr;
+        if (v && !v->IsArray()) return fail(where + "." + key, "is not a list"), nullptr;
         return v;
     }
     bool stage(const json& obj, const char* key, const std::string& where, core::Stage& out) {
@@ -252,9 +277,9 @@ public:
         const json* list = array(obj, key, where);
         if (!list) return false;
         out.clear();
-        for (const json& t : *list) {
-            const auto turn = t.is_string() ? core::parseTurn(t.get<std::string>(), size) : std::nullopt;
-            if (!turn) return fail(where + "." + key, quoted(dumped(t)) + " is not a turn of the stage");
+        for (const json& t : list->GetArray()) {
+            const auto turn = t.IsString() ? core::parseTurn(textOf(t), size) : std::nullopt;
+            if (!turn) return fail(where + "." + key, shown(t) + " is not a turn of the stage");
             out.push_back(*turn);
         }
         return true;
@@ -274,14 +299,14 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
     if (!r.turns(p, "done", at, size, h.done) || !r.turns(p, "undone", at, size, h.undone)) return false;
     // The moves may count more turns than undo keeps; without the field, the turns kept.
     h.moves = int(h.done.size());
-    if (p.contains("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), core::kMaxCount)) return false;
+    if (p.HasMember("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), core::kMaxCount)) return false;
     // The turns a restart took back, which an undo brings back: all undone.
     h.restartTook = 0;
-    if (p.contains("restart_took") && !r.whole(p, "restart_took", at, h.restartTook, 0, int(h.undone.size())))
+    if (p.HasMember("restart_took") && !r.whole(p, "restart_took", at, h.restartTook, 0, int(h.undone.size())))
         return false;
     const json* par = r.member(p, "par", at);
     if (!par) return false;
-    if (par->is_null()) {
+    if (par->IsNull()) {
         h.par.reset();
     } else {
         core::Par v;
@@ -299,7 +324,7 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
     const json* win = r.member(p, "last_win", at);
     if (!win) return false;
     h.lastWin.reset();
-    if (!win->is_null()) {
+    if (!win->IsNull()) {
         const std::string w = at + ".last_win";
         core::WinSummary s;
         const json* par = r.member(*win, "par", w);
@@ -308,7 +333,7 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
             !r.flag(*win, "fewest_moves", w, s.fewestMoves) || !r.flag(*win, "par_proved", w, s.parProved) ||
             !r.flag(*win, "in_par", w, s.inPar) || !r.flag(*win, "assisted", w, s.assisted) || !par)
             return false;
-        if (!par->is_null()) {
+        if (!par->IsNull()) {
             int v = 0;
             if (!r.value(*par, w + ".par", v, 0, 1000)) return false;
             s.par = v;
@@ -328,15 +353,16 @@ bool readInstance(Reader& r, const json& i, const std::string& at, engine::Insta
         return false;
     const json* alarm = r.array(i, "alarm", at);
     if (!alarm) return false;
-    if (alarm->size() != 2) return r.fail(at + ".alarm", "must hold two alarms");
+    if (alarm->Size() != 2) return r.fail(at + ".alarm", "must hold two alarms");
     for (int a = 0; a < 2; ++a)
         if (!r.value((*alarm)[a], at + ".alarm[" + std::to_string(a) + "]", out.alarm[a], -1, engine::kMaxAlarmFrames))
             return false;
     const json* fields = r.member(i, "fields", at);
     if (!fields) return false;
-    if (!fields->is_object()) return r.fail(at + ".fields", "is not an object");
+    if (!fields->IsObject()) return r.fail(at + ".fields", "is not an object");
     out.fields.clear();
-    for (const auto& [name, value] : fields->items()) {
+    for (const auto& [key, value] : fields->GetObject()) {
+        const std::string name = textOf(key);
         int v = 0;
         if (!r.value(value, at + ".fields." + name, v, -engine::kMaxCoordinate, engine::kMaxCoordinate)) return false;
         out.fields.emplace_back(name, v);
@@ -355,7 +381,7 @@ bool readStage(Reader& r, const json& obj, const char* key, const std::string& w
     const json* v = r.member(obj, key, where);
     if (!v) return false;
     out.reset();
-    if (v->is_null()) return true;
+    if (v->IsNull()) return true;
     core::Stage s;
     if (!r.stage(obj, key, where, s)) return false;
     out = s;
@@ -368,17 +394,17 @@ std::optional<std::string> readMemory(const json& doc, session::Memory& m) {
     const std::string at = "session";
     const json* kept = r.array(doc, "kept", at);
     if (!kept) return r.error;
-    if (kept->size() != m.kept.size()) return "session.kept: must hold one entry for each stage";
+    if (kept->Size() != m.kept.size()) return "session.kept: must hold one entry for each stage";
     auto snapshot = [](const json& j, std::optional<core::Snapshot>& out, const std::string& where)
         -> std::optional<std::string> {
         out.reset();
-        if (j.is_null()) return std::nullopt;
+        if (j.IsNull()) return std::nullopt;
         core::Snapshot s;
         if (auto e = readSnapshot(j, s)) return where + ": " + *e;
         out = std::move(s);
         return std::nullopt;
     };
-    for (std::size_t i = 0; i < m.kept.size(); ++i)
+    for (rapidjson::SizeType i = 0; i < m.kept.size(); ++i)
         if (auto e = snapshot((*kept)[i], m.kept[i], at + ".kept[" + std::to_string(i) + "]")) return e;
     const json* replaced = r.member(doc, "replaced", at);
     if (!replaced) return r.error;
@@ -396,7 +422,7 @@ std::optional<std::string> readMemory(const json& doc, session::Memory& m) {
 }
 
 std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, session::Memory* memory) {
-    if (!doc.is_object()) return "the snapshot is not a JSON object";
+    if (!doc.IsObject()) return "the snapshot is not a JSON object";
     Reader r;
     std::string format;
     if (!r.text(doc, "format", "snapshot", format)) return r.error;
@@ -420,16 +446,16 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
 
     const json* forced = r.array(doc, "forced", at);
     if (!forced) return r.error;
-    for (const json& f : *forced) {
+    for (const json& f : forced->GetArray()) {
         int v = 0, tag = 0;
-        if (!f.is_array() || f.size() != 2 || !r.value(f[0], "forced", v, Reader::kIntMin, Reader::kIntMax) ||
+        if (!f.IsArray() || f.Size() != 2 || !r.value(f[0], "forced", v, Reader::kIntMin, Reader::kIntMax) ||
             !r.value(f[1], "forced", tag, Reader::kIntMin, Reader::kIntMax))
             return r.fail("forced", "each must be a value and its tag"), r.error;
         e.forced.emplace_back(v, tag);
     }
     const json* pointers = r.array(doc, "pointers", at);
     if (!pointers) return r.error;
-    for (const json& p : *pointers) {
+    for (const json& p : pointers->GetArray()) {
         std::string kind;
         engine::PointerEvent pe{engine::PointerKind::Press, {}};
         if (!r.text(p, "kind", "pointers", kind) ||
@@ -442,13 +468,14 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
     }
     const json* events = r.array(doc, "events", at);
     if (!events) return r.error;
-    for (const json& ev : *events) {
-        if (!ev.is_object()) return "events: each must be an object";
+    for (const json& ev : events->GetArray()) {
+        if (!ev.IsObject()) return "events: each must be an object";
         engine::ServiceEvent se;
-        for (const auto& [k, v] : ev.items()) {
-            if (v.is_string()) se.set(k, v.get<std::string>());
-            else if (v.is_boolean()) se.set(k, v.get<bool>());
-            else if (v.is_number() && std::isfinite(v.get<double>())) se.set(k, v.get<double>());
+        for (const auto& [key, v] : ev.GetObject()) {
+            const std::string k = textOf(key);
+            if (v.IsString()) se.set(k, textOf(v));
+            else if (v.IsBool()) se.set(k, v.GetBool());
+            else if (v.IsNumber() && std::isfinite(v.GetDouble())) se.set(k, v.GetDouble());
             else return "events: \"" + k + "\" is not a text, a flag or a number";
         }
         e.events.push_back(std::move(se));
@@ -456,15 +483,15 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
 
     const json* instances = r.array(doc, "instances", at);
     if (!instances) return r.error;
-    for (std::size_t k = 0; k < instances->size(); ++k) {
+    for (rapidjson::SizeType k = 0; k < instances->Size(); ++k) {
         engine::InstanceSnapshot is;
         if (!readInstance(r, (*instances)[k], "instances[" + std::to_string(k) + "]", is)) return r.error;
         e.instances.push_back(std::move(is));
     }
     const json* drawn = r.array(doc, "drawn", at);
     if (!drawn) return r.error;
-    for (const json& d : *drawn) {
-        if (d.is_object() && d.contains("text")) {
+    for (const json& d : drawn->GetArray()) {
+        if (d.IsObject() && d.HasMember("text")) {
             engine::TextDraw t;
             if (!r.text(d, "text", "drawn", t.text) ||
                 !r.whole(d, "x", "drawn", t.x, -engine::kMaxCoordinate, engine::kMaxCoordinate) ||
@@ -485,20 +512,19 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
     if (!puzzle || !readPuzzle(r, *puzzle, s.puzzle)) return r.error;
     if (memory) {
         session::Memory m;
-        if (const auto it = doc.find("session"); it != doc.end())
-            if (auto e = readMemory(*it, m)) return e;
+        if (const auto it = doc.FindMember("session"); it != doc.MemberEnd())
+            if (auto e = readMemory(it->value, m)) return e;
         *memory = std::move(m);
     }
     out = std::move(s);
     return std::nullopt;
 }
 
-std::optional<std::string> parseDocument(std::string_view text, json& doc) {
+std::optional<std::string> parseDocument(std::string_view text, rapidjson::Document& doc) {
     if (text.empty()) return "the snapshot is empty";
     if (text.size() > kMaxSnapshotBytes)
         return "the snapshot is " + std::to_string(text.size()) + " bytes, more than a snapshot can be";
-    doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return "the snapshot is not JSON (cut short, or not a snapshot)";
+    if (!readJson(text, doc)) return "the snapshot is not JSON (cut short, or not a snapshot)";
     return std::nullopt;
 }
 
@@ -507,7 +533,7 @@ constexpr const char* kSessionFormat = "quorvane-session";
 }  // namespace
 
 std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out, session::Memory* memory) {
-    json doc;
+    rapidjson::Document doc;
     if (auto e = parseDocument(text, doc)) return e;
     return readSnapshot(doc, out, memory);
 }
@@ -518,24 +544,25 @@ std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
     w.key("puzzles").open('[');
     for (const core::Snapshot& s : puzzles) writeSnapshot(w, s);
     w.close(']').close('}');
-    return std::move(w.out);
+    return w.text();
 }
 
 std::optional<std::string> parseSession(std::string_view text, std::vector<core::Snapshot>& out) {
-    json doc;
+    rapidjson::Document doc;
     if (auto e = parseDocument(text, doc)) return e;
     // Any shape is read without throwing: a format or version of another
     // type is simply not this game's.
-    const auto format = doc.is_object() ? doc.find("format") : doc.end();
-    if (!doc.is_object() || format == doc.end() || !format->is_string() || *format != kSessionFormat)
-        return "not a session of this game";
-    const auto version = doc.find("version");
-    if (version == doc.end() || *version != core::kSnapshotVersion)
-        return "the session is of version " + (version == doc.end() ? std::string("none") : quoted(dumped(*version))) +
+    const json* format = doc.IsObject() ? find(doc, "format") : nullptr;
+    if (!format || !format->IsString() || textOf(*format) != kSessionFormat) return "not a session of this game";
+    // Of any spelling of the number (1, 1.0, 1e0): JSON has but one kind.
+    const json* version = find(doc, "version");
+    if (!version || !version->IsNumber() || version->GetDouble() != core::kSnapshotVersion)
+        return "the session is of version " + (version ? shown(*version) : std::string("none")) +
                "; this game reads version " + std::to_string(core::kSnapshotVersion) + " only";
-    if (!doc.contains("puzzles") || !doc["puzzles"].is_array()) return "the session holds no list of puzzles";
+    const json* list = find(doc, "puzzles");
+    if (!list || !list->IsArray()) return "the session holds no list of puzzles";
     std::vector<core::Snapshot> puzzles;
-    for (const json& p : doc["puzzles"]) {
+    for (const json& p : list->GetArray()) {
         core::Snapshot s;
         if (auto e = readSnapshot(p, s)) return e;
         puzzles.push_back(std::move(s));
