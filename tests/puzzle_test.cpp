@@ -259,6 +259,11 @@ TEST_F(RecordsFile, EveryBadFileIsMovedAsideAndPlayGoesOnFresh) {
         {"no version", R"({"stages": {}})"},
         {"an unknown stage", R"({"version": 1, "stages": {"9x9": {"solved": 1}}})"},
         {"wins in par in a file from before par", R"({"version": 1, "stages": {"3x3": {"in_par": 1}}})"},
+        {"a version past any 64-bit signed number", R"({"version": 18446744073709551615, "stages": {}})"},
+        {"a count past any 64-bit signed number",
+         R"({"version": 2, "stages": {"3x3": {"solved": 18446744073709551615}}})"},
+        {"deep nesting", R"({"version": 2, "stages": {"3x3": {"solved": )" + std::string(30000, '[') +
+                             std::string(30000, ']') + "}}}"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir);
@@ -367,6 +372,29 @@ TEST(RecordsMerge, ThisSessionsChangesApplyToWhatIsStored) {
          wins(1'000'000'000, 1)},
     };
     for (const auto& c : cases) EXPECT_EQ(session::mergeRecords(c.stored, c.base, c.mine), c.merged) << c.what;
+}
+
+// A file another program wrote reads as JSON says: a name given twice
+// counts once, with its last value; a byte-order mark is no fault.
+TEST(RecordsJson, ANameGivenTwiceCountsOnceWithItsLastValue) {
+    const struct {
+        const char* what;
+        std::string text;
+        platform::Saved saved;
+    } cases[] = {
+        {"a stage twice: the last, whole",
+         R"({"version": 2, "stages": {"3x3": {"solved": 1, "best_seconds": 4}, "3x3": {"solved": 2}}})", wins(2, {})},
+        {"a count twice: the last", R"({"version": 2, "stages": {"3x3": {"solved": "two", "solved": 3}}})",
+         wins(3, {})},
+        {"the version twice: the last", R"({"version": 9, "version": 2, "stages": {"3x3": {"in_par": 1}}})",
+         wins(0, {}, {}, false, 1)},
+        {"a byte-order mark", "\xEF\xBB\xBF{\"version\": 2, \"muted\": true}", wins(0, {}, {}, true)},
+    };
+    for (const auto& c : cases) {
+        const platform::ParsedRecords r = platform::parseRecords(c.text);
+        EXPECT_EQ(r.status, platform::ParsedRecords::Ok) << c.what << ": " << r.why;
+        EXPECT_EQ(r.saved, c.saved) << c.what;
+    }
 }
 
 TEST_F(RecordsFile, TwoCopiesOfOneFileBothKeepTheirWins) {

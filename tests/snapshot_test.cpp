@@ -2,6 +2,9 @@
 // so a game carried on from a snapshot plays as the one that was saved.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,6 +23,7 @@
 #include "platform/shared/session_file.hpp"
 #include "platform/shared/snapshot_json.hpp"
 #include "platform/shared/state_json.hpp"
+#include "platform/shared/text.hpp"
 #include "play_driver.hpp"
 #include "test_support.hpp"
 
@@ -257,6 +261,10 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
         throw std::runtime_error("no " + prefix);
     };
     const std::string text = doc.dump();
+    auto respelled = [&text](const std::string& from, const std::string& to) {
+        std::string t = text;
+        return t.replace(t.find(from), from.size(), to);
+    };
     struct Case {
         const char* what;
         std::string text;
@@ -296,6 +304,10 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
         {"a broken generator", with([](json& d) { d["random"] = "12 x"; }), "random generator"},
         {"a generator too far along", with([](json& d) { d["random"] = "12 100000000000"; }), "random generator"},
         {"10 MB of garbage", garbage, "more than a snapshot can be"},
+        {"an integer past any 64-bit signed one",
+         with([&](json& d) { instanceOf(d, "r1")["x"] = 18446744073709551615ULL; }), "out of range"},
+        {"a speed past any double", respelled("\"speed\":0.0", "\"speed\":10e308"), "not JSON"},
+        {"a text that is no UTF-8", respelled("\"room\":\"st5b", "\"room\":\"st5\xff"), "not JSON"},
     };
 
     TestGame g;
@@ -490,6 +502,14 @@ TEST(SessionFile, AnyShapeIsRefusedWithOneLineAndDropped) {
         {session + R"(,"puzzles":[5]})", "not a JSON object"},
         {session + R"(,"puzzles":[{"format":7}]})", "snapshot.format"},
         {session + R"(,"puzzles":[null,{}]})", "not a JSON object"},
+        {R"({"format":"quorvane-session","version":)" + deep + "}", "version a list"},
+        {R"({"format":"quorvane-session","version":{"v":1}})", "version an object"},
+        {R"({"format":"quorvane-session","version":2.383093739e-324})", "version '0.0'"},
+        {R"({"format":"quorvane-session","version":7.530449156691634681264864898647239e-333})", "version '0.0'"},
+        {R"({"format":"quorvane-session","version":10e308})", "not JSON"},
+        {session + R"(,"puzzles":[],"note":"\udc00"})", "not JSON"},
+        {session + ",\"puzzles\":[],\"note\":\"\xc3\"}", "not JSON"},
+        {session + R"(,"puzzles":[],"puzzles":5})", "no list of puzzles"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text.substr(0, 80));
@@ -507,6 +527,48 @@ TEST(SessionFile, AnyShapeIsRefusedWithOneLineAndDropped) {
         EXPECT_FALSE(fs::exists(file)) << "dropped";
     }
     fs::remove_all(dir);
+}
+
+// What a snapshot holds reads back exactly: any double (a subnormal, the
+// largest, one whose shortest form has 17 digits), and a text that is no
+// UTF-8 with each bad stretch as U+FFFD, never as bytes a reader refuses.
+// A number that is not finite is written as null, which no reader takes.
+TEST(Snapshot, NumbersReadBackExactlyAndTextsAsUtf8) {
+    const core::Snapshot base = puzzleOn("st3b_room", 2);
+    ASSERT_FALSE(base.engine.instances.empty());
+    const double doubles[] = {0.1 + 0.2, 1.0 / 3, -0.0, 5e-324, 2.2250738585072009e-308, 1.7976931348623157e308,
+                              1.2345678901234567e200, 1e16, 1e-5, -9223372036854775808.0};
+    for (const double d : doubles) {
+        core::Snapshot s = base;
+        s.engine.instances[0].sprite.image = d;
+        s.engine.instances[0].sprite.speed = -d;
+        s.engine.events = {engine::ServiceEvent().set("n", d)};
+        const std::string text = platform::snapshotText(s);
+        core::Snapshot back;
+        ASSERT_EQ(platform::parseSnapshot(text, back), std::nullopt) << text;
+        const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+        EXPECT_EQ(bits(back.engine.instances[0].sprite.image), bits(d)) << d;
+        EXPECT_EQ(bits(back.engine.instances[0].sprite.speed), bits(-d)) << d;
+        EXPECT_EQ(bits(back.engine.events.at(0).number("n")), bits(d)) << d;
+        EXPECT_EQ(platform::snapshotText(back), text) << "written again alike";
+    }
+    for (const double d : {std::nan(""), -HUGE_VAL}) {
+        core::Snapshot s = base;
+        s.engine.instances[0].sprite.speed = d;
+        core::Snapshot back;
+        const auto error = platform::parseSnapshot(platform::snapshotText(s), back);
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find("speed: is not a number"), std::string::npos) << *error;
+    }
+    core::Snapshot s = base;
+    s.engine.room = std::string("st\xff") + "\xe2\x82" + "x";
+    s.engine.instances[0].fields.emplace_back("\xc3", 1);
+    const std::string text = platform::snapshotText(s);
+    EXPECT_TRUE(platform::isUtf8(text));
+    core::Snapshot back;
+    ASSERT_EQ(platform::parseSnapshot(text, back), std::nullopt);
+    EXPECT_EQ(back.engine.room, "st\uFFFD\uFFFDx");
+    EXPECT_EQ(back.engine.instances[0].fields.back().first, "\uFFFD");
 }
 
 TEST(Snapshot, OddButWellFormedSnapshotsPlayOnUnderAnyInput) {
