@@ -39,8 +39,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 // from its text. (RapidJSON's own conversion rounds some long numbers
 // differently from strtod, turns one past the largest double into a wrong
 // small one, and reads out of bounds on tiny ones with many digits.) A
-// text that is no UTF-8 once its escapes are read (a lone \uDC00) stops
-// the parse.
+// string or a name that is no UTF-8 once its escapes are read (a stray
+// byte, a character cut short, a lone \uDC00) stops the parse.
 class Builder {
 public:
     explicit Builder(rapidjson::Document& doc) : doc_(doc) {}
@@ -92,8 +92,7 @@ private:
     rapidjson::Document& doc_;
 };
 
-constexpr unsigned kParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 rapidjson::ParseErrorCode parse(std::string_view text, rapidjson::Document& doc) {
     rapidjson::ParseErrorCode error = rapidjson::kParseErrorNone;
@@ -195,7 +194,8 @@ void oneOfEach(Value& obj, rapidjson::Document::AllocatorType& allocator) {
     if (!twice) return;
     std::vector<SizeType> order(n);
     for (SizeType i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](SizeType a, SizeType b) { return name(a) < name(b); });
+    std::sort(order.begin(), order.end(),
+              [&](SizeType a, SizeType b) { return name(a) < name(b) || (name(a) == name(b) && a < b); });
     std::vector<SizeType> last(n, n);  // for the first of each name, the place of its last
     twice = false;
     for (SizeType k = 0; k < n;) {
