@@ -234,13 +234,10 @@ void oneOfEachName(Value& root, rapidjson::Document::AllocatorType& allocator) {
 
 // A count a player could reach: a whole number from 0 to the game's bound.
 bool count(const Value& v, long& out) {
-    if (v.IsInt64()) {
-        const auto n = v.GetInt64();
-        if (n < 0 || n > core::kMaxCount) return false;
-        out = long(n);
-        return true;
-    }
-    return false;  // not whole, or past any 64-bit signed number
+    // Not whole, or past any 64-bit signed number: no count.
+    if (!v.IsInt64() || v.GetInt64() < 0 || v.GetInt64() > core::kMaxCount) return false;
+    out = long(v.GetInt64());
+    return true;
 }
 
 const Value* member(const Value& obj, const char* key) {
@@ -253,7 +250,8 @@ std::string nameOf(const Value& v) { return std::string(v.GetString(), v.GetStri
 }  // namespace
 
 bool readJson(std::string_view text, rapidjson::Document& doc) {
-    // A NUL byte outside a string ends the text, as in a C string.
+    // One byte-order mark may open the text; a NUL byte outside a string
+    // ends it (the parser takes it for the end).
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     auto error = parse(text, doc);
     if (error == rapidjson::kParseErrorNumberTooBig) {
