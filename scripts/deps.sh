@@ -16,10 +16,10 @@ set -euo pipefail
 
 play=(build-essential make cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-      nlohmann-json3-dev rapidjson-dev fonts-dejavu-core)
+      nlohmann-json3-dev fonts-dejavu-core)
 # emscripten's CMake needs a build program too; --no-install-recommends
 # would leave make out.
-web=(make cmake nlohmann-json3-dev rapidjson-dev fonts-dejavu-core emscripten fonttools python3 python3-brotli librsvg2-bin pngquant
+web=(make cmake nlohmann-json3-dev fonts-dejavu-core emscripten fonttools python3 python3-brotli librsvg2-bin pngquant
      terser)
 screenshots_only=(libgtest-dev libgmock-dev imagemagick)
 package_only=(librsvg2-bin dpkg-dev file gzip)

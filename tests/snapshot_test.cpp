@@ -306,7 +306,7 @@ TEST(Snapshot, BadSnapshotsAreRefusedWholeWithAMessageAndPlayGoesOn) {
         {"10 MB of garbage", garbage, "more than a snapshot can be"},
         {"an integer past any 64-bit signed one",
          with([&](json& d) { instanceOf(d, "r1")["x"] = 18446744073709551615ULL; }), "out of range"},
-        {"a speed past any double", respelled("\"speed\":0.0", "\"speed\":10e308"), "not JSON"},
+        {"a speed past any double", respelled("\"speed\":0", "\"speed\":10e308"), "not JSON"},
         {"a text that is no UTF-8", respelled("\"room\":\"st5b", "\"room\":\"st5\xff"), "not JSON"},
     };
 
@@ -504,8 +504,8 @@ TEST(SessionFile, AnyShapeIsRefusedWithOneLineAndDropped) {
         {session + R"(,"puzzles":[null,{}]})", "not a JSON object"},
         {R"({"format":"quorvane-session","version":)" + deep + "}", "version a list"},
         {R"({"format":"quorvane-session","version":{"v":1}})", "version an object"},
-        {R"({"format":"quorvane-session","version":2.383093739e-324})", "version '0.0'"},
-        {R"({"format":"quorvane-session","version":7.530449156691634681264864898647239e-333})", "version '0.0'"},
+        {R"({"format":"quorvane-session","version":2.383093739e-324})", "version '0'"},
+        {R"({"format":"quorvane-session","version":7.530449156691634681264864898647239e-333})", "version '0'"},
         {R"({"format":"quorvane-session","version":10e308})", "not JSON"},
         {session + R"(,"puzzles":[],"note":"\udc00"})", "not JSON"},
         {session + ",\"puzzles\":[],\"note\":\"\xc3\"}", "not JSON"},

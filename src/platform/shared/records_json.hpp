@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include <rapidjson/fwd.h>
-
 #include "core/puzzle.hpp"
 #include "session/saved.hpp"
 
@@ -34,13 +32,5 @@ struct ParsedRecords {
 // a higher version is Newer and must not be overwritten.
 ParsedRecords parseRecords(std::string_view text);
 std::string recordsJson(const Saved& saved);
-
-// Reads one JSON document, as every reader of the game's files does (the
-// records here, the snapshots and sessions too); false when `text` is not
-// one. Strict JSON in UTF-8: a text that is no UTF-8 or a number too large
-// for a double is refused; a name given twice in an object is kept once,
-// with its last value. Any text, of any size or depth, is read without
-// throwing or recursing.
-bool readJson(std::string_view text, rapidjson::Document& doc);
 
 }  // namespace platform

@@ -3,27 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include <rapidjson/allocators.h>
-// RapidJSON 1.1.0's stack adds to its null pointer before its first
-// allocation: harmless, but undefined, and clang's sanitizer stops on it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/internal/stack.h>
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "core/turn.hpp"
-#include "platform/shared/records_json.hpp"
+#include "platform/shared/json_doc.hpp"
 #include "platform/shared/text.hpp"
 
 namespace platform {
-
-using json = rapidjson::Value;
 
 namespace {
 
@@ -36,42 +20,34 @@ constexpr const char* kFormat = "quorvane-snapshot";
 // a number that is not finite, as null.
 class Writer {
 public:
-    Writer() : w_(buffer_) {}
-    std::string text() const { return std::string(buffer_.GetString(), buffer_.GetSize()); }
+    const std::string& text() const { return out_; }
 
     Writer& open(char bracket) {
-        if (bracket == '{') w_.StartObject();
-        else w_.StartArray();
+        comma();
+        out_ += bracket;
+        first_ = true;
         return *this;
     }
     Writer& close(char bracket) {
-        if (bracket == '}') w_.EndObject();
-        else w_.EndArray();
+        out_ += bracket;
+        first_ = false;
         return *this;
     }
     Writer& key(std::string_view k) {
-        std::string fixed;
-        if (!isUtf8(k)) k = fixed = wellFormed(k);
-        w_.Key(k.data(), rapidjson::SizeType(k.size()));
+        comma();
+        out_ += stringText(k);
+        out_ += ':';
+        first_ = true;
         return *this;
     }
-    Writer& value(std::string_view v) {
-        std::string fixed;
-        if (!isUtf8(v)) v = fixed = wellFormed(v);
-        w_.String(v.data(), rapidjson::SizeType(v.size()));
-        return *this;
-    }
+    Writer& value(std::string_view v) { return raw(stringText(v)); }
     Writer& value(const std::string& v) { return value(std::string_view(v)); }
     Writer& value(const char* v) { return value(std::string_view(v)); }
-    Writer& value(bool v) { return w_.Bool(v), *this; }
-    Writer& value(int v) { return w_.Int(v), *this; }
-    Writer& value(long v) { return w_.Int64(v), *this; }
-    Writer& value(double v) {
-        if (std::isfinite(v)) w_.Double(v);
-        else w_.Null();
-        return *this;
-    }
-    Writer& null() { return w_.Null(), *this; }
+    Writer& value(bool v) { return raw(v ? "true" : "false"); }
+    Writer& value(int v) { return raw(std::to_string(v)); }
+    Writer& value(long v) { return raw(std::to_string(v)); }
+    Writer& value(double v) { return raw(numberText(v)); }
+    Writer& null() { return raw("null"); }
     template <class T>
     Writer& field(const char* k, const T& v) { return key(k).value(v); }
     Writer& turns(const char* k, const std::vector<core::Turn>& list) {
@@ -81,8 +57,17 @@ public:
     }
 
 private:
-    rapidjson::StringBuffer buffer_;
-    rapidjson::Writer<rapidjson::StringBuffer> w_;
+    Writer& raw(std::string_view text) {
+        comma();
+        out_ += text;
+        return *this;
+    }
+    void comma() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+    std::string out_;
+    bool first_ = true;
 };
 
 void writeSnapshot(Writer& w, const core::Snapshot& s, const session::Memory* memory = nullptr);
@@ -190,23 +175,16 @@ std::string snapshotText(const core::Snapshot& s, const session::Memory* memory)
 
 namespace {
 
-std::string textOf(const json& v) { return std::string(v.GetString(), v.GetStringLength()); }
-
-// The member `key` of an object, or null.
-const json* find(const json& obj, const char* key) {
-    const auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
 // A value in a message: a scalar as JSON writes it, quoted; a list or an
 // object only named, as it may nest without end.
-std::string shown(const json& v) {
-    if (v.IsArray()) return "a list";
-    if (v.IsObject()) return "an object";
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> w(text);
-    v.Accept(w);
-    return quoted(std::string(text.GetString(), text.GetSize()));
+std::string shown(const Json& v) {
+    switch (v.type()) {
+        case JsonDoc::Type::Null: return quoted("null");
+        case JsonDoc::Type::Bool: return quoted(v.boolean() ? "true" : "false");
+        case JsonDoc::Type::Number: return quoted(numberText(v.number()));
+        case JsonDoc::Type::String: return quoted(stringText(v.text()));
+        default: return v.kind();
+    }
 }
 
 // Reads a document field by field; the first fault is kept, with where it is.
@@ -218,67 +196,68 @@ public:
         if (error.empty()) error = where + ": " + what;
         return false;
     }
-    const json* member(const json& obj, const char* key, const std::string& where) {
-        if (!obj.IsObject()) return fail(where, "is not an object"), nullptr;
-        const json* v = find(obj, key);
-        if (!v) return fail(where, std::string("has no \"") + key + "\""), nullptr;
+    std::optional<Json> member(const Json& obj, const char* key, const std::string& where) {
+        if (!obj.isObject()) return fail(where, "is not an object"), std::nullopt;
+        auto v = obj.find(key);
+        if (!v) return fail(where, std::string("has no \"") + key + "\""), std::nullopt;
         return v;
     }
     template <class T>
-    bool value(const json& v, const std::string& where, T& out, long long lo, long long hi) {
-        if (v.IsUint64() && !v.IsInt64()) return fail(where, "is out of range");
-        if (!v.IsInt64()) return fail(where, "is not a whole number");
-        const long long n = v.GetInt64();
-        if (n < lo || n > hi) return fail(where, std::to_string(n) + " is out of range");
-        out = T(n);
+    bool value(const Json& v, const std::string& where, T& out, long long lo, long long hi) {
+        if (!v.integral()) return fail(where, "is not a whole number");
+        const auto n = v.whole();
+        if (!n || *n < lo || *n > hi)
+            return fail(where, (n ? std::to_string(*n) + " is" : std::string("is")) + " out of range");
+        out = T(*n);
         return true;
     }
     template <class T>
-    bool whole(const json& obj, const char* key, const std::string& where, T& out, long long lo = kIntMin,
+    bool whole(const Json& obj, const char* key, const std::string& where, T& out, long long lo = kIntMin,
                long long hi = kIntMax) {
-        const json* v = member(obj, key, where);
+        const auto v = member(obj, key, where);
         return v && value(*v, where + "." + key, out, lo, hi);
     }
-    bool number(const json& obj, const char* key, const std::string& where, double& out) {
-        const json* v = member(obj, key, where);
+    bool number(const Json& obj, const char* key, const std::string& where, double& out) {
+        const auto v = member(obj, key, where);
         if (!v) return false;
-        if (!v->IsNumber() || !std::isfinite(v->GetDouble())) return fail(where + "." + key, "is not a number");
-        out = v->GetDouble();
+        if (!v->isNumber() || !std::isfinite(v->number())) return fail(where + "." + key, "is not a number");
+        out = v->number();
         return true;
     }
-    bool flag(const json& obj, const char* key, const std::string& where, bool& out) {
-        const json* v = member(obj, key, where);
+    bool flag(const Json& obj, const char* key, const std::string& where, bool& out) {
+        const auto v = member(obj, key, where);
         if (!v) return false;
-        if (!v->IsBool()) return fail(where + "." + key, "is not true or false");
-        out = v->GetBool();
+        if (!v->isBool()) return fail(where + "." + key, "is not true or false");
+        out = v->boolean();
         return true;
     }
-    bool text(const json& obj, const char* key, const std::string& where, std::string& out, bool nullable = false) {
-        const json* v = member(obj, key, where);
+    bool text(const Json& obj, const char* key, const std::string& where, std::string& out, bool nullable = false) {
+        const auto v = member(obj, key, where);
         if (!v) return false;
-        if (nullable && v->IsNull()) return out.clear(), true;
-        if (!v->IsString()) return fail(where + "." + key, "is not a text");
-        out = textOf(*v);
+        if (nullable && v->isNull()) return out.clear(), true;
+        if (!v->isString()) return fail(where + "." + key, "is not a text");
+        out = v->text();
         return true;
     }
-    const json* array(const json& obj, const char* key, const std::string& where) {
-        const json* v = member(obj, key, where);
-        if (v && !v->IsArray()) return fail(where + "." + key, "is not a list"), nullptr;
+    std::optional<Json> array(const Json& obj, const char* key, const std::string& where) {
+        auto v = member(obj, key, where);
+        if (v && !v->isArray()) return fail(where + "." + key, "is not a list"), std::nullopt;
         return v;
     }
-    bool stage(const json& obj, const char* key, const std::string& where, core::Stage& out) {
+    bool stage(const Json& obj, const char* key, const std::string& where, core::Stage& out) {
         std::string label;
         if (!text(obj, key, where, label)) return false;
         for (const core::StageDef& s : core::kStages)
             if (label == s.label) return out = s.stage, true;
         return fail(where + "." + key, "\"" + label + "\" is not a stage");
     }
-    bool turns(const json& obj, const char* key, const std::string& where, int size, std::vector<core::Turn>& out) {
-        const json* list = array(obj, key, where);
+    bool turns(const Json& obj, const char* key, const std::string& where, int size, std::vector<core::Turn>& out) {
+        const auto list = array(obj, key, where);
         if (!list) return false;
         out.clear();
-        for (const json& t : list->GetArray()) {
-            const auto turn = t.IsString() ? core::parseTurn(textOf(t), size) : std::nullopt;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const Json t = (*list)[i];
+            const auto turn = t.isString() ? core::parseTurn(t.text(), size) : std::nullopt;
             if (!turn) return fail(where + "." + key, shown(t) + " is not a turn of the stage");
             out.push_back(*turn);
         }
@@ -289,7 +268,7 @@ public:
     static constexpr long long kIntMax = std::numeric_limits<int>::max();
 };
 
-bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
+bool readPuzzle(Reader& r, const Json& p, core::Puzzle::History& h) {
     const std::string at = "puzzle";
     if (!r.flag(p, "running", at, h.running) || !r.flag(p, "assisted", at, h.assisted) ||
         !r.whole(p, "layout", at, h.layout, 0, 9) || !r.whole(p, "pattern", at, h.pattern, 0, 4) ||
@@ -299,14 +278,14 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
     if (!r.turns(p, "done", at, size, h.done) || !r.turns(p, "undone", at, size, h.undone)) return false;
     // The moves may count more turns than undo keeps; without the field, the turns kept.
     h.moves = int(h.done.size());
-    if (p.HasMember("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), core::kMaxCount)) return false;
+    if (p.find("moves") && !r.whole(p, "moves", at, h.moves, int(h.done.size()), core::kMaxCount)) return false;
     // The turns a restart took back, which an undo brings back: all undone.
     h.restartTook = 0;
-    if (p.HasMember("restart_took") && !r.whole(p, "restart_took", at, h.restartTook, 0, int(h.undone.size())))
+    if (p.find("restart_took") && !r.whole(p, "restart_took", at, h.restartTook, 0, int(h.undone.size())))
         return false;
-    const json* par = r.member(p, "par", at);
+    const auto par = r.member(p, "par", at);
     if (!par) return false;
-    if (par->IsNull()) {
+    if (par->isNull()) {
         h.par.reset();
     } else {
         core::Par v;
@@ -321,19 +300,19 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
         h.hint = core::parseTurn(hint, size);
         if (!h.hint) return r.fail(at + ".hint", "\"" + hint + "\" is not a turn of the stage");
     }
-    const json* win = r.member(p, "last_win", at);
+    const auto win = r.member(p, "last_win", at);
     if (!win) return false;
     h.lastWin.reset();
-    if (!win->IsNull()) {
+    if (!win->isNull()) {
         const std::string w = at + ".last_win";
         core::WinSummary s;
-        const json* par = r.member(*win, "par", w);
+        const auto par = r.member(*win, "par", w);
         if (!r.stage(*win, "stage", w, s.stage) || !r.whole(*win, "seconds", w, s.seconds, 0, core::kMaxCount) ||
             !r.whole(*win, "moves", w, s.moves, 0, core::kMaxCount) || !r.flag(*win, "best_time", w, s.bestTime) ||
             !r.flag(*win, "fewest_moves", w, s.fewestMoves) || !r.flag(*win, "par_proved", w, s.parProved) ||
             !r.flag(*win, "in_par", w, s.inPar) || !r.flag(*win, "assisted", w, s.assisted) || !par)
             return false;
-        if (!par->IsNull()) {
+        if (!par->isNull()) {
             int v = 0;
             if (!r.value(*par, w + ".par", v, 0, 1000)) return false;
             s.par = v;
@@ -343,7 +322,7 @@ bool readPuzzle(Reader& r, const json& p, core::Puzzle::History& h) {
     return true;
 }
 
-bool readInstance(Reader& r, const json& i, const std::string& at, engine::InstanceSnapshot& out) {
+bool readInstance(Reader& r, const Json& i, const std::string& at, engine::InstanceSnapshot& out) {
     constexpr int far = engine::kMaxCoordinate;
     if (!r.whole(i, "id", at, out.id, 1) || !r.text(i, "object", at, out.object) ||
         !r.whole(i, "x", at, out.x, -far, far) || !r.whole(i, "y", at, out.y, -far, far) ||
@@ -351,20 +330,22 @@ bool readInstance(Reader& r, const json& i, const std::string& at, engine::Insta
         !r.text(i, "sprite", at, out.sprite.name, true) || !r.number(i, "image", at, out.sprite.image) ||
         !r.number(i, "speed", at, out.sprite.speed))
         return false;
-    const json* alarm = r.array(i, "alarm", at);
+    const auto alarm = r.array(i, "alarm", at);
     if (!alarm) return false;
-    if (alarm->Size() != 2) return r.fail(at + ".alarm", "must hold two alarms");
+    if (alarm->size() != 2) return r.fail(at + ".alarm", "must hold two alarms");
     for (int a = 0; a < 2; ++a)
-        if (!r.value((*alarm)[a], at + ".alarm[" + std::to_string(a) + "]", out.alarm[a], -1, engine::kMaxAlarmFrames))
+        if (!r.value((*alarm)[std::size_t(a)], at + ".alarm[" + std::to_string(a) + "]", out.alarm[a], -1,
+                     engine::kMaxAlarmFrames))
             return false;
-    const json* fields = r.member(i, "fields", at);
+    const auto fields = r.member(i, "fields", at);
     if (!fields) return false;
-    if (!fields->IsObject()) return r.fail(at + ".fields", "is not an object");
+    if (!fields->isObject()) return r.fail(at + ".fields", "is not an object");
     out.fields.clear();
-    for (const auto& [key, value] : fields->GetObject()) {
-        const std::string name = textOf(key);
+    for (std::size_t k = 0; k < fields->size(); ++k) {
+        const std::string name = fields->key(k);
         int v = 0;
-        if (!r.value(value, at + ".fields." + name, v, -engine::kMaxCoordinate, engine::kMaxCoordinate)) return false;
+        if (!r.value(fields->member(k), at + ".fields." + name, v, -engine::kMaxCoordinate, engine::kMaxCoordinate))
+            return false;
         out.fields.emplace_back(name, v);
     }
     return true;
@@ -374,14 +355,14 @@ bool readInstance(Reader& r, const json& i, const std::string& at, engine::Insta
 
 namespace {
 
-std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, session::Memory* memory = nullptr);
+std::optional<std::string> readSnapshot(const Json& doc, core::Snapshot& out, session::Memory* memory = nullptr);
 
 // A stage by its label, or null.
-bool readStage(Reader& r, const json& obj, const char* key, const std::string& where, std::optional<core::Stage>& out) {
-    const json* v = r.member(obj, key, where);
+bool readStage(Reader& r, const Json& obj, const char* key, const std::string& where, std::optional<core::Stage>& out) {
+    const auto v = r.member(obj, key, where);
     if (!v) return false;
     out.reset();
-    if (v->IsNull()) return true;
+    if (v->isNull()) return true;
     core::Stage s;
     if (!r.stage(obj, key, where, s)) return false;
     out = s;
@@ -389,28 +370,28 @@ bool readStage(Reader& r, const json& obj, const char* key, const std::string& w
 }
 
 // The session's part of a snapshot; a snapshot without one has a fresh session.
-std::optional<std::string> readMemory(const json& doc, session::Memory& m) {
+std::optional<std::string> readMemory(const Json& doc, session::Memory& m) {
     Reader r;
     const std::string at = "session";
-    const json* kept = r.array(doc, "kept", at);
+    const auto kept = r.array(doc, "kept", at);
     if (!kept) return r.error;
-    if (kept->Size() != m.kept.size()) return "session.kept: must hold one entry for each stage";
-    auto snapshot = [](const json& j, std::optional<core::Snapshot>& out, const std::string& where)
+    if (kept->size() != m.kept.size()) return "session.kept: must hold one entry for each stage";
+    auto snapshot = [](const Json& j, std::optional<core::Snapshot>& out, const std::string& where)
         -> std::optional<std::string> {
         out.reset();
-        if (j.IsNull()) return std::nullopt;
+        if (j.isNull()) return std::nullopt;
         core::Snapshot s;
         if (auto e = readSnapshot(j, s)) return where + ": " + *e;
         out = std::move(s);
         return std::nullopt;
     };
-    for (rapidjson::SizeType i = 0; i < m.kept.size(); ++i)
+    for (std::size_t i = 0; i < m.kept.size(); ++i)
         if (auto e = snapshot((*kept)[i], m.kept[i], at + ".kept[" + std::to_string(i) + "]")) return e;
-    const json* replaced = r.member(doc, "replaced", at);
+    const auto replaced = r.member(doc, "replaced", at);
     if (!replaced) return r.error;
     if (auto e = snapshot(*replaced, m.replaced, at + ".replaced")) return e;
     if (!readStage(r, doc, "continuing", at, m.continuing)) return r.error;
-    const json* keys = r.member(doc, "keys", at);
+    const auto keys = r.member(doc, "keys", at);
     session::KeyState& k = m.keys;
     if (!keys || !r.flag(*keys, "shown", at + ".keys", k.shown) || !r.text(*keys, "focus", at + ".keys", k.focus) ||
         !readStage(r, *keys, "stage", at + ".keys", k.stage) || !r.whole(*keys, "row", at + ".keys", k.row, 1, 5) ||
@@ -421,8 +402,8 @@ std::optional<std::string> readMemory(const json& doc, session::Memory& m) {
     return std::nullopt;
 }
 
-std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, session::Memory* memory) {
-    if (!doc.IsObject()) return "the snapshot is not a JSON object";
+std::optional<std::string> readSnapshot(const Json& doc, core::Snapshot& out, session::Memory* memory) {
+    if (!doc.isObject()) return "the snapshot is not a JSON object";
     Reader r;
     std::string format;
     if (!r.text(doc, "format", "snapshot", format)) return r.error;
@@ -439,23 +420,25 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
     if (!r.whole(doc, "frame", at, e.frame, 0, std::numeric_limits<long>::max()) || !r.text(doc, "room", at, e.room) ||
         !r.whole(doc, "next_id", at, e.nextId, 1) || !r.text(doc, "random", at, e.random))
         return r.error;
-    const json* global = r.member(doc, "global", at);
+    const auto global = r.member(doc, "global", at);
     if (!global) return r.error;
     for (const core::StateField& f : core::kStateFields)
         if (!r.whole(*global, f.name, "global", s.state.*f.member)) return r.error;
 
-    const json* forced = r.array(doc, "forced", at);
+    const auto forced = r.array(doc, "forced", at);
     if (!forced) return r.error;
-    for (const json& f : forced->GetArray()) {
+    for (std::size_t i = 0; i < forced->size(); ++i) {
+        const Json f = (*forced)[i];
         int v = 0, tag = 0;
-        if (!f.IsArray() || f.Size() != 2 || !r.value(f[0], "forced", v, Reader::kIntMin, Reader::kIntMax) ||
+        if (!f.isArray() || f.size() != 2 || !r.value(f[0], "forced", v, Reader::kIntMin, Reader::kIntMax) ||
             !r.value(f[1], "forced", tag, Reader::kIntMin, Reader::kIntMax))
             return r.fail("forced", "each must be a value and its tag"), r.error;
         e.forced.emplace_back(v, tag);
     }
-    const json* pointers = r.array(doc, "pointers", at);
+    const auto pointers = r.array(doc, "pointers", at);
     if (!pointers) return r.error;
-    for (const json& p : pointers->GetArray()) {
+    for (std::size_t i = 0; i < pointers->size(); ++i) {
+        const Json p = (*pointers)[i];
         std::string kind;
         engine::PointerEvent pe{engine::PointerKind::Press, {}};
         if (!r.text(p, "kind", "pointers", kind) ||
@@ -466,32 +449,35 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
         pe.kind = kind == "press" ? engine::PointerKind::Press : engine::PointerKind::Release;
         e.pointers.push_back(pe);
     }
-    const json* events = r.array(doc, "events", at);
+    const auto events = r.array(doc, "events", at);
     if (!events) return r.error;
-    for (const json& ev : events->GetArray()) {
-        if (!ev.IsObject()) return "events: each must be an object";
+    for (std::size_t i = 0; i < events->size(); ++i) {
+        const Json ev = (*events)[i];
+        if (!ev.isObject()) return "events: each must be an object";
         engine::ServiceEvent se;
-        for (const auto& [key, v] : ev.GetObject()) {
-            const std::string k = textOf(key);
-            if (v.IsString()) se.set(k, textOf(v));
-            else if (v.IsBool()) se.set(k, v.GetBool());
-            else if (v.IsNumber() && std::isfinite(v.GetDouble())) se.set(k, v.GetDouble());
-            else return "events: \"" + k + "\" is not a text, a flag or a number";
+        for (std::size_t k = 0; k < ev.size(); ++k) {
+            const std::string key = ev.key(k);
+            const Json v = ev.member(k);
+            if (v.isString()) se.set(key, v.text());
+            else if (v.isBool()) se.set(key, v.boolean());
+            else if (v.isNumber() && std::isfinite(v.number())) se.set(key, v.number());
+            else return "events: \"" + key + "\" is not a text, a flag or a number";
         }
         e.events.push_back(std::move(se));
     }
 
-    const json* instances = r.array(doc, "instances", at);
+    const auto instances = r.array(doc, "instances", at);
     if (!instances) return r.error;
-    for (rapidjson::SizeType k = 0; k < instances->Size(); ++k) {
+    for (std::size_t k = 0; k < instances->size(); ++k) {
         engine::InstanceSnapshot is;
         if (!readInstance(r, (*instances)[k], "instances[" + std::to_string(k) + "]", is)) return r.error;
         e.instances.push_back(std::move(is));
     }
-    const json* drawn = r.array(doc, "drawn", at);
+    const auto drawn = r.array(doc, "drawn", at);
     if (!drawn) return r.error;
-    for (const json& d : drawn->GetArray()) {
-        if (d.IsObject() && d.HasMember("text")) {
+    for (std::size_t i = 0; i < drawn->size(); ++i) {
+        const Json d = (*drawn)[i];
+        if (d.find("text")) {
             engine::TextDraw t;
             if (!r.text(d, "text", "drawn", t.text) ||
                 !r.whole(d, "x", "drawn", t.x, -engine::kMaxCoordinate, engine::kMaxCoordinate) ||
@@ -508,24 +494,26 @@ std::optional<std::string> readSnapshot(const json& doc, core::Snapshot& out, se
             e.drawn.push_back(std::move(sd));
         }
     }
-    const json* puzzle = r.member(doc, "puzzle", at);
+    const auto puzzle = r.member(doc, "puzzle", at);
     if (!puzzle || !readPuzzle(r, *puzzle, s.puzzle)) return r.error;
     if (memory) {
         session::Memory m;
-        if (const auto it = doc.FindMember("session"); it != doc.MemberEnd())
-            if (auto e = readMemory(it->value, m)) return e;
+        if (const auto part = doc.find("session"))
+            if (auto e = readMemory(*part, m)) return e;
         *memory = std::move(m);
     }
     out = std::move(s);
     return std::nullopt;
 }
 
-std::optional<std::string> parseDocument(std::string_view text, rapidjson::Document& doc) {
-    if (text.empty()) return "the snapshot is empty";
+// The document of a snapshot's (or a session's) text, or what is wrong with it.
+std::unique_ptr<JsonDoc> parseDocument(std::string_view text, std::string& error) {
+    if (text.empty()) return error = "the snapshot is empty", nullptr;
     if (text.size() > kMaxSnapshotBytes)
-        return "the snapshot is " + std::to_string(text.size()) + " bytes, more than a snapshot can be";
-    if (!readJson(text, doc)) return "the snapshot is not JSON (cut short, or not a snapshot)";
-    return std::nullopt;
+        return error = "the snapshot is " + std::to_string(text.size()) + " bytes, more than a snapshot can be", nullptr;
+    std::unique_ptr<JsonDoc> doc = parseJson(text);
+    if (!doc) error = "the snapshot is not JSON (cut short, or not a snapshot)";
+    return doc;
 }
 
 constexpr const char* kSessionFormat = "quorvane-session";
@@ -533,9 +521,10 @@ constexpr const char* kSessionFormat = "quorvane-session";
 }  // namespace
 
 std::optional<std::string> parseSnapshot(std::string_view text, core::Snapshot& out, session::Memory* memory) {
-    rapidjson::Document doc;
-    if (auto e = parseDocument(text, doc)) return e;
-    return readSnapshot(doc, out, memory);
+    std::string error;
+    const std::unique_ptr<JsonDoc> doc = parseDocument(text, error);
+    if (!doc) return error;
+    return readSnapshot(Json(*doc, doc->root()), out, memory);
 }
 
 std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
@@ -548,23 +537,25 @@ std::string sessionText(const std::vector<core::Snapshot>& puzzles) {
 }
 
 std::optional<std::string> parseSession(std::string_view text, std::vector<core::Snapshot>& out) {
-    rapidjson::Document doc;
-    if (auto e = parseDocument(text, doc)) return e;
+    std::string error;
+    const std::unique_ptr<JsonDoc> doc = parseDocument(text, error);
+    if (!doc) return error;
+    const Json root(*doc, doc->root());
     // Any shape is read without throwing: a format or version of another
     // type is simply not this game's.
-    const json* format = doc.IsObject() ? find(doc, "format") : nullptr;
-    if (!format || !format->IsString() || textOf(*format) != kSessionFormat) return "not a session of this game";
+    const auto format = root.find("format");
+    if (!format || !format->isString() || format->text() != kSessionFormat) return "not a session of this game";
     // Of any spelling of the number (1, 1.0, 1e0): JSON has but one kind.
-    const json* version = find(doc, "version");
-    if (!version || !version->IsNumber() || version->GetDouble() != core::kSnapshotVersion)
+    const auto version = root.find("version");
+    if (!version || !version->isNumber() || version->number() != core::kSnapshotVersion)
         return "the session is of version " + (version ? shown(*version) : std::string("none")) +
                "; this game reads version " + std::to_string(core::kSnapshotVersion) + " only";
-    const json* list = find(doc, "puzzles");
-    if (!list || !list->IsArray()) return "the session holds no list of puzzles";
+    const auto list = root.find("puzzles");
+    if (!list || !list->isArray()) return "the session holds no list of puzzles";
     std::vector<core::Snapshot> puzzles;
-    for (const json& p : list->GetArray()) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
         core::Snapshot s;
-        if (auto e = readSnapshot(p, s)) return e;
+        if (auto e = readSnapshot((*list)[i], s)) return e;
         puzzles.push_back(std::move(s));
     }
     out = std::move(puzzles);
