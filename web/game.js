@@ -190,7 +190,6 @@
       firstPaint = null;
       q.wholeFrameMs = performance.now();
     }
-    q.renderedAt = performance.now();
   }
 
   // The page's own buttons, one over each control on the canvas, for the
@@ -484,19 +483,41 @@
 
   for (const ev of ["pointerup", "touchend", "click", "keydown"])
     window.addEventListener(ev, activated, { capture: true, passive: true });
-  for (const ev of ["touchmove", "mousemove"])
-    window.addEventListener(ev, (e) => {
-      // From a dragging move to the picture of the animation frame after it,
-      // when that frame drew one (a move that changes nothing draws none).
-      const q = window.quorvane;
-      if (!(e.type === "touchmove" || e.buttons & 1) || q.inputAt) return;
-      q.inputAt = performance.now();
-      requestAnimationFrame(() => {
-        if (q.renderedAt >= q.inputAt) q.latencies.push(q.renderedAt - q.inputAt);
-        if (q.latencies.length > 100) q.latencies.shift();
-        q.inputAt = 0;
-      });
-    }, { capture: true, passive: true });
+
+  // The page's events, handed to the game (see the qv_ calls in
+  // web_main.cpp). The mouse is pressed on the canvas, and followed and
+  // released anywhere, so a drag that leaves the page still ends; each
+  // touch event names its fingers, then hands on each that changed; a key
+  // reaches the game after the page's buttons, which keep their own.
+  function listen() {
+    canvas.addEventListener("mousedown", (e) => {
+      if (e.button === 0 && Module._qv_mouse(0, e.clientX, e.clientY, 1)) e.preventDefault();
+    }, { capture: true });
+    window.addEventListener("mousemove", (e) => {
+      if (Module._qv_mouse(1, e.clientX, e.clientY, e.buttons & 1)) e.preventDefault();
+    }, { capture: true });
+    window.addEventListener("mouseup", (e) => {
+      if (e.button === 0 && Module._qv_mouse(2, e.clientX, e.clientY, 0)) e.preventDefault();
+    }, { capture: true });
+    const kinds = { touchstart: 0, touchmove: 1, touchend: 2, touchcancel: 3 };
+    for (const type in kinds)
+      canvas.addEventListener(type, (e) => {
+        e.preventDefault();  // no mouse events made of the touch, and no scrolling
+        const named = [...e.touches, ...e.changedTouches];
+        Module._qv_touches(named.length);
+        named.forEach((t, i) => Module._qv_touch_named(i, t.identifier));
+        Module._qv_touches_named();
+        if (kinds[type] === 3) Module._qv_touch(3, 0, 0, 0);
+        else for (const t of e.changedTouches) Module._qv_touch(kinds[type], t.identifier, t.clientX, t.clientY);
+      }, { capture: true, passive: false });
+    window.addEventListener("keydown", (e) => {
+      if (!e.repeat && Module.ccall("qv_key_down", "number", ["string", "number", "number"],
+                                    [e.key, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0])) e.preventDefault();
+    });
+    window.addEventListener("resize", () => Module._qv_resize());
+    window.addEventListener("blur", () => Module._qv_blur());
+    document.addEventListener("visibilitychange", () => { if (document.hidden) Module._qv_hidden(); });
+  }
 
   // The game starts once font 0 has loaded, so the first frame has its text.
   async function ready() {
@@ -509,6 +530,7 @@
     followMotionSetting();
     lessMotion.addEventListener("change", followMotionSetting);
     followLineReading();
+    listen();
     Module._qv_start();
     // The game's loop: a look in at an animation frame while anything moves
     // or is due at once; otherwise a timer until the game's next due moment,
@@ -662,9 +684,6 @@
     wholeFrameMs: 0,  // when the canvas first drew every part, and the page's first picture went
     audio: null,      // the audio context, once the player's activation made it
     played: [],       // the last sounds started, by name
-    inputAt: 0,     // when the first pointer move of this animation frame came
-    renderedAt: 0,  // when the last picture was drawn
-    latencies: [],  // milliseconds from pointer moves to their pictures (the last 100)
     motionFrames: 0,  // pictures drawn for something on its way (a slide, a dragged line, the hint)
     textFrames: 0,    // pictures drawn in part for texts alone (the timer's second)
     wholeFrames: 0,   // pictures drawn whole

@@ -1,14 +1,15 @@
 // Plays the browser build in Debian's chromium: first as a phone (touch,
 // portrait, device pixel ratio 3), then with a mouse. Taps a stage and
 // START, drags a row and a column, and checks through the page's read-only
-// hook (window.quorvane.state(), the runner's state object) that the lines
-// turned as the game's rules say: a mid-drag picture by its pixels, a
-// spring-back, a slanted swipe, flicks released past the board and outside
-// the page, and a cancelled touch. Prints the time from a pointer move to
-// the picture that shows it. Saves a screenshot of the phone. Before that,
-// the offline app: its manifest and icons, installability, the service
-// worker, a launch with no network, a rebuild taken at the next launch,
-// vibration on a turn, and the safe area of a notched phone.
+// hooks (window.quorvane.state(), the runner's state object; in the test's
+// own build of the page only) that the lines turned as the game's rules
+// say: a mid-drag picture by its pixels, a spring-back, a slanted swipe,
+// flicks released past the board and outside the page, and a cancelled
+// touch. Saves a screenshot of the phone. Before that, the shipped page's
+// first visit, and the offline app: its manifest and icons,
+// installability, the service worker, a launch with no network, a rebuild
+// taken at the next launch, vibration on a turn, and the safe area of a
+// notched phone. Prints benchmarks (a drag's latency, a resting page's cost).
 //
 //   node web_test.mjs [SITE_DIR] [SCREENSHOT]
 import { chromium } from "playwright-core";
@@ -151,16 +152,10 @@ async function play(label, contextOptions, input) {
   const unmoved = pixelDistance(mid.slice(70, 250), before.slice(70, 250));
   check(`${label}: mid-drag the row has moved toward the finger`, shifted < unmoved / 3 && shifted < 20,
         `shifted ${shifted.toFixed(1)} unmoved ${unmoved.toFixed(1)}`);
-  const latencies = await page.evaluate(() => window.quorvane.latencies.slice());
   await ops.up(220, 440);
   await page.waitForTimeout(250);
   const afterMid = tileAt(await state());
   check(`${label}: a drag short of a cell springs back`, same(afterMid, afterColumn));
-  if (latencies.length) {
-    const sorted = latencies.sort((a, b) => a - b);
-    console.log(`${label}: pointer move to its picture: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
-                `worst ${sorted[sorted.length - 1].toFixed(1)} ms over ${sorted.length} moves`);
-  }
 
   // A slanted swipe turns only the line it moved first along.
   await ops.drag(240, 460, 330, 490);

@@ -2,7 +2,6 @@
 // page only: the shipped page carries none of them (they would hand any
 // player the answer, and they weigh).
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <optional>
 #include <string>
@@ -50,7 +49,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_layout() {
                                                          web::game().game.catalogue))
         items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});
     double w = 0, h = 0;
-    emscripten_get_element_css_size(web::kCanvas, &w, &h);
+    web::canvasSize(w, h);
     const present::Insets safe = web::safeInsets();
     for (const present::LaidItem& i : web::game().session->overItems())
         items.push_back({{"name", i.name}, {"box", {i.x, i.y, i.w, i.h}}});

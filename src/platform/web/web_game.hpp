@@ -13,8 +13,6 @@
 
 namespace web {
 
-inline constexpr const char* kCanvas = "#canvas";
-
 struct WebGame {
     explicit WebGame(ads::LocalService::Mode mode) : ads(mode) {}
     ads::LocalService ads;
@@ -34,6 +32,9 @@ struct WebGame {
 
 // The game, from main() on.
 WebGame& game();
+
+// The canvas's size, in CSS pixels.
+void canvasSize(double& w, double& h);
 
 // The phone's safe-area insets (a notch, rounded corners, the home bar), in CSS pixels.
 present::Insets safeInsets();

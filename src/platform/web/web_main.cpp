@@ -1,9 +1,9 @@
 // The browser game: the game's session driven from each animation frame,
 // its picture, sounds and words handed to the page's script (web/game.js),
-// touch, mouse and keys taken from emscripten's html5 events.
+// touch, mouse and keys taken from the page's events by the page's script.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -25,9 +25,10 @@
 namespace {
 
 using web::WebGame;
-using web::kCanvas;
 using web::safeInsets;
 std::unique_ptr<WebGame> current;  // from main() on
+std::vector<double> named;  // the touches a touch event names (see qv_touches)
+bool trackedGone = false;   // the finger followed is not among them
 
 // --- the page's side ---------------------------------------------------------
 
@@ -35,6 +36,13 @@ std::unique_ptr<WebGame> current;  // from main() on
 // trace code into the page).
 EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 void warn(const std::string& text) { js_warn(text.c_str()); }
+
+// The canvas's size in CSS pixels.
+EM_JS(void, js_canvas_size, (double* w, double* h), {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    HEAPF64[w >> 3] = r.width;
+    HEAPF64[h >> 3] = r.height;
+});
 
 // Input came by a call rather than a page event: the loop looks in at the next frame.
 EM_JS(void, js_wake, (), { Quorvane.wake(); });
@@ -185,7 +193,7 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
     // target. They change only with a whole picture (a new draw list or new looks).
     if (!area) {
         double w = 0, h = 0;
-        emscripten_get_element_css_size(kCanvas, &w, &h);
+        js_canvas_size(&w, &h);
         const std::vector<present::Control> controls = session.controls();
         d.add(double(controls.size()));
         for (const present::Control& c : controls) {
@@ -206,63 +214,16 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
 }
 
 // --- input ---------------------------------------------------------------------
+// The page's script (game.js) takes the page's events and hands them on
+// through the qv_ calls below.
 
 // The page as the session's screen: the canvas fills it, and the phone's
 // safe area is kept clear (the backdrop still reaches every edge).
 void updateScreen() {
     present::Screen screen;
-    emscripten_get_element_css_size(kCanvas, &screen.width, &screen.height);
+    js_canvas_size(&screen.width, &screen.height);
     screen.safe = safeInsets();
     current->session->setScreen(screen);
-}
-
-EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
-    updateScreen();
-    current->drawnOnce = false;  // draw the whole page again
-    return EM_FALSE;
-}
-
-// The press is taken on the canvas; moves and the release on the window,
-// so a drag that leaves the page is still followed and released.
-EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    session::Session& s = *current->session;
-    const double now = emscripten_get_now();
-    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        const bool held = e->buttons & 1;
-        s.move(e->clientX, e->clientY, held, now);
-        return held ? EM_TRUE : EM_FALSE;
-    }
-    if (e->button != 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) s.press(e->clientX, e->clientY, now);
-    else s.release(e->clientX, e->clientY, now);
-    return EM_TRUE;
-}
-
-// One finger is the pointer; returning true keeps the browser from making
-// mouse events of the touch and from scrolling.
-EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    session::Session& s = *current->session;
-    const double now = emscripten_get_now();
-    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-        s.lost(now);
-        return EM_TRUE;
-    }
-    // The touches on the screen now: a finger the session follows that is
-    // not among them ended without a touchend.
-    bool trackedGone = s.finger().has_value();
-    for (int i = 0; i < e->numTouches; ++i)
-        if (s.finger() == e->touches[i].identifier) trackedGone = false;
-    for (int i = 0; i < e->numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            s.fingerDown(t.identifier, t.clientX, t.clientY, now, trackedGone);
-            trackedGone = false;  // the new touch, if any, is the one followed now
-        }
-        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) s.fingerMove(t.identifier, t.clientX, t.clientY, now);
-        else s.fingerUp(t.identifier, t.clientX, t.clientY, now);
-    }
-    return EM_TRUE;
 }
 
 // The stored puzzles' text: none when nothing is stored, false when storage
@@ -299,22 +260,6 @@ std::optional<std::string> storedSession(bool& readable) {
     w.sessionBase = mine;
 }
 
-// A page that is hidden (another tab, another app) never gets the end of
-// a gesture under way, and may be discarded before it is shown again: the
-// puzzle in progress is kept now.
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden) {
-        current->session->lost(emscripten_get_now());
-        saveSession();
-    }
-    return EM_FALSE;
-}
-
-EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
-    current->session->lost(emscripten_get_now());
-    return EM_FALSE;
-}
-
 // The session's name of a key, from the page's (Tab stays the page's own:
 // it moves among the page's buttons).
 std::string keyName(const std::string& key) {
@@ -326,13 +271,6 @@ std::string keyName(const std::string& key) {
     if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])))
         return std::string(1, char(std::tolower(static_cast<unsigned char>(key[0]))));
     return {};
-}
-
-EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (e->repeat) return EM_FALSE;
-    const auto k = session::keyNamed(keyName(e->key), e->shiftKey, e->ctrlKey);
-    if (!k) return EM_FALSE;
-    return current->session->key(*k, emscripten_get_now()) ? EM_TRUE : EM_FALSE;
 }
 
 // --- the loop ------------------------------------------------------------------
@@ -467,6 +405,8 @@ void syncRecords() {
 
 web::WebGame& web::game() { return *current; }
 
+void web::canvasSize(double& w, double& h) { js_canvas_size(&w, &h); }
+
 present::Insets web::safeInsets() { return {js_safe_inset(3), js_safe_inset(0), js_safe_inset(1), js_safe_inset(2)}; }
 
 // The stored puzzles in progress, at the start: false when storage could not
@@ -494,6 +434,73 @@ EMSCRIPTEN_KEEPALIVE void qv_sync_records() { syncRecords(); }
 
 // The page is going away (pagehide): the puzzle in progress is kept.
 EMSCRIPTEN_KEEPALIVE void qv_save_session() { saveSession(); }
+
+}  // extern "C"
+
+extern "C" {
+
+// The canvas or the page was resized (or turned): laid out and drawn whole again.
+EMSCRIPTEN_KEEPALIVE void qv_resize() {
+    updateScreen();
+    current->drawnOnce = false;
+}
+
+// The mouse: 0 a press of its main button on the canvas, 1 a move
+// anywhere on the page (held: the main button is down), 2 a release
+// anywhere, so a drag that leaves the page is still followed and released.
+// 1: taken (the page's own handling of it is stopped).
+EMSCRIPTEN_KEEPALIVE int qv_mouse(int kind, double x, double y, int held) {
+    session::Session& s = *current->session;
+    const double now = emscripten_get_now();
+    if (kind == 1) return s.move(x, y, held != 0, now), held != 0;
+    if (kind == 0) s.press(x, y, now);
+    else s.release(x, y, now);
+    return 1;
+}
+
+// A touch event comes as the touches it names (each finger on the screen
+// and each that changed), then each changed one. One finger is the
+// pointer; a finger the session follows that is not among those named
+// ended without a touchend.
+EMSCRIPTEN_KEEPALIVE void qv_touches(int count) { named.assign(std::size_t(std::max(0, count)), 0); }
+EMSCRIPTEN_KEEPALIVE void qv_touch_named(int i, double id) {
+    if (i >= 0 && std::size_t(i) < named.size()) named[std::size_t(i)] = id;
+}
+EMSCRIPTEN_KEEPALIVE void qv_touches_named() {
+    const session::Session& s = *current->session;
+    trackedGone = s.finger().has_value() && std::find(named.begin(), named.end(), double(*s.finger())) == named.end();
+}
+// 0 a finger down, 1 a move, 2 a finger up, 3 the touches cancelled.
+EMSCRIPTEN_KEEPALIVE void qv_touch(int kind, double id, double x, double y) {
+    session::Session& s = *current->session;
+    const double now = emscripten_get_now();
+    const long finger = long(id);
+    if (kind == 3) return s.lost(now);
+    if (kind == 0) {
+        s.fingerDown(finger, x, y, now, trackedGone);
+        trackedGone = false;  // the new touch, if any, is the one followed now
+    } else if (kind == 1) {
+        s.fingerMove(finger, x, y, now);
+    } else {
+        s.fingerUp(finger, x, y, now);
+    }
+}
+
+// A page that is hidden (another tab, another app) never gets the end of
+// a gesture under way, and may be discarded before it is shown again: the
+// puzzle in progress is kept now. A page that loses the focus ends its gesture.
+EMSCRIPTEN_KEEPALIVE void qv_hidden() {
+    current->session->lost(emscripten_get_now());
+    saveSession();
+}
+EMSCRIPTEN_KEEPALIVE void qv_blur() { current->session->lost(emscripten_get_now()); }
+
+// A key pressed on the page (not on one of its buttons, which keep their
+// own keys), by the page's name of it. 1: the game took it.
+EMSCRIPTEN_KEEPALIVE int qv_key_down(const char* key, int shift, int ctrl) {
+    const auto k = session::keyNamed(keyName(key), shift != 0, ctrl != 0);
+    return k && current->session->key(*k, emscripten_get_now()) ? 1 : 0;
+}
 
 }  // extern "C"
 
@@ -591,17 +598,6 @@ int main() {
     std::free(address);
     so.warn = [](const std::string& line) { warn("quorvane: " + line); };
     current->session = std::make_unique<session::Session>(current->game, std::move(so), emscripten_get_now());
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);  // after the page's buttons, which keep their own keys
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouch);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     EM_ASM({ Quorvane.ready(); });
     return 0;
 }
