@@ -79,11 +79,16 @@ std::string symbol(board::Symbol s, double cx, double cy, double r, const std::s
             return rect(cx - r, cy - r * 0.3, r * 2, r * 0.6, r * 0.12, fill, extra) +
                    rect(cx - r * 0.3, cy - r, r * 0.6, r * 2, r * 0.12, fill, extra);
         case board::Symbol::Star: {
+            // Its ten corners, from the top round clockwise, 36 degrees apart
+            // (written out: the page then carries no sine of its own).
+            constexpr double c54 = 0.5877852522924731, s54 = 0.8090169943749475;
+            constexpr double c18 = 0.9510565162951535, s18 = 0.3090169943749474;
+            constexpr double kCorners[10][2] = {{0, -1},    {c54, -s54},  {c18, -s18}, {c18, s18},   {c54, s54},
+                                                {0, 1},     {-c54, s54},  {-c18, s18}, {-c18, -s18}, {-c54, -s54}};
             std::string pts;
             for (int i = 0; i < 10; ++i) {
-                const double a = -M_PI / 2 + i * M_PI / 5;
                 const double rr = i % 2 == 0 ? r * 1.1 : r * 0.47;
-                pts += num(cx + rr * std::cos(a)) + "," + num(cy + rr * std::sin(a)) + " ";
+                pts += num(cx + rr * kCorners[i][0]) + "," + num(cy + rr * kCorners[i][1]) + " ";
             }
             return polygon(pts, fill, extra);
         }

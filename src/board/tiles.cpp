@@ -1,6 +1,6 @@
 #include "board/tiles.hpp"
 
-#include <stdexcept>
+#include "engine/fault.hpp"
 
 namespace board {
 
@@ -61,7 +61,7 @@ Cell cell(core::Stage stage, int row, int column) {
 void defineTiles(core::Game& game) {
     for (const Kind& k : allKinds())
         if (core::defineObject<Tile>(game, kindName(k), {colourSprite(k)}) != tileType(k))
-            throw std::logic_error("the tile types must be the first object types defined");
+            engine::fault("the tile types must be the first object types defined");
 }
 
 engine::Instance& createTile(engine::Engine& engine, Kind kind, Cell at) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+
+#include "engine/fault.hpp"
 
 namespace engine {
 
@@ -38,9 +39,9 @@ std::optional<Rect> Instance::hitArea() const {
 Engine::~Engine() = default;
 
 TypeId Engine::defineObject(ObjectType type) {
-    if (typeByName_.count(type.name)) throw std::logic_error("object type defined twice: " + type.name);
+    if (typeByName_.count(type.name)) fault("object type defined twice: " + type.name);
     if (!type.sprite.empty() && !catalogue_.sprite(type.sprite))
-        throw std::logic_error("object type " + type.name + " names an unknown sprite: " + type.sprite);
+        fault("object type " + type.name + " names an unknown sprite: " + type.sprite);
     const TypeId id = TypeId(types_.size());
     typeByName_[type.name] = id;
     types_.push_back(std::move(type));
@@ -51,7 +52,7 @@ TypeId Engine::defineObject(ObjectType type) {
 void Engine::defineRoom(Room room) {
     for (const Placement& p : room.objects) mustType(p.object);
     if (!room.background.empty() && !catalogue_.sprite(room.background))
-        throw std::logic_error("room " + room.name + " names an unknown background: " + room.background);
+        fault("room " + room.name + " names an unknown background: " + room.background);
     if (!rooms_.count(room.name)) roomOrder_.push_back(room.name);
     rooms_[room.name] = std::move(room);
 }
@@ -63,7 +64,7 @@ TypeId Engine::typeId(const std::string& name) const {
 
 TypeId Engine::mustType(const std::string& name) const {
     const TypeId id = typeId(name);
-    if (id < 0) throw std::logic_error("unknown object type: " + name);
+    if (id < 0) fault("unknown object type: " + name);
     return id;
 }
 
@@ -87,7 +88,7 @@ void Engine::call(Instance& inst, F&& handler) {
 }
 
 void Engine::gotoRoom(const std::string& name) {
-    if (!rooms_.count(name)) throw std::logic_error("unknown room: " + name);
+    if (!rooms_.count(name)) fault("unknown room: " + name);
     if (handlerDepth_ == 0) {
         changeRoom(name);
         return;

@@ -33,6 +33,13 @@ const play::Pattern* patternOf(const std::string& sprite) {
     return nullptr;
 }
 
+// A rise and fall over u from 0 to 1, as sin(pi u) within 0.2% (Bhaskara's
+// form: the page then carries no sine of its own).
+double bump(double u) {
+    const double p = u * (1 - u);
+    return 16 * p / (5 - 4 * p);
+}
+
 // The index (0..n-1) of a coordinate among a stage's cells, or -1.
 int indexOf(const std::array<int, core::kMaxSize>& cells, int n, double v) {
     for (int k = 0; k < n; ++k)
@@ -243,7 +250,7 @@ Picture Motion::picture(double nowMs) const {
             const double u = std::clamp((nowMs - t.dealStart) / kDealTravelMs, 0.0, 1.0), e = easeOut(u);
             Sprite tile{s.sprite, s.image, t.fromX + (s.x - t.fromX) * e, t.fromY + (s.y - t.fromY) * e, std::nullopt,
                         s.instance};
-            tile.glow = int(std::lround(kDealGlow * std::sin(u * 3.14159265358979)));
+            tile.glow = int(std::lround(kDealGlow * bump(u)));
             out.push_back(tile);
             continue;
         }
@@ -260,7 +267,7 @@ Picture Motion::picture(double nowMs) const {
                 // No white frame: the tile's colour, lit and dimmed again over the flash.
                 tile.sprite = t.colour;
                 const double u = std::clamp((nowMs - t.whiteSince) / kFlashMs, 0.0, 1.0);
-                tile.glow = int(std::lround(kFlashGlow * std::sin(u * 3.14159265358979)));
+                tile.glow = int(std::lround(kFlashGlow * bump(u)));
             }
             out.push_back(tile);
             continue;
