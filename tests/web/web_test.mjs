@@ -458,7 +458,12 @@ async function oddSessions() {
   const KEY = "quorvane.session:/";
   const cases = [["a number for its format", '{"format":5}'], ["a null format", '{"format":null}'],
                  ["puzzles that are no list", '{"format":"quorvane-session","version":1,"puzzles":[5]}'],
-                 ["1.4 million characters", "x".repeat(1400000)]];
+                 ["1.4 million characters", "x".repeat(1400000)],
+                 // What the browser's own JSON reader must refuse as the window's does.
+                 ["a version nested 200000 deep", '{"format":"quorvane-session","version":' + "[".repeat(200000) +
+                  "]".repeat(200000) + "}"],
+                 ["half a surrogate pair", '{"format":"quorvane-session","version":1,"puzzles":[],"note":"\\udc00"}'],
+                 ["a number past a double", '{"format":"quorvane-session","version":1e400,"puzzles":[]}']];
   for (const [what, entry] of cases) {
     const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
     await context.addInitScript(([key, entry]) => {
