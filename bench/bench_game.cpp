@@ -179,8 +179,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 // A 5x5 puzzle in play drawn whole on a software renderer of WxH, as the
-// window draws it after a resize: time, and allocations after the first.
+// window draws it after a resize: through the window's own path (its
+// surface's pixel format, XRGB8888, and smooth scaling): time, and
+// allocations after the first.
 void BM_WholeRedraw(benchmark::State& st) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const int w = int(st.range(0)), h = int(st.range(1));
     InPlay p(core::Stage::Five);
     session::Session session(p.game, {}, 0);
@@ -188,7 +191,7 @@ void BM_WholeRedraw(benchmark::State& st) {
     screen.width = w, screen.height = h;
     session.setScreen(screen);
     session.step(33);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         platform::SceneRenderer scene(renderer, p.game.catalogue, QUORVANE_FONT_FILE);
@@ -209,7 +212,7 @@ void BM_WholeRedraw(benchmark::State& st) {
     SDL_FreeSurface(surface);
     (void)kSdlCounted;
 }
-BENCHMARK(BM_WholeRedraw)->Args({450, 800})->Args({1080, 1900})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRedraw)->Args({450, 800})->Args({1080, 1900})->Args({2160, 3840})->Unit(benchmark::kMillisecond);
 
 // A 5x5 hint asked for in the page straight after a turn, as the page runs:
 // one animation frame every 16.7 ms, the search in slices of under 2 ms

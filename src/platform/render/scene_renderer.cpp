@@ -27,6 +27,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const engine::Catalogue& ca
 SceneRenderer::~SceneRenderer() {
     clearCaches();
     dropStale();
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
 }
 
 void SceneRenderer::clearCaches() {
@@ -118,6 +119,36 @@ SceneRenderer::Texture SceneRenderer::spriteTexture(const std::string& name, int
     return {tex, pw, ph};
 }
 
+SDL_Texture* SceneRenderer::backdropTexture(const std::string& name, int image, int outW, int outH) {
+    auto key = std::make_tuple(name, image, outW, outH);
+    if (backdrop_.key == key) return backdrop_.texture;
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+    backdrop_ = {std::move(key), nullptr};
+    const engine::SpriteDef* def = catalogue_.sprite(name);
+    if (!def || !def->svg || outW <= 0 || outH <= 0) return nullptr;
+    // Made at its own size (a smooth gradient needs no more) and stretched
+    // smoothly once to the output's, so no output size rounds its bands apart.
+    const std::string svg = def->svg(image);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    SDL_Surface* art = IMG_LoadSizedSVG_RW(rw, def->width, def->height);
+    SDL_RWclose(rw);
+    if (!art) return nullptr;
+    SDL_RendererInfo info{};
+    const Uint32 format = SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0
+                              ? info.texture_formats[0]
+                              : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* small = SDL_ConvertSurfaceFormat(art, format, 0);
+    SDL_FreeSurface(art);
+    SDL_Surface* big = small ? SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, format) : nullptr;
+    if (big && SDL_SoftStretchLinear(small, nullptr, big, nullptr) == 0) {
+        backdrop_.texture = SDL_CreateTextureFromSurface(renderer_, big);
+        if (backdrop_.texture) SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
+    }
+    SDL_FreeSurface(big);
+    SDL_FreeSurface(small);
+    return backdrop_.texture;
+}
+
 SDL_Texture* SceneRenderer::frameTexture(int w, int h, int style, double scale) {
     const auto key = std::make_tuple(w, h, style);
     if (auto it = frames_.find(key); it != frames_.end()) return it->second;
@@ -204,7 +235,7 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
                 // The backdrop: made once at its own size (a smooth gradient
                 // needs no more) and stretched over the whole output, so no
                 // output size rounds its bands apart.
-                if (SDL_Texture* tex = spriteTexture(s->sprite, s->image, def->width, def->height).texture) {
+                if (SDL_Texture* tex = backdropTexture(s->sprite, s->image, outW, outH)) {
                     const SDL_Rect dst{0, 0, outW, outH};
                     SDL_RenderCopy(renderer_, tex, nullptr, &dst);
                 }

@@ -58,6 +58,10 @@ private:
     // old scale.
     Texture spriteTexture(const std::string& name, int image, int pw, int ph);
     SDL_Texture* textTexture(const std::string& text, int pointSize, int& w, int& h);
+    // The backdrop at the output's size, in the renderer's own pixel
+    // format: drawn by a plain copy, with nothing stretched or converted
+    // (and nothing allocated) at each render. Made again at a new size.
+    SDL_Texture* backdropTexture(const std::string& name, int image, int outW, int outH);
     TTF_Font* font(int pointSize);
     // An outline of w x h output pixels (the keyboard's cursor or focus).
     SDL_Texture* frameTexture(int w, int h, int style, double scale);
@@ -89,6 +93,10 @@ private:
     std::map<std::pair<int, std::string>, Text, TextLess> texts_;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::tuple<int, int, int>, SDL_Texture*> frames_;
+    struct Backdrop {
+        std::tuple<std::string, int, int, int> key;  // sprite, image, width, height
+        SDL_Texture* texture = nullptr;
+    } backdrop_;
 };
 
 }  // namespace platform
