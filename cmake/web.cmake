@@ -20,11 +20,11 @@ find_program(TERSER terser REQUIRED)
 find_program(WASM_OPT wasm-opt REQUIRED)  # Debian's binaryen, which emscripten uses
 set(MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} --compress --mangle --comments false)
 
-set(WEB_EXPORTS _main,_qv_tick,_qv_sprite,_qv_sounds,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_key,_qv_set_line_reading,_qv_save_session,_qv_resize,_qv_mouse,_qv_touches,_qv_touch_named,_qv_touches_named,_qv_touch,_qv_hidden,_qv_blur,_qv_key_down)
+set(WEB_EXPORTS _main,_malloc,_free,_qv_tick,_qv_sprite,_qv_sounds,_qv_start,_qv_sync_records,_qv_control,_qv_read_board,_qv_set_reduced_motion,_qv_key,_qv_set_line_reading,_qv_save_session,_qv_resize,_qv_mouse,_qv_touches,_qv_touch_named,_qv_touches_named,_qv_touch,_qv_hidden,_qv_blur,_qv_key_down)
 set(WEB_TEST_EXPORTS ${WEB_EXPORTS},_qv_state,_qv_solve,_qv_layout,_qv_to_page)
 
 # One build of the game for the page, into GAME_OUT/<name>/quorvane.js and .wasm.
-function(web_game target name exports)
+function(web_game target name exports runtime)
   add_executable(${target} src/platform/web/web_main.cpp src/platform/web/json_page.cpp
     src/platform/shared/json_text.cpp src/platform/shared/records_json.cpp src/platform/shared/snapshot_json.cpp ${ARGN})
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/include)
@@ -33,19 +33,19 @@ function(web_game target name exports)
   target_link_options(${target} PRIVATE
     -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
     -sINCOMING_MODULE_JS_API=[onAbort] -sTEXTDECODER=2 -sSUPPORT_ERRNO=0
-    -sEXPORTED_RUNTIME_METHODS=ccall -sEXPORTED_FUNCTIONS=${exports})
+    -sEXPORTED_RUNTIME_METHODS=${runtime} -sEXPORTED_FUNCTIONS=${exports})
   # Binaryen once more over emscripten's output, to a fixed point: 0.6 KB
   # less to fetch. Then the script minified.
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${WASM_OPT} -Oz --converge --enable-mutable-globals --enable-sign-ext
+    COMMAND ${WASM_OPT} -Oz --converge --low-memory-unused --enable-mutable-globals --enable-sign-ext
             ${GAME_OUT}/${name}/quorvane.wasm -o ${GAME_OUT}/${name}/quorvane.wasm
     COMMAND ${MINIFY} ${GAME_OUT}/${name}/quorvane.js -o ${GAME_OUT}/${name}/quorvane.js
     COMMENT "Optimising the ${name} build's code and minifying its quorvane.js")
 endfunction()
-web_game(quorvane_web shipped ${WEB_EXPORTS})
+web_game(quorvane_web shipped ${WEB_EXPORTS} stringToUTF8,lengthBytesUTF8)
 # The browser test's build: the same game with read-only hooks (the state,
 # the layout, the solution), which the shipped page must never carry.
-web_game(quorvane_web_test test ${WEB_TEST_EXPORTS}
+web_game(quorvane_web_test test ${WEB_TEST_EXPORTS} stringToUTF8,lengthBytesUTF8,UTF8ToString
   src/platform/web/test_hooks.cpp src/platform/shared/state_json.cpp)
 
 # Font 0 cut down to the printable ASCII letters (and the times sign): the

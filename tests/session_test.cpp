@@ -161,7 +161,20 @@ TEST_F(Session, TheSoundToggleIsTheSessionsAndMuteFlipsIt) {
     (void)s->picture(now);
     click(present::kSoundToggle.left + 10, present::kSoundToggle.top + 10);
     EXPECT_TRUE(s->muted());
-    EXPECT_TRUE(s->redraw(now).whole) << "the picture changes";
+    {
+        const session::Redraw r = s->redraw(now);
+        const std::vector<present::Control> controls = s->controls();
+        const auto toggle =
+            std::find_if(controls.begin(), controls.end(), [](const present::Control& c) { return c.id == "sound"; });
+        ASSERT_NE(toggle, controls.end());
+        const present::Clip t = s->target(*toggle);
+        EXPECT_TRUE(r.needed && !r.whole && r.area) << "the picture changes, in part";
+        if (r.area) {
+            EXPECT_TRUE(r.area->left <= t.left + 10 && r.area->right >= t.right - 10 && r.area->top <= t.top + 10 &&
+                        r.area->bottom >= t.bottom - 10)
+                << "where the toggle is";
+        }
+    }
     s->key(Key::Mute, now);
     EXPECT_FALSE(s->muted());
     const present::Picture picture = s->picture(now);
@@ -272,6 +285,29 @@ TEST_F(Session, ALineHeldStillDrawsNothing) {
     EXPECT_FALSE(s->redraw(now + 500).needed);
     s->move(px + 45 * k, py, true, now + 510);
     EXPECT_TRUE(s->redraw(now + 510).needed);
+}
+
+// While the first steps' arrow glides, each of its pictures is redrawn
+// only where it changed, at the display's pace; a drag of a line asks for
+// its picture at once, in part too.
+TEST_F(Session, TheGlideRedrawsOnlyItsPlaceAndADragIsDrawnAtOnce) {
+    open("st3b_room", {390, 844, {}, 0});
+    frames(1);
+    start();
+    frames(int(present::kDealMs / present::kFrameMs) + 2);  // the deal over; the arrow glides
+    (void)s->picture(now);
+    const session::Redraw glide = s->redraw(now + 16);
+    ASSERT_TRUE(glide.moving && glide.needed) << "the arrow is on its way";
+    EXPECT_FALSE(glide.whole);
+    ASSERT_TRUE(glide.area);
+    const double share = (glide.area->right - glide.area->left) * (glide.area->bottom - glide.area->top) / (390.0 * 844);
+    EXPECT_LT(share, 0.15) << "the arrow's place, not the screen";
+    (void)s->picture(now + 16);
+    const auto [px, py] = at(250, 550);
+    s->press(px, py, now + 20);
+    s->move(px + 30 * s->layout().base.scale, py, true, now + 21);
+    const session::Redraw drag = s->redraw(now + 21);
+    EXPECT_TRUE(drag.drag && drag.needed && !drag.whole && drag.area) << "drawn at once, in part";
 }
 
 // A press on no part's place presses nothing, even where the board's view
@@ -742,10 +778,10 @@ TEST_F(Session, ShareHandsTheResultOver) {
     EXPECT_EQ(rules(), rules0) << "the rules never hear of it";
     s->pressControl("share", now);
     EXPECT_EQ(shared.size(), 2u) << "the page's button";
-    EXPECT_TRUE(s->redraw(now).whole) << "Copied is drawn";
+    EXPECT_TRUE(s->redraw(now).needed && s->redraw(now).controls) << "Copied is drawn, and said by its button";
     (void)s->picture(now);
     frames(int(present::kCopiedMs / present::kFrameMs) + 1);
-    EXPECT_TRUE(s->redraw(now).whole);
+    EXPECT_TRUE(s->redraw(now).needed && s->redraw(now).controls);
     EXPECT_EQ(shareControl()->label, "Share") << "Copied, for a moment";
 
     open("st3b_room", {390, 844, {}, 0});

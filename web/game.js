@@ -49,11 +49,18 @@
   let sounds = null, audio = null;
   let firstPaint = document.getElementById("first");
 
+  // A text handed to the game: on its heap for the length of one call.
+  function withText(text, call) {
+    const n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+    Module.stringToUTF8(text, p, n);
+    try { return call(p); } finally { Module._free(p); }
+  }
+
   // A picture by name: the game hands it over (Quorvane.sprite) while asked.
   function sprite(name) {
     if (sprites.has(name)) return sprites.get(name);
     sprites.set(name, null);  // none, unless the game has one
-    Module.ccall("qv_sprite", null, ["string"], [name]);
+    withText(name, (p) => Module._qv_sprite(p));
     return sprites.get(name);
   }
   function takeSprite(name, w, h, ox, oy, svg) {
@@ -72,8 +79,8 @@
     let i = 0;
     const next = () => n[i++], text = () => texts[n[i++]], box = () => [next(), next(), next(), next()];
     const p = { items: [], views: [], area: null, ads: [] };
-    const part = next(), whole = part === 1;  // 0: where something moves, 2: texts alone
-    p.textsOnly = part === 2;
+    const whole = next() === 1;
+    p.moving = next() === 1;  // something in it is on its way
     for (let k = next(); k > 0; k--) p.views.push([next(), next(), next()]);
     if (!whole) p.area = box();
     for (let k = next(); k > 0; k--) {
@@ -94,7 +101,7 @@
       if (next() === 0) p.ads.push({ r: box(), rgba: box() });
       else p.ads.push({ t: text(), x: next(), y: next(), size: next() });
     }
-    if (whole) {
+    if (next() === 1) {  // the controls changed
       p.controls = [];
       for (let k = next(); k > 0; k--) p.controls.push({ id: text(), label: text(), r: box() });
       p.stage = next() === 1;
@@ -107,9 +114,10 @@
   function render(area) {
     // A picture waits for its images (each load draws it again, whole): never one frame in part.
     for (const d of last.items) if (d.s !== undefined) { const s = sprite(d.s); if (s && !s.ready && !s.failed) return; }
-    if (!area) window.quorvane.wholeFrames++;
-    else if (last.textsOnly) window.quorvane.textFrames++;
-    else window.quorvane.motionFrames++;
+    const q = window.quorvane;
+    if (!area) q.wholeFrames++;
+    else q.partFrames++;
+    if (last.moving) q.motionFrames++;
     const dpr = window.devicePixelRatio || 1;
     const cw = canvas.clientWidth, ch = canvas.clientHeight;
     const pw = Math.round(cw * dpr), ph = Math.round(ch * dpr);
@@ -166,8 +174,8 @@
         ctx.fillText(d.t, ox + d.x * scale, oy + d.y * scale);
       }
     }
-    ctx.restore();
-    // The ad stand-in, in CSS pixels, over everything.
+    // The ad stand-in, in CSS pixels, over everything (within the area redrawn).
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
     for (const a of last.ads) {
@@ -180,7 +188,7 @@
         ctx.fillText(a.t, a.x, a.y);
       }
     }
-    const q = window.quorvane;
+    ctx.restore();
     // Milliseconds from the start of the page's navigation to the first frame.
     // The first frame is the first with a picture on it, not a blank one.
     if (!q.firstFrameMs && drewPicture) q.firstFrameMs = performance.now();
@@ -219,7 +227,7 @@
         b = document.createElement("button");
         b.type = "button";
         b.className = "control";
-        b.addEventListener("click", () => Module.ccall("qv_control", null, ["string"], [c.id]));
+        b.addEventListener("click", () => withText(c.id, (p) => Module._qv_control(p)));
         // Enter and Space belong to the button, not to the game's keys.
         b.addEventListener("keydown", (e) => { if (e.key === "Enter" || e.key === " ") e.stopPropagation(); });
         buttons.set(c.id, b);
@@ -282,7 +290,7 @@
   readBoardButton.addEventListener("keydown", ownKeys);
   // "Status": the moves, the par and the time, as the S key says them.
   const statusButton = document.getElementById("status");
-  statusButton.addEventListener("click", () => Module.ccall("qv_key", null, ["string"], ["s"]));
+  statusButton.addEventListener("click", () => withText("s", (p) => Module._qv_key(p)));
   statusButton.addEventListener("keydown", ownKeys);
   // When a turned line is read out with its new contents: after the
   // keyboard's turns (the game's default), after every turn, or never.
@@ -511,8 +519,8 @@
         else for (const t of e.changedTouches) Module._qv_touch(kinds[type], t.identifier, t.clientX, t.clientY);
       }, { capture: true, passive: false });
     window.addEventListener("keydown", (e) => {
-      if (!e.repeat && Module.ccall("qv_key_down", "number", ["string", "number", "number"],
-                                    [e.key, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0])) e.preventDefault();
+      if (!e.repeat && withText(e.key, (p) => Module._qv_key_down(p, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0)))
+        e.preventDefault();
     });
     window.addEventListener("resize", () => Module._qv_resize());
     window.addEventListener("blur", () => Module._qv_blur());
@@ -684,20 +692,21 @@
     wholeFrameMs: 0,  // when the canvas first drew every part, and the page's first picture went
     audio: null,      // the audio context, once the player's activation made it
     played: [],       // the last sounds started, by name
-    motionFrames: 0,  // pictures drawn for something on its way (a slide, a dragged line, the hint)
-    textFrames: 0,    // pictures drawn in part for texts alone (the timer's second)
+    motionFrames: 0,  // pictures drawn while something was on its way (a slide, the hint, the first steps)
+    partFrames: 0,    // pictures drawn in part (where they changed)
     wholeFrames: 0,   // pictures drawn whole
   };
   // The browser test's own build has read-only hooks into the game; the
   // shipped one has none.
   function addTestHooks() {
     if (!Module._qv_state) return;
-    const ask = (name, ...args) => JSON.parse(Module.ccall(name, "string", args.map(() => "number"), args));
+    const ask = (name, ...args) => JSON.parse(Module.UTF8ToString(Module["_" + name](...args)));
     Object.assign(window.quorvane, {
       state: () => ask("qv_state"),                 // the runner's state object
       solve: () => ask("qv_solve"),                 // the marked move, and the fewest moves from the board as it stands
       toPage: (x, y) => ask("qv_to_page", x, y),    // where a room point stands on the page
       layout: () => ask("qv_layout"),               // what is drawn, as boxes in CSS pixels: {display, safe, items}
+      press: (id) => withText(id, (p) => Module._qv_control(p)),  // a control, as its page button does
       view: () => last.views[0],  // where the board stands: [scale, offset x, offset y] in CSS pixels
       ads: () => last.ads,        // the ad stand-in's panels and labels as drawn, in CSS pixels
     });

@@ -17,11 +17,13 @@ namespace present {
 struct Panel {
     double x = 0, y = 0, w = 0, h = 0;
     std::array<std::uint8_t, 4> rgba{};
+    bool operator==(const Panel&) const = default;
 };
 // White text in font 0, centred on x, its top at y, `size` points high.
 struct Label {
     std::string text;
     double x = 0, y = 0, size = 16;
+    bool operator==(const Label&) const = default;
 };
 using AdItem = std::variant<Panel, Label>;
 

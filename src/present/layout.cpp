@@ -474,9 +474,71 @@ bool isControlItem(const std::string& name) {
            name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 || name == "ad_close";
 }
 
-Clip Layout::textOnScreen(const engine::TextDraw& t) const {
-    const double half = textHalfWidth(t.text) + 6;
-    return onScreen({t.x - half, t.y - 6.0, t.x + half, t.y + 40.0}, slotAtRoom(t.x, t.y + 15));  // as slotOf places it
+namespace {
+
+// Where an item is drawn, in screen points, generously: a text's letters
+// taken as wide as font 0's widest (0.8 of its height), an outline with its
+// stroke, a pressed button with its sink.
+Clip drawnBox(const Item& item, const Layout& layout, const engine::Catalogue& catalogue, double w, double h) {
+    const int slot = layout.slotOf(item, catalogue);
+    const double k = layout.view(slot).scale;
+    auto grown = [](Clip c, double by) { return Clip{c.left - by, c.top - by, c.right + by, c.bottom + by}; };
+    if (const auto* s = std::get_if<Sprite>(&item)) {
+        if (s->fill) return {0, 0, w, h};
+        const engine::SpriteDef* def = catalogue.sprite(s->sprite);
+        if (!def) return {0, 0, w, h};
+        Clip box{s->x - def->originX, s->y - def->originY, s->x - def->originX + def->width,
+                 s->y - def->originY + def->height};
+        if (s->clip) box = {std::max(box.left, s->clip->left), std::max(box.top, s->clip->top),
+                            std::min(box.right, s->clip->right), std::min(box.bottom, s->clip->bottom)};
+        box.bottom += 4;  // a pressed button sinks 3
+        return grown(layout.onScreen(box, slot), 1);
+    }
+    if (const auto* t = std::get_if<engine::TextDraw>(&item)) {
+        const double half = 12.0 * double(t->text.size()) + 8;
+        return grown(layout.onScreen({t->x - half, t->y - 6.0, t->x + half, t->y + 44.0}, slot), 1);
+    }
+    const auto& f = std::get<Frame>(item);
+    return grown(layout.onScreen(f.box, slot), std::max(2.0, 5 * k) + 2);
+}
+
+Clip drawnBox(const AdItem& item) {
+    if (const auto* p = std::get_if<Panel>(&item)) return {p->x - 1, p->y - 1, p->x + p->w + 1, p->y + p->h + 1};
+    const auto& l = std::get<Label>(item);
+    const double half = 0.4 * l.size * double(l.text.size()) + 4;
+    return {l.x - half, l.y - 4, l.x + half, l.y + 1.5 * l.size + 4};
+}
+
+// The items of `a` that `b` does not hold (each of `b`'s matched once),
+// and of `b` that `a` does not, boxed and united.
+template <class T, class Box>
+std::optional<Clip> difference(const std::vector<T>& a, const std::vector<T>& b, Box box) {
+    std::optional<Clip> out;
+    auto add = [&](const Clip& c) { out = out ? united(*out, c) : c; };
+    // Most pictures change in place, item for item: those are matched first.
+    std::vector<bool> matchedA(a.size()), matchedB(b.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] == b[i]) matchedA[i] = matchedB[i] = true;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (matchedA[i]) continue;
+        for (std::size_t j = 0; j < b.size() && !matchedA[i]; ++j)
+            if (!matchedB[j] && a[i] == b[j]) matchedA[i] = matchedB[j] = true;
+        if (!matchedA[i]) add(box(a[i]));
+    }
+    for (std::size_t j = 0; j < b.size(); ++j)
+        if (!matchedB[j]) add(box(b[j]));
+    return out;
+}
+
+}  // namespace
+
+std::optional<Clip> changedArea(const Picture& before, const Picture& now, const Layout& layout,
+                                const engine::Catalogue& catalogue, double screenW, double screenH) {
+    return difference(before, now, [&](const Item& i) { return drawnBox(i, layout, catalogue, screenW, screenH); });
+}
+
+std::optional<Clip> changedArea(const std::vector<AdItem>& before, const std::vector<AdItem>& now) {
+    return difference(before, now, [](const AdItem& i) { return drawnBox(i); });
 }
 
 std::vector<LaidItem> laidItems(const Picture& picture, const Layout& layout, const engine::Catalogue& catalogue) {

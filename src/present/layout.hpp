@@ -57,12 +57,20 @@ public:
 
     // The screen box of room box `box` drawn through slot `slot`.
     Clip onScreen(const Clip& box, int slot) const;
-    // The screen box a line of text covers, with room for its letters' edges.
-    Clip textOnScreen(const engine::TextDraw& text) const;
 
     // The slot whose room region holds room point (x, y); -1: none.
     int slotAtRoom(double x, double y) const;
 };
+
+// Where the picture changed between two of its states, in screen points:
+// the boxes of the items that one holds and the other does not (gone,
+// come or changed, wherever they stand in the list), each with room for
+// its edges (a text's widest letters, an outline's stroke, a pressed
+// button's sink). None when nothing changed. The same for what is drawn
+// over the picture. Everything a backend redraws in part comes from here.
+std::optional<Clip> changedArea(const Picture& before, const Picture& now, const Layout& layout,
+                                const engine::Catalogue& catalogue, double screenW, double screenH);
+std::optional<Clip> changedArea(const std::vector<AdItem>& before, const std::vector<AdItem>& now);
 
 // One part of the picture as it stands on the screen: its name and box
 // (left, top, width, height) in points.

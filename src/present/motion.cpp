@@ -80,20 +80,6 @@ bool Motion::lineOf(const Track& t, board::Axis axis, int& line) const {
     return true;
 }
 
-// Texts alone changed between two lists when they hold the same items in
-// the same order but for the texts' words: those are kept, old and new.
-void Motion::noteTextsChanged(const engine::DrawList& before, const engine::DrawList& after) {
-    if (!textsChanged_) return;
-    bool textsOnly = before.size() == after.size();
-    for (std::size_t i = 0; textsOnly && i < after.size(); ++i) {
-        const auto* a = std::get_if<engine::TextDraw>(&before[i]);
-        const auto* b = std::get_if<engine::TextDraw>(&after[i]);
-        if (!a || !b) textsOnly = before[i] == after[i];
-        else if (*a != *b) textsChanged_->push_back(*a), textsChanged_->push_back(*b);
-    }
-    if (!textsOnly) textsChanged_.reset();
-}
-
 void Motion::update(const engine::DrawList& list, const std::string& room, double nowMs, const core::Events& told) {
     std::vector<core::Turn> turns;
     bool laid = std::exchange(dealNext_, false);
@@ -106,10 +92,7 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
     const bool entered = stage != stage_;  // a board shown on entering is no new board
     if (entered) tracks_.clear();
     stage_ = stage;
-    if (list != list_) {
-        ++listRevision_;
-        noteTextsChanged(list_, list);
-    }
+    if (list != list_) ++listRevision_;
     list_ = list;
     if (!stage_) {
         tilesLaid_ = false;

@@ -35,6 +35,10 @@ inline Clip united(const Clip& a, const Clip& b) {
     return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
             a.bottom > b.bottom ? a.bottom : b.bottom};
 }
+// True when the two share some area.
+inline bool overlaps(const Clip& a, const Clip& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 // A sprite where the picture shows it, which may lie between room pixels
 // and may be cut to a clip (a tile wrapping round the board's well).
@@ -107,14 +111,6 @@ public:
     long springs() const { return springs_; }
     // Rises whenever a frame's draw list differs from the one before.
     long listRevision() const { return listRevision_; }
-    // The texts, old and new, of the draw lists since shownAt(revision),
-    // when texts are all that changed in them (a timer's second); none
-    // when anything else changed too.
-    const std::optional<std::vector<engine::TextDraw>>& textsChanged() const { return textsChanged_; }
-    // The draw list of `revision` is shown: changes are counted from it.
-    void shownAt(long revision) {
-        if (revision == listRevision_) textsChanged_.emplace();
-    }
     // Rises whenever the dragged line's drawn place changes, or a drag
     // begins or ends: a line held still needs no new picture.
     long dragRevision() const { return dragRevision_; }
@@ -162,7 +158,6 @@ private:
     // A new board laid: each of its tiles sets off from where one of its
     // colour stood on the old board.
     void deal(std::map<int, Track>& next, double nowMs);
-    void noteTextsChanged(const engine::DrawList& before, const engine::DrawList& after);
     bool dealing(double nowMs) const { return nowMs - dealtAt_ < kDealMs; }
 
     engine::DrawList list_;
@@ -174,7 +169,6 @@ private:
     bool reduced_ = false;
     bool tilesLaid_ = false;
     long listRevision_ = 0;
-    std::optional<std::vector<engine::TextDraw>> textsChanged_{std::in_place};
     long dragRevision_ = 0;
     long springs_ = 0;
     double tutorialSince_ = 0;  // when the board the tutorial points at was laid

@@ -540,56 +540,47 @@ std::string Session::buttonAt(engine::Point at) const {
 
 bool Session::pressedLook(double nowMs) const { return pressing_ || nowMs - pressedMs_ < present::kPressedMs; }
 
-Changes Session::changes(double nowMs) const {
+Changes Session::changes(double) const {
     Changes c;
     c.list = motion_.listRevision();
     c.drag = motion_.dragRevision();
     cachedLayout();
     c.layout = layoutRevision_;
-    c.tutorial = motion_.tutorial();
-    c.keys = keys_.looks();
-    c.sound = toggles_;
-    c.hovered = hover_ && !pointer_.down() ? buttonAt(*hover_) : "";
-    c.pressed = pressedLook(nowMs) ? buttonAt(pressedAt_) : "";
-    c.moves = game_.puzzle.moves();
-    c.controls = present::puzzleControlsShown(game_);
-    c.records = midend_.recordsRevision();
-    c.card = puzzleView_.cardShown(nowMs);
-    c.under = puzzleView_.underText();
-    c.coach = coach_.revision();
-    c.ads = options_.ads ? options_.ads->revision() : -1;
-    c.overlay = overlay() != nullptr;
-    c.share = shareShown(nowMs);
-    c.copied = c.share && card_.copiedShown(nowMs);
-    c.resumables = midend_.resumables();
     return c;
+}
+
+// The controls and where a press reaches each, to tell when they changed.
+std::vector<std::pair<std::string, present::Clip>> Session::controlTargets() const {
+    std::vector<std::pair<std::string, present::Clip>> out;
+    for (const present::Control& c : controls()) out.emplace_back(c.id + "\n" + c.label, target(c));
+    return out;
 }
 
 Redraw Session::redraw(double nowMs) const {
     Redraw r;
     const Changes now = changes(nowMs);
-    Changes others = now;
-    others.list = shown_.list;
-    others.drag = shown_.drag;
     r.list = now.list != shown_.list;
     r.drag = now.drag != shown_.drag;
-    r.whole = !shownOnce_ || !(others == shown_) || puzzleView_.moving(nowMs) || coach_.moving(nowMs) ||
-              motion_.tutorialGliding(nowMs);
-    const bool moving = motion_.moving(nowMs);
     // A pressed look that is about to end needs its picture on time.
     const bool pressFading = !pressing_ && pressedLook(nowMs) && !buttonAt(pressedAt_).empty();
-    r.moving = moving || puzzleView_.moving(nowMs) || coach_.moving(nowMs) || pressFading;
-    r.needed = r.whole || r.list || r.drag || moving || wasMoving_;
-    r.area = moving || r.drag ? motion_.movingArea(nowMs) : wasMoving_ ? lastArea_ : std::nullopt;
-    if (r.drag && wasMoving_ && lastArea_ && r.area) r.area = present::united(*r.area, *lastArea_);
-    if (r.list && !r.whole)
-        if (const auto& texts = motion_.textsChanged(); texts && !texts->empty()) {
-            const present::Layout& layout = cachedLayout();
-            for (const engine::TextDraw& t : *texts) {
-                const present::Clip box = layout.textOnScreen(t);
-                r.textArea = r.textArea ? present::united(*r.textArea, box) : box;
-            }
-        }
+    r.moving = motion_.moving(nowMs) || motion_.tutorialGliding(nowMs) || puzzleView_.moving(nowMs) ||
+               coach_.moving(nowMs) || pressFading;
+    r.controls = !shownOnce_ || controlTargets() != shownControls_;
+    if (!shownOnce_ || now.layout != shown_.layout) {
+        r.needed = r.whole = true;
+        return r;
+    }
+    const present::Layout& layout = cachedLayout();
+    std::optional<present::Clip> area =
+        present::changedArea(shownPicture_, peek(nowMs), layout, game_.catalogue, screen_.width, screen_.height);
+    if (const auto over = present::changedArea(shownOver_, overPicture()))
+        area = area ? present::united(*area, *over) : *over;
+    r.needed = area.has_value();
+    // Most of the screen: drawn whole, which costs no more.
+    if (area && (area->right - area->left) * (area->bottom - area->top) > 0.5 * screen_.width * screen_.height)
+        r.whole = true;
+    else
+        r.area = area;
     return r;
 }
 
@@ -609,10 +600,10 @@ present::Picture Session::picture(double nowMs) {
     lastMs_ = nowMs;
     shown_ = changes(nowMs);
     shownOnce_ = true;
-    motion_.shownAt(shown_.list);
-    wasMoving_ = motion_.moving(nowMs);
-    lastArea_ = motion_.movingArea(nowMs);
-    return peek(nowMs);
+    shownPicture_ = peek(nowMs);
+    shownOver_ = overPicture();
+    shownControls_ = controlTargets();
+    return shownPicture_;
 }
 
 void Session::say(std::string text) {

@@ -29,42 +29,24 @@
 
 namespace session {
 
-// Whether something changed since the picture shown, as numbers compared
-// whole: each part of the picture that can change counts its changes.
+// Revisions of what the picture is made from, compared whole.
 struct Changes {
-    long list = 0;      // the rules' draw list
-    long layout = 0;    // where the picture's parts stand
-    long drag = 0;      // the dragged line's drawn place
-    bool tutorial = false;  // the tutorial's arrow and text shown
-    long keys = 0;      // the keyboard's cursor and focus
-    long sound = 0;     // the sound toggle
-    std::string hovered;  // the button under the mouse (see buttonAt)
-    std::string pressed;  // the button that looks pressed
-    long moves = 0;
-    bool controls = false;  // undo, restart and hint shown
-    long records = 0;
-    bool card = false;  // the win card shown
-    const char* under = nullptr;  // the line under the board
-    long coach = 0;
-    int ads = -1;       // the stand-in ad service's pictures
-    bool overlay = false;
-    bool share = false;   // the win card's Share control shown
-    bool copied = false;  // its "Copied" shown
-    present::Resumables resumables;  // the menu cards' puzzles to continue
+    long list = 0;    // the rules' draw list
+    long layout = 0;  // where the picture's parts stand
+    long drag = 0;    // the dragged line's drawn place
     bool operator==(const Changes&) const = default;
 };
 
-// What the next picture must be.
+// What the next picture must be. Where it changed comes from the picture
+// itself (present::changedArea), not from a list of what may change.
 struct Redraw {
-    bool needed = false;  // a picture is due
-    bool whole = false;   // all of it: more than the draw list and the motion changed
-    bool list = false;    // the draw list changed
-    bool drag = false;    // the dragged line moved with the pointer: draw it at once
-    bool moving = false;  // something is on its way: draw again at the display's pace
-    std::optional<present::Clip> area;  // the board's lines that move (or just stopped)
-    // The draw list changed in its texts alone (a timer's second): where
-    // they stand on the screen, in points, old words and new.
-    std::optional<present::Clip> textArea;
+    bool needed = false;    // the picture differs from the one shown
+    bool whole = false;     // all of it: the first, a new layout, or most of the screen changed
+    bool list = false;      // the draw list changed
+    bool drag = false;      // the dragged line moved with the pointer: draw it at once
+    bool moving = false;    // something is on its way: draw again at the display's pace
+    bool controls = false;  // the controls, or where they stand, changed
+    std::optional<present::Clip> area;  // where it changed, in screen points (none when whole)
 };
 
 // Everything between the rules and a backend, once for every backend, put
@@ -238,6 +220,8 @@ public:
     LineReading lineReading() const { return lineReading_; }
 
 private:
+    // The controls, each by its name and label, with where a press reaches it.
+    std::vector<std::pair<std::string, present::Clip>> controlTargets() const;
     // After each frame: what the rules did, presented.
     void frameWork(const core::Events& told, double nowMs);
     // A puzzle was put back whole: those who follow the puzzle take it as laid.
@@ -317,8 +301,9 @@ private:
     mutable bool layoutMade_ = false;
     Changes shown_;
     bool shownOnce_ = false;
-    bool wasMoving_ = false;
-    std::optional<present::Clip> lastArea_;
+    present::Picture shownPicture_;                // the last picture given out
+    std::vector<present::AdItem> shownOver_;       // and what was drawn over it
+    std::vector<std::pair<std::string, present::Clip>> shownControls_;  // its controls and their targets
 
 };
 

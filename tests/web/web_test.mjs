@@ -1016,7 +1016,7 @@ async function pageFinish() {
     if (!muted) {
       // To the stage without a gesture (as a screen reader's button), then
       // the first tap of all on START.
-      await page.evaluate(() => Module.ccall("qv_control", null, ["string"], ["stage-3x3"]));
+      await page.evaluate(() => window.quorvane.press("stage-3x3"));
       await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
       await button(page, "Start");
       check("sound: still none before the first tap", await page.evaluate(() => window.quorvane.audio === null));
@@ -1744,7 +1744,7 @@ async function restingPage() {
   await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
   await page.keyboard.press("Space");
   await page.waitForTimeout(6000);  // the deal and the tutorial's glides
-  const drawn = () => page.evaluate(() => ({ whole: window.quorvane.wholeFrames, texts: window.quorvane.textFrames }));
+  const drawn = () => page.evaluate(() => ({ whole: window.quorvane.wholeFrames, texts: window.quorvane.partFrames }));
   const drawnBefore = await drawn();
   const running = await asked(5000);
   const drawnAfter = await drawn();

@@ -137,7 +137,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         renderer_ = chosen.renderer;
         scene_ = std::make_unique<SceneRenderer>(renderer_, game_.catalogue, options_.fontPath);
         scene_->setRasterBudget(present::kRasterBudgetMs);
-        presenter_ = std::make_unique<Presenter>(window_, renderer_, chosen.software, *scene_, game_.catalogue);
+        presenter_ = std::make_unique<Presenter>(window_, renderer_, chosen.software, *scene_);
     } catch (...) {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -322,12 +322,28 @@ double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_)
 
 void Desktop::present(bool whole) {
     const double now = clockMs();
-    const std::function<void(int, int)> overlay = [this](int, int) {
-        drawOverPicture(renderer_, *scene_, session_->overPicture(), pixelScale());
+    const double k = pixelScale();
+    // Where the picture of this moment changed: asked at the moment it is
+    // drawn, so that what moved since the loop looked is inside it too.
+    const session::Redraw r = session_->redraw(now);
+    whole = whole || r.whole;
+    std::optional<present::Clip> area = r.area;
+    const std::function<void(int, int)> overlay = [this, k](int, int) {
+        drawOverPicture(renderer_, *scene_, session_->overPicture(), k);
     };
     const present::Picture picture = session_->picture(now);
-    presenter_->present(game_.engine.drawList(), picture, session_->layout(pixelScale()),
-                        session_->motion().movingArea(now), whole, overlay);
+    // A change on the board redraws its well whole (the cells and 14 room
+    // pixels round them; the board's slot reaches 60 out, for the handles):
+    // its tiles' smoothed edges then never meet the edge of a part drawn alone.
+    if (const present::Slot* board = session_->layout().find("board"); area && board) {
+        constexpr double kHandlesBeyondWell = 60 - 14;
+        const double in = kHandlesBeyondWell * board->view.scale;
+        const present::Clip s = board->screen(), well{s.left + in, s.top + in, s.right - in, s.bottom - in};
+        if (present::overlaps(*area, well)) area = present::united(*area, well);
+    }
+    // The session's area is in points; the window draws in output pixels.
+    if (area) area = present::Clip{area->left * k, area->top * k, area->right * k, area->bottom * k};
+    presenter_->present(picture, session_->layout(k), area, whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;
     mustRedraw_ = false;
@@ -399,11 +415,16 @@ bool Desktop::tick() {
     if (quit_) return false;
 
     session_->advance(clockMs());
+    // The first picture has the splash in it, not the bare backdrop: the
+    // rules' first step runs before it rather than a frame's time after.
+    if (!presentedOnce_ && game_.engine.frame() == 0) session_->step(clockMs());
     if (!visible_) return !quit_;
     const session::Redraw r = session_->redraw(clockMs());
     const bool paced = clockMs() - lastPresentMs_ >= present::kMotionFrameMs - 0.5;
     const bool whole = mustRedraw_ || r.whole;
-    const bool draw = !scene_->complete() ? paced : r.moving ? paced : mustRedraw_ || r.needed;
+    // A line the pointer drags is drawn at once, whatever else moves; the
+    // rest of what moves at the display's pace.
+    const bool draw = !scene_->complete() ? paced : (mustRedraw_ || r.needed) && (r.drag || !r.moving || paced);
     if (draw) {
         measure.drew = !scene_->complete() ? "a rescaling" : whole ? "whole" : "a part";
         present(!scene_->complete() || whole);  // pictures still to make at a new scale: whole

@@ -25,8 +25,9 @@ public:
     virtual Type type(Value v) const = 0;
     virtual bool boolean(Value v) const = 0;
     virtual double number(Value v) const = 0;  // finite
-    // A number the parser takes as whole (the window's: written without a
-    // fraction or an exponent; the page's: of a whole value), of any size.
+    // A whole number, of any size: written as one, or of a whole value
+    // (2.0, 1e2; one kind of number, as JSON has it). Past 2^53 the page's
+    // reader, which reads numbers as doubles, knows it only roughly.
     virtual bool integral(Value v) const = 0;
     // A whole number that 64 signed bits hold exactly; none for any other.
     virtual std::optional<std::int64_t> whole(Value v) const = 0;

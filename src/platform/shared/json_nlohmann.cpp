@@ -3,7 +3,6 @@
 // platform/web/json_page.cpp.)
 #include <charconv>
 #include <cmath>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +29,10 @@ public:
     }
     bool boolean(Value v) const override { return of(v).is_boolean() && of(v).get<bool>(); }
     double number(Value v) const override { return of(v).is_number() ? of(v).get<double>() : 0; }
-    bool integral(Value v) const override { return of(v).is_number_integer(); }
+    // Whole as JSON has it, one kind of number: written as one (of any
+    // size), or of a whole value a double holds exactly (2.0, 1e2), as the
+    // page's reader takes them too.
+    bool integral(Value v) const override { return of(v).is_number_integer() || wholeFloat(of(v)); }
     std::optional<std::int64_t> whole(Value v) const override {
         const json& j = of(v);
         if (j.is_number_unsigned()) {
@@ -39,7 +41,8 @@ public:
             return std::int64_t(u);
         }
         if (j.is_number_integer()) return j.get<std::int64_t>();
-        return std::nullopt;  // written with a fraction or an exponent
+        if (wholeFloat(j)) return std::int64_t(j.get<double>());
+        return std::nullopt;
     }
     std::string text(Value v) const override { return of(v).is_string() ? of(v).get<std::string>() : std::string(); }
     std::size_t size(Value v) const override {
@@ -47,11 +50,10 @@ public:
         return j.is_array() || j.is_object() ? j.size() : 0;
     }
     Value item(Value array, std::size_t i) const override { return at(&of(array)[i]); }
-    std::string key(Value object, std::size_t i) const override {
-        return std::next(of(object).items().begin(), std::ptrdiff_t(i)).key();
-    }
+    // An object's members are a vector of pairs: the i-th at once.
+    std::string key(Value object, std::size_t i) const override { return (members(object).begin() + std::ptrdiff_t(i))->first; }
     Value member(Value object, std::size_t i) const override {
-        return at(&std::next(of(object).items().begin(), std::ptrdiff_t(i)).value());
+        return at(&(members(object).begin() + std::ptrdiff_t(i))->second);
     }
     Value find(Value object, std::string_view name) const override {
         const json& j = of(object);
@@ -60,6 +62,12 @@ public:
     }
 
 private:
+    static bool wholeFloat(const json& j) {
+        if (!j.is_number_float()) return false;
+        const double d = j.get<double>();
+        return std::fabs(d) <= 9007199254740992.0 && d == std::trunc(d);
+    }
+    static const json::object_t& members(Value object) { return of(object).get_ref<const json::object_t&>(); }
     static Value at(const json* j) { return reinterpret_cast<Value>(j); }
     static const json& of(Value v) { return *reinterpret_cast<const json*>(v); }
     json root_;

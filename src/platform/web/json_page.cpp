@@ -39,7 +39,15 @@ EM_JS(int, js_json_parse, (const char* text, int length), {
         return 0;  // not JSON, or a value no reader takes; or nested past the browser's depth
     }
     const id = docs.next++;
-    docs.open.set(id, [undefined, root]);
+    const values = [undefined, root];
+    // Each object's names, listed once: its members are read one by one.
+    const names = new WeakMap();
+    values.keys = (x) => {
+        let k = names.get(x);
+        if (!k) names.set(x, (k = Object.keys(x)));
+        return k;
+    };
+    docs.open.set(id, values);
     return id;
 });
 EM_JS(void, js_json_close, (int doc), { Module.qvJson.open.delete(doc); });
@@ -59,14 +67,14 @@ EM_JS(int, js_json_integer, (int doc, int v), {
     return Number.isSafeInteger(x) ? 2 : Number.isInteger(x) ? 1 : 0;
 });
 EM_JS(int, js_json_size, (int doc, int v), {
-    const x = Module.qvJson.open.get(doc)[v];
-    return Array.isArray(x) ? x.length : x !== null && typeof x === "object" ? Object.keys(x).length : 0;
+    const values = Module.qvJson.open.get(doc), x = values[v];
+    return Array.isArray(x) ? x.length : x !== null && typeof x === "object" ? values.keys(x).length : 0;
 });
 // A value within another, taken into the document's list: its handle.
 EM_JS(int, js_json_item, (int doc, int v, int i), {
     const values = Module.qvJson.open.get(doc);
     const x = values[v];
-    return values.push(Array.isArray(x) ? x[i] : x[Object.keys(x)[i]]) - 1;
+    return values.push(Array.isArray(x) ? x[i] : x[values.keys(x)[i]]) - 1;
 });
 EM_JS(int, js_json_find, (int doc, int v, const char* name, int length), {
     const values = Module.qvJson.open.get(doc);
@@ -76,8 +84,8 @@ EM_JS(int, js_json_find, (int doc, int v, const char* name, int length), {
 });
 // A string (or an object's name i) copied onto the heap: its bytes, freed by the caller.
 EM_JS(char*, js_json_text, (int doc, int v, int key, int* length), {
-    const x = Module.qvJson.open.get(doc)[v];
-    const s = key >= 0 ? Object.keys(x)[key] : x;
+    const values = Module.qvJson.open.get(doc), x = values[v];
+    const s = key >= 0 ? values.keys(x)[key] : x;
     const n = lengthBytesUTF8(s), p = _malloc(n + 1);
     stringToUTF8(s, p, n + 1);
     HEAP32[length >> 2] = n;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/geometry.hpp"
@@ -115,9 +114,10 @@ public:
     void add(std::initializer_list<double> vs) { numbers.insert(numbers.end(), vs); }
     void box(const present::Clip& c) { add({c.left, c.top, c.right, c.bottom}); }
     void text(const std::string& t) {
-        auto [it, fresh] = index_.try_emplace(t, double(index_.size()));
-        if (fresh) texts += t, texts += kTextEnd;
-        add(it->second);
+        // A picture holds a few dozen texts: found by looking, no table needed.
+        const std::size_t at = std::size_t(std::find(index_.begin(), index_.end(), t) - index_.begin());
+        if (at == index_.size()) index_.push_back(t), texts += t, texts += kTextEnd;
+        add(double(at));
     }
     // Where a count comes before what it counts: taken first, set after.
     std::size_t count() { return add(0), numbers.size() - 1; }
@@ -126,11 +126,10 @@ public:
     static constexpr char kTextEnd = '\x1f';  // in no text the game draws
 
 private:
-    std::unordered_map<std::string, double> index_;
+    std::vector<std::string> index_;
 };
 
-// What a picture is, its item kinds, and a sprite's flags, as game.js reads them.
-enum : int { kMovingPart = 0, kWhole = 1, kTextsPart = 2 };
+// Item kinds, and a sprite's flags, as game.js reads them.
 enum : int { kSpriteItem = 0, kTextItem = 1, kFrameItem = 2 };
 enum : int { kClipped = 1, kFilled = 2 };
 enum : int { kAdPanel = 0, kAdLabel = 1 };
@@ -139,18 +138,17 @@ EM_JS(void, js_draw, (const double* numbers, int count, const char* texts, int l
     Quorvane.draw(HEAPF64.subarray(numbers >> 3, (numbers >> 3) + count), UTF8ToString(texts, length).split(String.fromCharCode(31)));
 });
 
-// The picture for the page: whether it is whole (or the part where
-// something moves, or where texts alone changed), where the room stands
-// (scale and offsets, in CSS pixels) in each of the layout's views, the
-// area to redraw (CSS pixels) when it is not whole, its items, what the session
-// draws over it, and with a whole picture the page's buttons over the
-// controls and the room shown.
+// The picture for the page: whether it is whole, whether something in it
+// is on its way, where the room stands (scale and offsets, in CSS pixels)
+// in each of the layout's views, the area to redraw (CSS pixels) when it is
+// not whole, its items, what the session draws over it, and when they
+// changed the page's buttons over the controls and the room shown.
 void drawPicture(const present::Picture& picture, const present::Layout& layout,
-                 const std::optional<present::Clip>& area, bool textsOnly) {
+                 const std::optional<present::Clip>& area, bool withControls, bool moving) {
     const engine::Catalogue& catalogue = current->game.catalogue;
     const session::Session& session = *current->session;
     DrawList d;
-    d.add(!area ? kWhole : textsOnly ? kTextsPart : kMovingPart);
+    d.add({area ? 0.0 : 1.0, moving ? 1.0 : 0.0});
     d.add(double(layout.slots.size() + 1));
     d.add({layout.base.scale, layout.base.offsetX, layout.base.offsetY});
     for (const present::Slot& s : layout.slots) d.add({s.view.scale, s.view.offsetX, s.view.offsetY});
@@ -190,8 +188,9 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
     }
     // The controls, for the page's own buttons over them (keyboard and
     // screen reader), in CSS pixels; each covers the control's touch
-    // target. They change only with a whole picture (a new draw list or new looks).
-    if (!area) {
+    // target. Sent when they (or where they stand) changed, with the room.
+    d.add(withControls ? 1 : 0);
+    if (withControls) {
         double w = 0, h = 0;
         js_canvas_size(&w, &h);
         const std::vector<present::Control> controls = session.controls();
@@ -295,15 +294,11 @@ double tick() {
     }
     const session::Redraw r = s.redraw(now);
     if (r.needed || !w.drawnOnce) {
-        // Only the part that changed, on the page in CSS pixels: the board's
-        // moving lines, and texts that alone changed (the timer's second).
-        const present::Layout layout = s.layout();
-        std::optional<present::Clip> area;
-        if (r.area) area = layout.onScreen(*r.area, -1);
-        if (r.textArea) area = area ? present::united(*area, *r.textArea) : *r.textArea;
-        const bool whole = !w.drawnOnce || r.whole || (r.list && !r.textArea) || !area;
+        // Only the part that changed, where it changed (CSS pixels), unless
+        // most of it did; the page's buttons when the controls changed.
+        const bool whole = !w.drawnOnce || r.whole || !r.area;
         const present::Picture picture = s.picture(now);
-        drawPicture(picture, layout, whole ? std::nullopt : area, !r.area);
+        drawPicture(picture, s.layout(), whole ? std::nullopt : r.area, whole || r.controls, r.moving);
         w.drawnOnce = true;
     }
     if (w.keepRecords)
