@@ -335,7 +335,8 @@ void Desktop::present(bool whole) {
     // A change on the board redraws its well whole (the cells and 14 room
     // pixels round them; the board's slot reaches 60 out, for the handles):
     // its tiles' smoothed edges then never meet the edge of a part drawn alone.
-    if (const present::Slot* board = session_->layout().find("board"); area && board) {
+    const present::Layout points = session_->layout();
+    if (const present::Slot* board = points.find("board"); area && board) {
         constexpr double kHandlesBeyondWell = 60 - 14;
         const double in = kHandlesBeyondWell * board->view.scale;
         const present::Clip s = board->screen(), well{s.left + in, s.top + in, s.right - in, s.bottom - in};
