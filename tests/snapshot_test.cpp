@@ -351,6 +351,20 @@ std::set<std::string> roomsKept(const std::string& file) {
     return out;
 }
 
+// A game near its last frame, as a snapshot may hold it: played on, it holds
+// still at that frame, and what it writes loads again.
+TEST(Snapshot, AGameAtItsLastFrameHoldsStillAndItsSnapshotLoads) {
+    TestGame g;
+    json d = json::parse(platform::snapshotText(core::takeSnapshot(g.game)));
+    d["frame"] = engine::kMaxFrame - 2;
+    ASSERT_FALSE(platform::loadSnapshot(g.game, d.dump()));
+    for (int i = 0; i < 10; ++i) g.game.engine.step();
+    EXPECT_EQ(g.game.engine.frame(), engine::kMaxFrame);
+    EXPECT_EQ(g.game.engine.quietFrames(), engine::Engine::kForever) << "nothing more is due";
+    TestGame again;
+    EXPECT_EQ(platform::loadSnapshot(again.game, platform::snapshotText(core::takeSnapshot(g.game))), std::nullopt);
+}
+
 TEST(SessionFile, TwoWindowsKeepEachOthersPuzzles) {
     const fs::path dir = tempDir("two_windows");
     const std::string file = (dir / "session.json").string();

@@ -172,6 +172,9 @@ void Engine::compact() {
 // --- the frame ---------------------------------------------------------------
 
 void Engine::step() {
+    // The last frame a game can reach is its last: counting on would write
+    // snapshots that no reader takes (and, past it, overflow the count).
+    if (frame_ >= kMaxFrame) return;
     ++frame_;
 
     // Instances created during a phase sit past the count taken at its start,
@@ -225,6 +228,7 @@ void Engine::step() {
 }
 
 long Engine::quietFrames() const {
+    if (frame_ >= kMaxFrame) return kForever;
     if (settledAt_ != changes_ || !pointerQueue_.empty() || !serviceQueue_.empty()) return 0;
     long quiet = kForever;
     for (const auto& inst : all_) {

@@ -18,8 +18,9 @@ namespace engine {
 inline constexpr int kMaxCoordinate = 1'000'000;
 // The most frames an alarm of a snapshot may have to go.
 inline constexpr int kMaxAlarmFrames = 1'000'000'000;
-// The latest frame a snapshot may be of (a year of play); with an alarm's
-// most frames to go it still fits a 32-bit long.
+// The latest frame a snapshot may be of, and the last a game reaches (a year
+// of play; the engine holds still there); with an alarm's most frames to go
+// it still fits a 32-bit long.
 inline constexpr long kMaxFrame = 1'000'000'000;
 
 enum class PointerKind { Press, Release };
