@@ -1,10 +1,16 @@
 /* Input to pixels: holds the mouse button down at a point of a window and
  * moves the pointer back and forth, one step at a time, through the X
  * server's test extension; after each step it waits for the window's next
- * damage (its next presented picture) and prints the time between, median
- * and worst. Steps that bring no picture within 100 ms are counted apart.
+ * damage that covers the pointer (its next presented picture there) and
+ * prints the time between, median and worst. Steps that bring no picture
+ * within 100 ms are counted apart.
  *
- * Usage: latency_probe WINDOW X Y [STEPS] [DX DY]   (window points) */
+ * Between steps it waits for the window to be still for QUIET ms (150 by
+ * default). With QUIET 0 it waits 20 ms instead and lets go of any damage
+ * since: for a window that never rests (an animation running), where only
+ * the damage over the pointer tells the step's picture.
+ *
+ * Usage: latency_probe WINDOW X Y [STEPS] [DX DY] [QUIET]   (window points) */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -24,17 +30,17 @@ static int byValue(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
-/* Waits up to `ms` for damage to the window; true when it came. */
-static int awaitDamage(Display* d, int damageBase, Damage damage, double ms) {
+/* Waits up to `ms` for damage to the window that covers (x, y), any
+ * damage when x < 0; true when it came. */
+static int awaitDamageAt(Display* d, int damageBase, double ms, int x, int y) {
     const double until = nowMs() + ms;
     for (;;) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
             if (e.type == damageBase + XDamageNotify) {
-                XDamageSubtract(d, damage, None, None);
-                XFlush(d);
-                return 1;
+                const XRectangle a = ((XDamageNotifyEvent*)&e)->area;
+                if (x < 0 || (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height)) return 1;
             }
         }
         const double left = until - nowMs();
@@ -45,20 +51,29 @@ static int awaitDamage(Display* d, int damageBase, Damage damage, double ms) {
 }
 
 /* Takes whatever damage is still coming (a slide, a blink) until the window is still. */
-static void settle(Display* d, int damageBase, Damage damage) {
-    while (awaitDamage(d, damageBase, damage, 150)) {
+static void settle(Display* d, int damageBase, int quiet) {
+    if (quiet > 0) {
+        while (awaitDamageAt(d, damageBase, quiet, -1, -1)) {
+        }
+        return;
+    }
+    awaitDamageAt(d, damageBase, 20, 1 << 30, 0); /* no damage covers that: a plain wait */
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
     }
 }
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        fprintf(stderr, "usage: latency_probe WINDOW X Y [STEPS] [DX DY]\n");
+        fprintf(stderr, "usage: latency_probe WINDOW X Y [STEPS] [DX DY] [QUIET]\n");
         return 2;
     }
     const Window win = (Window)strtoul(argv[1], NULL, 0);
     const int x0 = atoi(argv[2]), y0 = atoi(argv[3]);
     const int steps = argc > 4 ? atoi(argv[4]) : 100;
     const int dx = argc > 6 ? atoi(argv[5]) : 4, dy = argc > 6 ? atoi(argv[6]) : 0;
+    const int quiet = argc > 7 ? atoi(argv[7]) : 150;
     Display* d = XOpenDisplay(NULL);
     if (!d) {
         fprintf(stderr, "latency_probe: no display\n");
@@ -72,12 +87,12 @@ int main(int argc, char** argv) {
     int rx = 0, ry = 0;
     Window child;
     XTranslateCoordinates(d, win, DefaultRootWindow(d), x0, y0, &rx, &ry, &child);
-    const Damage damage = XDamageCreate(d, win, XDamageReportNonEmpty);
+    const Damage damage = XDamageCreate(d, win, XDamageReportRawRectangles);
     const int screen = DefaultScreen(d);
     XTestFakeMotionEvent(d, screen, rx, ry, 0);
     XTestFakeButtonEvent(d, 1, True, 0);
     XFlush(d);
-    settle(d, damageBase, damage);
+    settle(d, damageBase, quiet);
 
     double* ms = calloc((size_t)steps, sizeof *ms);
     int got = 0, missed = 0;
@@ -87,11 +102,11 @@ int main(int argc, char** argv) {
         XTestFakeMotionEvent(d, screen, rx + k * dx, ry + k * dy, 0);
         XFlush(d);
         const double t = nowMs();
-        if (awaitDamage(d, damageBase, damage, 100))
+        if (awaitDamageAt(d, damageBase, 100, x0 + k * dx, y0 + k * dy))
             ms[got++] = nowMs() - t;
         else
             ++missed;
-        settle(d, damageBase, damage);
+        settle(d, damageBase, quiet);
     }
     XTestFakeButtonEvent(d, 1, False, 0);
     XFlush(d);
@@ -102,6 +117,7 @@ int main(int argc, char** argv) {
     qsort(ms, (size_t)got, sizeof *ms, byValue);
     printf("drag step to picture: median %.2f ms, worst %.2f ms, over %d steps (%d brought none)\n", ms[got / 2],
            ms[got - 1], got, missed);
+    XDamageDestroy(d, damage);
     XCloseDisplay(d);
     free(ms);
     return 0;

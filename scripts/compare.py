@@ -1,23 +1,31 @@
 #!/usr/bin/env python3
-"""Measures the game against a bare SDL2 program, side by side, under Xvfb.
+"""Measures the game against bare SDL2 windows, side by side, under Xvfb.
+
+The floors (build/bare_sdl):
+  - a bare window on the software renderer with SDL's accelerated window
+    surface off, as the game draws on a machine with no direct GL: the
+    floor for start-up;
+  - a bare window that presents once per input and otherwise sleeps: the
+    floor for idle CPU, a drag's CPU and input to pixels;
+  - a bare window on SDL's default renderer, for reference.
 
 For each program, over several runs (medians printed):
   - time from launch to the window being shown, and to the first frame
-    presented, against the bare program twice: with SDL's default renderer
-    and with the software renderer the game picks on a machine like this
-    (the fair floor; its ratio is the headline)
+    presented
   - peak resident memory (from /usr/bin/time -v)
-  - CPU used over 10 seconds idle (utime + stime from /proc, in clock ticks,
-    and the scheduler's own count from /proc/PID/task/*/schedstat), and how
-    often the main thread woke (its context switches): on the menu, and on a
-    4x4 stage with the puzzle timer running
-  - CPU used over 10 seconds while the mouse, its button down, drags back
-    and forth over a 4x4 board's row (the line follows it); the bare program
-    gets the same motion over its window
-  - CPU used over 3 seconds with a line held still, button down, against
-    dragging it for as long
-  - input to pixels: a drag's pointer step to the window's next presented
-    picture, from the X server's damage events (build/latency_probe)
+  - CPU used over 10 seconds idle (the scheduler's count from
+    /proc/PID/task/*/schedstat), and how often the main thread woke (its
+    context switches): on the menu, and on a 4x4 stage with the puzzle
+    timer running; and over the 3 seconds right after START, with no input
+  - CPU used over 3 seconds while the mouse, its button down, drags back and
+    forth over a 4x4 board's row (the line follows it): during the first
+    steps' glide (right after START) and after it; the reactive window gets
+    the same motion
+  - CPU used over 3 seconds with a line held still, button down
+  - input to pixels: a drag's pointer step to the window's next picture over
+    the pointer, from the X server's damage events (build/latency_probe),
+    median and worst over 1,000 steps after the glide, and over the glide's
+    first seconds
 
 Run from the project's root after building:  python3 scripts/compare.py [--runs N]
 It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
@@ -39,13 +47,6 @@ BUILD = os.environ.get("QUORVANE_BUILD", os.path.join(ROOT, "build"))  # another
 GAME = os.path.join(BUILD, "quorvane")
 PROBE = os.path.join(BUILD, "latency_probe")
 BARE = os.path.join(BUILD, "bare_sdl")
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
 
 
 def cpu_ns(pid):
@@ -79,20 +80,20 @@ def peak_rss_mb(cmd):
     return kb / 1024
 
 
-def idle_ticks(cmd, setup=None, settle=3.5, seconds=10, during=None):
-    """CPU ticks, scheduler milliseconds and the main thread's wakeups over `seconds`, after `setup`;
+def cpu_over(cmd, setup=None, settle=3.5, seconds=10, during=None):
+    """Scheduler milliseconds of CPU and the main thread's wakeups over `seconds`, after `setup`;
     `during(pid, seconds)`, when given, runs over those seconds."""
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(settle)
         if setup:
             setup(p.pid)
-        a, an, aw = cpu_ticks(p.pid), cpu_ns(p.pid), main_wakeups(p.pid)
+        an, aw = cpu_ns(p.pid), main_wakeups(p.pid)
         if during:
             during(p.pid, seconds)
         else:
             time.sleep(seconds)
-        return cpu_ticks(p.pid) - a, (cpu_ns(p.pid) - an) / 1e6, main_wakeups(p.pid) - aw
+        return (cpu_ns(p.pid) - an) / 1e6, main_wakeups(p.pid) - aw
     finally:
         p.kill()
         p.wait()
@@ -132,31 +133,46 @@ def drag_back_and_forth(pid, seconds, swing=60):
     subprocess.run(["xdotool"] + chain + ["mouseup", "1"])
 
 
-def press_start_on_4x4(pid):
-    """From the menu: the 4x4 button, then START, where the layout puts them in the 450x800 window."""
+BUTTONS = None  # the 4x4 card on the menu and START on its stage, in the 450x800 window
+
+
+def press_start_on_4x4(pid, settle):
+    """From the menu: the 4x4 card, then START; then `settle` seconds."""
     ox, oy = window_origin(pid)
-    menu = laid.layout(GAME, 450, 800, "menu_room")
-    stage = laid.layout(GAME, 450, 800, "st4b_room")
-    for box in (menu["card_4x4"], stage["start"]):
-        x, y = laid.middle(box)
+    for i, (x, y) in enumerate(BUTTONS):
         subprocess.run(["xdotool", "mousemove", str(ox + int(x)), str(oy + int(y)), "click", "1"])
-        time.sleep(0.4)
+        time.sleep(0.4 if i == 0 else settle)
 
 
-def drag_latency():
-    """Median and worst milliseconds from a drag's pointer step to the picture."""
+def probe(pid, steps, quiet, point=None):
+    """Median and worst milliseconds from a drag's pointer step to the picture over the pointer."""
+    wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], capture_output=True,
+                         text=True).stdout.split()[0]
+    x, y = point or BOARD4.point(350, 450)
+    out = subprocess.run([PROBE, wid, str(round(x)), str(round(y)), str(steps), "3", "0", str(quiet)],
+                         capture_output=True, text=True).stdout
+    m = re.search(r"median ([0-9.]+) ms, worst ([0-9.]+) ms", out)
+    return (float(m.group(1)), float(m.group(2))) if m else (float("nan"), float("nan"))
+
+
+def drag_latency(during_glide):
+    """The game's input to pixels on a 4x4 board: over the first steps' glide
+    (from 0.3 s after START, steps 20 ms apart), or over 1,000 steps after it."""
     p = subprocess.Popen([GAME], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(2)
-        press_start_on_4x4(p.pid)
-        time.sleep(5)
-        wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(p.pid)], capture_output=True,
-                             text=True).stdout.split()[0]
-        x, y = BOARD4.point(350, 450)
-        out = subprocess.run([PROBE, wid, str(round(x)), str(round(y)), "200", "3", "0"], capture_output=True,
-                             text=True).stdout
-        m = re.search(r"median ([0-9.]+) ms, worst ([0-9.]+) ms", out)
-        return (float(m.group(1)), float(m.group(2))) if m else (float("nan"), float("nan"))
+        press_start_on_4x4(p.pid, settle=0.3 if during_glide else 6)
+        return probe(p.pid, 120, 0) if during_glide else probe(p.pid, 1000, 40)
+    finally:
+        p.kill()
+        p.wait()
+
+
+def bare_latency():
+    p = subprocess.Popen([BARE, "--reactive"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        return probe(p.pid, 1000, 40, point=(225, 400))
     finally:
         p.kill()
         p.wait()
@@ -164,7 +180,7 @@ def drag_latency():
 
 def row(name, game, bare, unit):
     ratio = game / bare if bare else float("nan")
-    print(f"{name:<34} {game:>10.1f} {bare:>10.1f} {ratio:>8.2f}  {unit}")
+    print(f"{name:<44} {game:>9.1f} {bare:>9.1f} {ratio:>7.2f}  {unit}")
 
 
 def main():
@@ -175,7 +191,7 @@ def main():
         if not shutil.which("xvfb-run"):
             sys.exit("compare.py: needs a display or xvfb-run")
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
-    for exe in (GAME, BARE):
+    for exe in (GAME, BARE, PROBE):
         if not os.access(exe, os.X_OK):
             sys.exit(f"compare.py: {exe} is missing; build first (bash scripts/build.sh)")
     if not shutil.which("xdotool"):
@@ -184,71 +200,80 @@ def main():
     # The records and the puzzles left in progress go to a scratch folder, not the player's.
     scratch = tempfile.mkdtemp(prefix="quorvane-compare-")
     os.environ["XDG_DATA_HOME"] = os.environ["XDG_STATE_HOME"] = scratch
-    global BOARD4
-    BOARD4 = laid.Board(laid.layout(GAME, 450, 800, "st4b_room")["board"], 200, 300, 4)
+    global BOARD4, BUTTONS
+    stage = laid.layout(GAME, 450, 800, "st4b_room")
+    BOARD4 = laid.Board(stage["board"], 200, 300, 4)
+    BUTTONS = [laid.middle(laid.layout(GAME, 450, 800, "menu_room")["card_4x4"]), laid.middle(stage["start"])]
 
-    keys = ("shown", "first", "rss", "menu", "timer", "menu_ms", "timer_ms", "menu_wakes", "timer_wakes", "drag",
-            "drag_ms", "held_ms", "swung_ms", "latency", "latency_worst")
-    figures = {k: {"game": [], "bare": [], "soft": []} for k in keys}
+    figures = {}
+
+    def add(key, who, value):
+        figures.setdefault(key, {}).setdefault(who, []).append(value)
+
+    soft, reactive = [BARE, "--software"], [BARE, "--reactive"]
+    after_glide = lambda pid: press_start_on_4x4(pid, settle=6)  # noqa: E731
     for run in range(args.runs):
-        for who, cmd in (("game", [GAME]), ("bare", [BARE]), ("soft", [BARE])):
-            env = dict(os.environ, SDL_RENDER_DRIVER="software") if who == "soft" else None
-            if env:
-                os.environ["SDL_RENDER_DRIVER"] = "software"
+        for who, cmd in (("game", [GAME]), ("soft", soft), ("bare", [BARE])):
             t = launch_times(cmd)
-            figures["shown"][who].append(t.get("window-shown", float("nan")))
-            figures["first"][who].append(t.get("first-frame", float("nan")))
-            if who != "soft":
-                figures["rss"][who].append(peak_rss_mb(cmd))
-            os.environ.pop("SDL_RENDER_DRIVER", None)
-        # On the stage, after the first-steps hint's few glides (then it rests).
-        for key, setup in (("menu", None), ("timer", lambda pid: (press_start_on_4x4(pid), time.sleep(5)))):
-            ticks, ms, wakes = idle_ticks([GAME], setup=setup)
-            figures[key]["game"].append(ticks)
-            figures[key + "_ms"]["game"].append(ms)
-            figures[key + "_wakes"]["game"].append(wakes)
-        ticks, ms, wakes = idle_ticks([BARE])
+            add("shown", who, t.get("window-shown", float("nan")))
+            add("first", who, t.get("first-frame", float("nan")))
+        for who, cmd in (("game", [GAME]), ("soft", soft)):
+            add("rss", who, peak_rss_mb(cmd))
+        for key, setup in (("menu", None), ("timer", after_glide)):
+            ms, wakes = cpu_over([GAME], setup=setup)
+            add(key, "game", ms)
+            add(key + "_wakes", "game", wakes)
+        ms, wakes = cpu_over(reactive)
         for key in ("menu", "timer"):
-            figures[key]["bare"].append(ticks)
-            figures[key + "_ms"]["bare"].append(ms)
-            figures[key + "_wakes"]["bare"].append(wakes)
-        for who, cmd, setup in (("game", GAME, lambda pid: (press_start_on_4x4(pid), time.sleep(1.5))),
-                                ("bare", BARE, None)):
-            ticks, ms, _ = idle_ticks([cmd], setup=setup, during=drag_back_and_forth)
-            figures["drag"][who].append(ticks)
-            figures["drag_ms"][who].append(ms)
-        # A line held still, then swung, for 3 seconds each.
-        for key, swing in (("held_ms", 0), ("swung_ms", 60)):
-            _, ms, _ = idle_ticks([GAME], setup=lambda pid: (press_start_on_4x4(pid), time.sleep(5)), seconds=3,
-                               during=lambda pid, secs, swing=swing: drag_back_and_forth(pid, secs, swing))
-            figures[key]["game"].append(ms)
-        if os.access(PROBE, os.X_OK):
-            median, worst = drag_latency()
-            figures["latency"]["game"].append(median)
-            figures["latency_worst"]["game"].append(worst)
+            add(key, "floor", ms)
+            add(key + "_wakes", "floor", wakes)
+        ms, _ = cpu_over([GAME], setup=lambda pid: press_start_on_4x4(pid, settle=0), seconds=3)
+        add("start", "game", ms)
+        for key, setup in (("drag_glide", lambda pid: press_start_on_4x4(pid, settle=0.3)), ("drag", after_glide)):
+            ms, _ = cpu_over([GAME], setup=setup, seconds=3, during=drag_back_and_forth)
+            add(key, "game", ms)
+        ms, _ = cpu_over(reactive, seconds=3, during=drag_back_and_forth)
+        for key in ("drag_glide", "drag"):
+            add(key, "floor", ms)
+        ms, _ = cpu_over([GAME], setup=after_glide, seconds=3,
+                         during=lambda pid, secs: drag_back_and_forth(pid, secs, swing=0))
+        add("held", "game", ms)
+        for key, during in (("latency", False), ("latency_glide", True)):
+            median, worst = drag_latency(during)
+            add(key, "game", median)
+            add(key + "_worst", "game", worst)
+        median, worst = bare_latency()
+        for key in ("latency", "latency_glide"):
+            add(key, "floor", median)
+            add(key + "_worst", "floor", worst)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    med = {k: {w: statistics.median(v) if v else float("nan") for w, v in d.items()} for k, d in figures.items()}
-    print(f"{'medians of ' + str(args.runs) + ' runs':<34} {'game':>10} {'bare SDL':>10} {'ratio':>8}")
-    row("first frame, against the bare software program", med["first"]["game"], med["first"]["soft"], "ms")
-    row("window shown after launch", med["shown"]["game"], med["shown"]["bare"], "ms")
-    row("first frame presented", med["first"]["game"], med["first"]["bare"], "ms")
-    row("peak resident memory", med["rss"]["game"], med["rss"]["bare"], "MB")
-    row("idle CPU, menu, 10 s", med["menu"]["game"], med["menu"]["bare"], f"ticks of 1/{TICKS} s")
-    row("idle CPU, stage with timer, 10 s", med["timer"]["game"], med["timer"]["bare"], f"ticks of 1/{TICKS} s")
-    row("  the same from the scheduler, menu", med["menu_ms"]["game"], med["menu_ms"]["bare"], "ms of CPU in 10 s")
-    row("  the same from the scheduler, timer", med["timer_ms"]["game"], med["timer_ms"]["bare"], "ms of CPU in 10 s")
-    row("main thread wakeups, menu, 10 s", med["menu_wakes"]["game"], med["menu_wakes"]["bare"], "context switches")
-    row("main thread wakeups, timer, 10 s", med["timer_wakes"]["game"], med["timer_wakes"]["bare"], "context switches")
-    row("CPU while dragging a line, 10 s", med["drag_ms"]["game"], med["drag_ms"]["bare"], "ms of CPU in 10 s")
-    for k in ("menu", "timer", "drag"):
-        pct = med[k + "_ms"]["game"] / 10000 * 100
-        print(f"  game {k}: {pct:.2f}% of one core (scheduler time)")
-    held, swung = med["held_ms"]["game"], med["swung_ms"]["game"]
-    print(f"  game, a drag's pointer step to its picture: median {med['latency']['game']:.2f} ms, "
-          f"worst {med['latency_worst']['game']:.2f} ms (medians over the runs)")
-    print(f"  game, a line held still 3 s: {held:.1f} ms of CPU, {100 * held / swung if swung else float('nan'):.0f}% "
-          f"of dragging it ({swung:.1f} ms)")
+    med = {k: {w: statistics.median(v) for w, v in d.items()} for k, d in figures.items()}
+    print(f"{'medians of ' + str(args.runs) + ' runs':<44} {'game':>9} {'floor':>9} {'ratio':>7}")
+    print("against the bare software window (accelerated surface off):")
+    row("  first frame presented after launch", med["first"]["game"], med["first"]["soft"], "ms")
+    row("  window shown after launch", med["shown"]["game"], med["shown"]["soft"], "ms")
+    row("  peak resident memory", med["rss"]["game"], med["rss"]["soft"], "MB")
+    print("against the bare window that presents once per input:")
+    row("  idle CPU, menu", med["menu"]["game"] / 10, med["menu"]["floor"] / 10, "ms of CPU a second")
+    row("  idle CPU, stage with the timer", med["timer"]["game"] / 10, med["timer"]["floor"] / 10, "ms of CPU a second")
+    row("  idle CPU, the 3 s after START", med["start"]["game"] / 3, med["timer"]["floor"] / 10, "ms of CPU a second")
+    row("  main thread wakeups, menu", med["menu_wakes"]["game"] / 10, med["menu_wakes"]["floor"] / 10, "a second")
+    row("  main thread wakeups, timer", med["timer_wakes"]["game"] / 10, med["timer_wakes"]["floor"] / 10, "a second")
+    row("  CPU dragging a line, after the glide", med["drag"]["game"] / 3, med["drag"]["floor"] / 3, "ms of CPU a second")
+    row("  CPU dragging a line, during the glide", med["drag_glide"]["game"] / 3, med["drag_glide"]["floor"] / 3,
+        "ms of CPU a second")
+    row("  CPU holding a line still", med["held"]["game"] / 3, med["drag"]["floor"] / 3, "ms of CPU a second")
+    row("  input to pixels after the glide, median", med["latency"]["game"], med["latency"]["floor"], "ms")
+    row("  input to pixels after the glide, worst", med["latency_worst"]["game"], med["latency_worst"]["floor"],
+        "ms (of 1,000 steps)")
+    row("  input to pixels during the glide, median", med["latency_glide"]["game"], med["latency"]["floor"], "ms")
+    row("  input to pixels during the glide, worst", med["latency_glide_worst"]["game"],
+        med["latency_worst"]["floor"], "ms (of 120 steps)")
+    print("against the bare window on SDL's default renderer, for reference:")
+    row("  first frame presented after launch", med["first"]["game"], med["first"]["bare"], "ms")
+    glide, after = med["drag_glide"]["game"], med["drag"]["game"]
+    print(f"a drag during the glide costs {glide / after if after else float('nan'):.2f}x one after it")
 
 
 if __name__ == "__main__":

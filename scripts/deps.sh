@@ -15,7 +15,7 @@
 set -euo pipefail
 
 play=(build-essential make cmake pkg-config
-      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       nlohmann-json3-dev fonts-dejavu-core)
 # emscripten's CMake needs a build program too; --no-install-recommends
 # would leave make out.

@@ -13,7 +13,7 @@ screenshots=$(bash "$deps" --list screenshots)
 package=$(bash "$deps" --list package)
 forbidden='^(clang.*|libclang.*|llvm.*|libgtest-dev|libgmock-dev|libbenchmark-dev|valgrind|xvfb|xauth|xdotool|imagemagick|chromium.*|emscripten|nodejs|npm|fonttools|time)$'
 check "play names no test, browser or fuzzing tool" '! grep -Eq "$forbidden" <<<"$play"'
-check "play has the SDL family and a compiler" 'grep -qx libsdl2-mixer-dev <<<"$play" && grep -qx build-essential <<<"$play"'
+check "play has the SDL family and a compiler" 'grep -qx libsdl2-ttf-dev <<<"$play" && grep -qx build-essential <<<"$play"'
 check "test has everything every other purpose has" \
   '[ -z "$(comm -23 <(printf "%s\n" "$play" "$web" "$screenshots" "$package" | sort -u) <(sort -u <<<"$test"))" ]'
 check "screenshots and package have everything play has" \

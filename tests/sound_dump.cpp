@@ -8,7 +8,6 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "ads/recording_service.hpp"
 #include "game/quorvane.hpp"
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
         auto playToTheEnd = [&] {
             audio.play(name);
             SDL_Delay(100);
-            while (Mix_Playing(-1)) SDL_Delay(20);
+            while (audio.playing()) SDL_Delay(20);
             SDL_Delay(200);
         };
         playToTheEnd();

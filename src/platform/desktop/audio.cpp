@@ -87,47 +87,62 @@ private:
 
 bool Audio::openDevice() {
     if (open_) return true;
-    awaitClosed();  // the mixer is one per process: the last close must be done
+    awaitClosed();  // the last close must be done before the subsystem opens again
     {
         QuietAlsa quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
+        // The device takes the game's own format; SDL converts if it must.
+        SDL_AudioSpec want{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        want.callback = &Audio::feed;
+        want.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device_ == 0) {
             // Left running, SDL's device watcher would keep probing for sound cards.
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    for (const auto& [name, def] : catalogue_.sounds()) {
-        std::vector<std::int16_t> pcm = synthesise(def);
-        // Let SDL convert to whatever the device opened with.
-        SDL_AudioCVT cvt;
-        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, kRate, format, Uint8(channels), rate);
-        cvt.len = int(pcm.size() * sizeof(std::int16_t));
-        cvt.buf = static_cast<Uint8*>(SDL_malloc(std::size_t(cvt.len) * std::size_t(std::max(1, cvt.len_mult))));
-        SDL_memcpy(cvt.buf, pcm.data(), std::size_t(cvt.len));
-        if (cvt.needed) SDL_ConvertAudio(&cvt);
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, Uint32(cvt.needed ? cvt.len_cvt : cvt.len));
-        if (chunk) {
-            chunk->allocated = 1;  // Mix_FreeChunk frees the buffer too
-            chunks_[name] = chunk;
-        } else {
-            SDL_free(cvt.buf);
-        }
-    }
+    if (sounds_.empty())
+        for (const auto& [name, def] : catalogue_.sounds()) sounds_[name] = synthesise(def);
+    SDL_PauseAudioDevice(device_, 0);
     open_ = true;
     return true;
 }
 
+// On the device's thread: the sum of the voices playing, each dropped once
+// it has ended.
+void Audio::feed(void* self, Uint8* stream, int len) {
+    auto& a = *static_cast<Audio*>(self);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t n = std::size_t(len) / sizeof(std::int16_t);
+    std::fill(out, out + n, std::int16_t(0));
+    for (Voice& v : a.voices_) {
+        const std::size_t take = std::min(n, v.pcm->size() - v.at);
+        for (std::size_t i = 0; i < take; ++i)
+            out[i] = std::int16_t(std::clamp(int(out[i]) + int((*v.pcm)[v.at + i]), -32768, 32767));
+        v.at += take;
+    }
+    a.voices_.erase(std::remove_if(a.voices_.begin(), a.voices_.end(),
+                                   [](const Voice& v) { return v.at >= v.pcm->size(); }),
+                    a.voices_.end());
+}
+
+bool Audio::playing() const {
+    if (!open_) return false;
+    SDL_LockAudioDevice(device_);
+    const bool any = !voices_.empty();
+    SDL_UnlockAudioDevice(device_);
+    return any;
+}
+
 namespace {
-// Closes the mixer's device and frees the chunks it played (a map it owns).
-int closeMixer(void* chunks) {
-    auto* played = static_cast<std::map<std::string, Mix_Chunk*>*>(chunks);
-    Mix_CloseAudio();
-    for (auto& [name, c] : *played) Mix_FreeChunk(c);
-    delete played;
+// Closes the device (waiting for its last buffer) and the subsystem.
+int closeAudio(void* device) {
+    SDL_CloseAudioDevice(SDL_AudioDeviceID(reinterpret_cast<std::uintptr_t>(device)));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
 }
@@ -135,14 +150,17 @@ int closeMixer(void* chunks) {
 
 void Audio::closeDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    // Nothing else touches the mixer until awaitClosed() has waited for
-    // this. An SDL thread, so that SDL's own per-thread data goes with it.
-    auto* chunks = new std::map<std::string, Mix_Chunk*>(std::move(chunks_));
-    chunks_.clear();
+    SDL_LockAudioDevice(device_);
+    voices_.clear();
+    SDL_UnlockAudioDevice(device_);
+    // Nothing else touches the audio subsystem until awaitClosed() has
+    // waited for this. An SDL thread, so that SDL's own per-thread data
+    // goes with it.
+    void* device = reinterpret_cast<void*>(std::uintptr_t(device_));
+    device_ = 0;
     open_ = false;
-    closing_ = SDL_CreateThread(closeMixer, "audio-close", chunks);
-    if (!closing_) closeMixer(chunks);  // no thread to be had: here, then
+    closing_ = SDL_CreateThread(closeAudio, "audio-close", device);
+    if (!closing_) closeAudio(device);  // no thread to be had: here, then
 }
 
 void Audio::awaitClosed() {
@@ -158,15 +176,17 @@ void Audio::play(const std::string& name) {
         std::fprintf(stderr, "quorvane: no audio device (%s); playing silent\n", SDL_GetError());
         return;
     }
-    auto it = chunks_.find(name);
-    if (it == chunks_.end()) return;
-    Mix_PlayChannel(-1, it->second, 0);
+    auto it = sounds_.find(name);
+    if (it == sounds_.end() || it->second.empty()) return;
+    SDL_LockAudioDevice(device_);
+    voices_.push_back({&it->second, 0});
+    SDL_UnlockAudioDevice(device_);
     playingSeen_ = true;
 }
 
 void Audio::idle(double nowMs) {
     if (!open_) return;
-    if (playingSeen_ || Mix_Playing(-1) != 0) {
+    if (playingSeen_ || playing()) {
         playingSeen_ = false;
         lastHeardMs_ = nowMs;
     } else if (nowMs - lastHeardMs_ >= kCloseAfterMs) {
@@ -176,7 +196,7 @@ void Audio::idle(double nowMs) {
 
 double Audio::untilIdleCheckMs(double nowMs) const {
     if (!open_) return std::numeric_limits<double>::infinity();
-    if (playingSeen_ || Mix_Playing(-1) != 0) return kPlayingCheckMs;
+    if (playingSeen_ || playing()) return kPlayingCheckMs;
     return std::max(0.0, lastHeardMs_ + kCloseAfterMs - nowMs);
 }
 

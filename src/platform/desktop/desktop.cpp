@@ -165,7 +165,10 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
         session_->load(options_.records->lastKnown());
         saver_ = std::make_unique<RecordsSaver>(*options_.records, [this] { wait_->wake(); });
     }
-    if (options_.session) session_->keepPuzzles(options_.session->load());
+    if (options_.session) {
+        session_->keepPuzzles(options_.session->load());
+        sessionSaver_ = std::make_unique<SessionSaver>(*options_.session);
+    }
     session_->puzzlesKept();  // as loaded: nothing of this window's to write yet
     session_->afterFrame = [this] {
         audio_->idle(clockMs());
@@ -177,7 +180,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
 }
 
 void Desktop::saveSession() {
-    if (options_.session) options_.session->save(session_->puzzlesToKeep());
+    if (sessionSaver_) sessionSaver_->save(session_->puzzlesToKeep());
     session_->puzzlesKept();
 }
 
@@ -186,7 +189,8 @@ Desktop::~Desktop() {
     saveSession();  // the window closes: the puzzle in progress is kept as it stands
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
     session_.reset();
-    saver_.reset();  // the last save is written before the window goes
+    saver_.reset();  // the last saves are written before the window goes
+    sessionSaver_.reset();
     audio_.reset();
     presenter_.reset();
     scene_.reset();

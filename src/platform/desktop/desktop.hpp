@@ -73,6 +73,7 @@ private:
     std::unique_ptr<FrameWait> wait_;
     std::unique_ptr<session::Session> session_;
     std::unique_ptr<RecordsSaver> saver_;  // saves off the main thread
+    std::unique_ptr<SessionSaver> sessionSaver_;  // the same for the puzzles in progress
     bool quit_ = false;
     bool visible_ = true;
     bool mustRedraw_ = true;

@@ -71,4 +71,39 @@ void SessionFile::save(const std::vector<core::Snapshot>& puzzles) {
     base_ = mine;
 }
 
+SessionSaver::SessionSaver(SessionFile& file) : file_(file) {
+    thread_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stop_; });
+            if (pending_) {
+                const std::vector<core::Snapshot> next = std::move(*pending_);
+                pending_.reset();
+                lock.unlock();
+                file_.save(next);
+                lock.lock();
+            } else {
+                return;
+            }
+        }
+    });
+}
+
+SessionSaver::~SessionSaver() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void SessionSaver::save(std::vector<core::Snapshot> puzzles) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = std::move(puzzles);
+    }
+    wake_.notify_one();
+}
+
 }  // namespace platform

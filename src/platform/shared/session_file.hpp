@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/snapshot.hpp"
@@ -38,6 +42,28 @@ private:
     bool warned_ = false;
     // This copy's puzzle on each stage as it last read or wrote it.
     session::KeptTexts base_;
+};
+
+// Saves the puzzles on a thread of its own: a save syncs the disk twice,
+// which can take a frame's time many times over, and a window keeps its
+// puzzles while it is played (every few seconds, and whenever it loses the
+// focus). Only the newest puzzles given are written; the last is written
+// before the saver goes. The file is the saver's alone while it lives.
+class SessionSaver {
+public:
+    explicit SessionSaver(SessionFile& file);
+    ~SessionSaver();  // writes what is pending, then joins
+    SessionSaver(const SessionSaver&) = delete;
+    SessionSaver& operator=(const SessionSaver&) = delete;
+    void save(std::vector<core::Snapshot> puzzles);
+
+private:
+    SessionFile& file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::vector<core::Snapshot>> pending_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 }  // namespace platform
