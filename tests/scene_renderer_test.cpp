@@ -4,17 +4,23 @@
 // render with no budget.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include <SDL.h>
 
+#include "ads/recording_service.hpp"
 #include "canvas.hpp"
+#include "game/quorvane.hpp"
 #include "platform/headless/runner.hpp"
 #include "platform/render/scene_renderer.hpp"
 #include "present/motion.hpp"
+#include "present/timeline.hpp"
+#include "session/session.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -84,4 +90,69 @@ TEST(SceneRenderer, ABudgetedRenderAtANewScaleStandsInAndThenMatchesTheWholeRend
     EXPECT_TRUE(spread.pixels() == expected) << "the finished render differs from the whole one";
 }
 
+// The window redraws only where the picture changed: a drag across a row
+// and back, while the first steps' arrow glides, each step drawn only in the
+// session's area (in pixels, with the window's margin of 2), ends in the
+// same pixels as drawing each picture whole.
+TEST(SceneRenderer, ADragRedrawnOnlyWhereItChangedEndsInTheWholeRedrawsPixels) {
+  for (const auto& [w, h] : {std::pair{720, 1280}, {450, 800}, {390, 844}, {700, 1100}, {600, 600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ads::RecordingService ads;
+    game::Quorvane game(ads);
+    game.engine.random().seed(3);
+    game.start("st4b_room");
+    session::Session s(game, {}, 0);
+    present::Screen screen;
+    screen.width = w, screen.height = h;
+    s.setScreen(screen);
+    double now = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) s.step(now += present::kFrameMs);
+    };
+    frames(1);
+    s.key(session::Key::Start, now);
+    frames(int(present::kDealMs / present::kFrameMs) + 3);
+
+    const std::string font = testsupport::defaultOptions().fontPath;
+    Canvas partial, whole;
+    platform::SceneRenderer inParts(partial.renderer, game.catalogue, font), atOnce(whole.renderer, game.catalogue, font);
+    auto draw = [&](platform::SceneRenderer& scene, Canvas& c, const present::Picture& picture,
+                    std::optional<present::Clip> area) {
+        if (area) {
+            const int x0 = std::max(0, int(std::floor(area->left)) - 2), y0 = std::max(0, int(std::floor(area->top)) - 2);
+            const int x1 = std::min(w, int(std::ceil(area->right)) + 2), y1 = std::min(h, int(std::ceil(area->bottom)) + 2);
+            const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            SDL_RenderSetClipRect(c.renderer, &r);
+        }
+        scene.render(picture, w, h, s.layout());
+        SDL_RenderSetClipRect(c.renderer, nullptr);
+        SDL_RenderFlush(c.renderer);
+    };
+    (void)s.redraw(now);
+    draw(inParts, partial, s.picture(now), std::nullopt);
+
+    const present::Layout l = s.layout();
+    const engine::Viewport& v = l.view(l.slotAtRoom(300, 450));
+    const double x = v.offsetX + 300 * v.scale, y = v.offsetY + 450 * v.scale;
+    double t = now;
+    s.press(x, y, t);
+    int partials = 0;
+    for (int i = 1; i <= 24; ++i) {
+        t += 8;
+        const int k = i <= 12 ? i : 24 - i;  // out 12 steps and back
+        s.move(x + k * 9.5 * v.scale, y + k * 0.7 * v.scale, true, t);
+        const session::Redraw r = s.redraw(t);
+        const present::Picture picture = s.picture(t);
+        if (!r.needed) continue;
+        partials += !r.whole && r.area;
+        draw(inParts, partial, picture, r.whole ? std::nullopt : r.area);
+        draw(atOnce, whole, picture, std::nullopt);
+        const std::vector<std::uint8_t> a = partial.pixels(), b = whole.pixels();
+        long differ = 0;
+        for (std::size_t j = 0; j < a.size(); ++j) differ += std::abs(int(a[j]) - int(b[j])) > 16;
+        ASSERT_EQ(differ, 0) << "at step " << i;
+    }
+    EXPECT_GT(partials, 12) << "the steps were drawn in part";
+  }
+}
 }  // namespace

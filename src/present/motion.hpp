@@ -35,10 +35,6 @@ inline Clip united(const Clip& a, const Clip& b) {
     return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
             a.bottom > b.bottom ? a.bottom : b.bottom};
 }
-// True when the two share some area.
-inline bool overlaps(const Clip& a, const Clip& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 // A sprite where the picture shows it, which may lie between room pixels
 // and may be cut to a clip (a tile wrapping round the board's well).

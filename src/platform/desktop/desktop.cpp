@@ -336,16 +336,6 @@ void Desktop::present(bool whole) {
         drawOverPicture(renderer_, *scene_, session_->overPicture(), k);
     };
     const present::Picture picture = session_->picture(now);
-    // A change on the board redraws its well whole (the cells and 14 room
-    // pixels round them; the board's slot reaches 60 out, for the handles):
-    // its tiles' smoothed edges then never meet the edge of a part drawn alone.
-    const present::Layout points = session_->layout();
-    if (const present::Slot* board = points.find("board"); area && board) {
-        constexpr double kHandlesBeyondWell = 60 - 14;
-        const double in = kHandlesBeyondWell * board->view.scale;
-        const present::Clip s = board->screen(), well{s.left + in, s.top + in, s.right - in, s.bottom - in};
-        if (present::overlaps(*area, well)) area = present::united(*area, well);
-    }
     // The session's area is in points; the window draws in output pixels.
     if (area) area = present::Clip{area->left * k, area->top * k, area->right * k, area->bottom * k};
     presenter_->present(picture, session_->layout(k), area, whole, overlay);
