@@ -117,20 +117,26 @@ const std::array<OptionDef, 17> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
-    {"--room", "NAME", "start in room NAME instead of the first room", Mode::Any, "", setRoom},
-    {"--font", "FILE", "font 0 (default: the DejaVu Sans Bold that the setup installs)", Mode::Any, "",
-     keep<&Options::fontPath>},
+    {"--room", "NAME",
+     "start in room NAME instead of the first room (splash_room, menu_room,\n"
+     "st3b_room, st4b_room, st5b_room)",
+     Mode::Any, "", setRoom},
+    {"--font", "FILE",
+     "the font the texts are drawn in (default: DejaVu Sans Bold,\n"
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)",
+     Mode::Any, "", keep<&Options::fontPath>},
     {"--quit-after-frames", "N", "end the windowed game after N frames", Mode::Windowed,
      "a script ends the headless run", setQuitAfter},
     {"--ads", "ok|fail|off",
      "the stand-in advertising service: every load succeeds (default),\nevery "
      "load fails, or no advertising at all",
      Mode::Windowed, "headless runs record the ad calls", setAds},
-    {"--debug-log", "", "write the developer's debug log to standard error", Mode::Any, "", turnOn<&Options::debugLog>},
+    {"--debug-log", "", "write the game's debug log (what the advertising service reports) to standard error", Mode::Any, "",
+     turnOn<&Options::debugLog>},
     {"--timing", "",
-     "print when the window showed and the first frame was "
-     "drawn\n(CLOCK_MONOTONIC milliseconds, for scripts/compare.py), and at the end\n"
-     "the longest pass of the loop's work (milliseconds)",
+     "print on standard error when the window showed and the first frame\n"
+     "was drawn (CLOCK_MONOTONIC milliseconds), each pass of the loop's work\n"
+     "longer than a frame, and at the end the longest pass (milliseconds)",
      Mode::Windowed, "", turnOn<&Options::timing>},
     {"--reduced-motion", "", "less motion: turned lines stand in their new cells at once, the hint rests",
      Mode::Windowed, "", turnOn<&Options::reducedMotion>},
@@ -178,6 +184,19 @@ std::string helpText() {
         }
         out += head + help.substr(from) + "\n";
     }
+    out +=
+        "\n"
+        "With --headless, the script holds one command a line ('#' starts a comment):\n"
+        "  frames N, press X Y, release X Y, tap X Y, random V,\n"
+        "  ad-result TYPE LOADED [W H], key NAME, undo, redo, restart,\n"
+        "  state, layout, screenshot FILE, save FILE, load FILE\n"
+        "'state' prints the game as one JSON line; 'layout' where each part is drawn.\n"
+        "\n"
+        "Files: $XDG_DATA_HOME/quorvane/records.json (the records and the sound)\n"
+        "and $XDG_STATE_HOME/quorvane/session.json (the puzzles in progress).\n"
+        "Exit status: 0 done; 1 the system failed the run (a write, the display);\n"
+        "2 bad usage or bad input (an option, a script line, a file).\n"
+        "The manual page quorvane(6) describes all of it.\n";
     return out;
 }
 
