@@ -3,6 +3,8 @@
 # where the desktop and Debian look for it; the installed game runs a script
 # headless and says the version the metadata and the changelog carry; both
 # manual pages render without a warning and name every option of --help;
+# the game's page lists every runner command and state member, and neither
+# it nor --help names a file of the source tree;
 # the menu entry and the metadata pass their validators and name the one
 # app id that the page's manifest names too. Given a .deb, also lints it and
 # checks that it holds the same files.
@@ -78,6 +80,79 @@ for page in quorvane quorvane-solve; do
   check "$page.6 describes every option of --help" test ! -s "$tmp/err"
 done
 
+# The game's page and --help stand on their own. The runner's commands are
+# read from the runner's source, and each is one the installed runner knows.
+game_bin=$usr/$bin/quorvane
+game_txt=$tmp/quorvane.txt
+section() {  # a section of the rendered game page, by its heading
+  awk -v h="$1" '$0 == h { on = 1; next } /^[A-Z]/ { on = 0 } on' "$game_txt"
+}
+grep -oE 'cmd == "[a-z-]+"' "$src/src/platform/headless/runner.cpp" | sed 's/cmd == "\(.*\)"/\1/' | sort -u >"$tmp/commands"
+: >"$tmp/err"
+grep -qx frames "$tmp/commands" && grep -qx state "$tmp/commands" || cp "$tmp/commands" "$tmp/err"
+check "the runner's commands are read from its source" test ! -s "$tmp/err"
+printf 'no-such-command\n' | "$game_bin" --headless >/dev/null 2>"$tmp/probe"
+check "the runner names an unknown command" grep -q "unknown command 'no-such-command'" "$tmp/probe"
+: >"$tmp/err"
+while read -r c; do
+  printf '%s\n' "$c" | "$game_bin" --headless >/dev/null 2>"$tmp/probe"
+  ! grep -q "unknown command" "$tmp/probe" || echo "$c: the runner does not know it" >>"$tmp/err"
+done <"$tmp/commands"
+check "every command read is one the runner takes" test ! -s "$tmp/err"
+section "SCRIPT COMMANDS" >"$tmp/man-commands"
+: >"$tmp/err"
+while read -r c; do grep -qE "^       $c( |$)" "$tmp/man-commands" || echo "$c" >>"$tmp/err"; done <"$tmp/commands"
+check "quorvane.6 lists every runner command" test ! -s "$tmp/err"
+"$game_bin" --help >"$tmp/game-help" 2>/dev/null
+awk '/^With --headless, the script/ { on = 1; next } on && /^  / { print; next } on { exit }' "$tmp/game-help" |
+  tr ',' '\n' | awk 'NF { print $1 }' | sort -u >"$tmp/help-commands"
+comm -3 "$tmp/commands" "$tmp/help-commands" >"$tmp/err"
+check "--help lists every runner command, and no other" test ! -s "$tmp/err"
+
+# Every member of a real state line is described in the page's STATE LINE:
+# the line's own members as its terms, and the members within them.
+section "STATE LINE" >"$tmp/man-state"
+: >"$tmp/err"
+if command -v python3 >/dev/null; then
+  python3 - "$tmp/state" >"$tmp/members" 2>>"$tmp/err" <<'PY'
+import json, sys
+s = json.loads(open(sys.argv[1]).readline())
+for k in s: print("top", k)
+inner = [s["global"], s["display"], s["banner"] or {}, s["instances"][0], s["puzzle"], s["records"],
+         next(iter(s["records"].values()))] + s["events"] + s["drawn"][:1] + [d for d in s["drawn"] if "text" in d][:1]
+for d in inner:
+    for k in d: print("in", k)
+PY
+  while read -r where m; do
+    if [ "$where" = top ]; then grep -qE "^       $m( |$)" "$tmp/man-state" || echo "$m (a term)" >>"$tmp/err"
+    else grep -qw -- "$m" "$tmp/man-state" || echo "$m" >>"$tmp/err"; fi
+  done < <(sort -u "$tmp/members")
+  check "quorvane.6 describes every member of the state line" test ! -s "$tmp/err" -a -s "$tmp/members"
+else
+  echo "skipped: the state line's members (python3 not installed)"
+fi
+
+# Neither the page nor --help names a file or folder of the source tree: no
+# path of it, no name of its sources, no README, no build folder.
+if [ -d "$src/.git" ] && command -v git >/dev/null; then
+  git -C "$src" ls-files >"$tmp/tree"
+else
+  (cd "$src" && find . \( -name .git -o -name 'build*' -o -name node_modules -o -name __pycache__ \) -prune -o \
+    -type f -print | sed 's|^\./||') >"$tmp/tree"
+fi
+{ cat "$tmp/tree"
+  sed 's|.*/||' "$tmp/tree" | grep -E '\.(cpp|hpp|h|c|py|sh|mjs|js|cmake|txt|md|in|supp|dict)$'
+} | sort -u >"$tmp/tree-names"
+zcat "$usr/share/man/man6/quorvane.6.gz" | sed -e 's/\\-/-/g' -e 's/\\&//g' -e 's/\\f[BIRP]//g' -e 's/\\e/\\/g' \
+  >"$tmp/game-roff"
+: >"$tmp/err"
+for f in "$tmp/game-roff" "$game_txt" "$tmp/game-help"; do
+  grep -oF -f "$tmp/tree-names" "$f" >>"$tmp/err"
+  grep -oiE 'readme|source tree|the setup|(^|[^a-z0-9_./-])(src|tests|scripts|bench|cmake|dist|docs|web|build[a-z-]*)/' "$f" \
+    >>"$tmp/err"
+done
+check "quorvane.6 and --help name no file of the source tree" test ! -s "$tmp/err" -a -s "$tmp/tree-names"
+
 # The menu entry and the metadata: valid, and one app id everywhere.
 desktop=$usr/share/applications/$id.desktop
 if command -v desktop-file-validate >/dev/null; then
@@ -123,12 +198,12 @@ if [ -n "$deb" ]; then
     rc=$?
     cp "$tmp/lintian" "$tmp/err"
     check "lintian runs and reports no error" bash -c "[ $rc -eq 0 ] && ! grep -q '^E:' '$tmp/lintian'"
-    # Every warning left is listed in the README with its reason.
+    # Every warning left is listed in the README or a page of docs/ with its reason.
     : >"$tmp/err"
     while read -r tag; do
-      grep -q -- "$tag" "$src/README.md" || echo "$tag" >>"$tmp/err"
+      cat "$src/README.md" "$src"/docs/*.md | grep -q -- "$tag" || echo "$tag" >>"$tmp/err"
     done < <(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$tmp/lintian" | sort -u)
-    check "the README explains every lintian warning" test ! -s "$tmp/err"
+    check "the README or docs/ explain every lintian warning" test ! -s "$tmp/err"
   else
     echo "skipped: lintian not installed"
   fi
