@@ -203,6 +203,7 @@ void BM_WholeRedraw(benchmark::State& st) {
         for (auto _ : st) {
             counting = true;
             scene.render(picture, w, h, layout);
+            SDL_RenderFlush(renderer);  // the window's renderer batches: the drawing is done here
             counting = false;
             ++runs;
         }
@@ -213,6 +214,72 @@ void BM_WholeRedraw(benchmark::State& st) {
     (void)kSdlCounted;
 }
 BENCHMARK(BM_WholeRedraw)->Args({450, 800})->Args({1080, 1900})->Args({2160, 3840})->Unit(benchmark::kMillisecond);
+
+// A partial redraw through the window's path at 450x800, in the clip the
+// session gives: one step of a drag along a 4x4 board's row (0), or one
+// 60 Hz step of the first steps' glide after START (1). Two pictures a step
+// apart are drawn by turns, each in the area between them: time, the
+// clip's share of the window, and allocations.
+void BM_PartialRedraw(benchmark::State& st) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    constexpr int w = 450, h = 800;
+    const bool drag = st.range(0) == 0;
+    ads::RecordingService ads;
+    game::Quorvane game(ads);
+    game.engine.random().seed(3);
+    game.start("st4b_room");
+    session::Session s(game, {}, 0);
+    present::Screen screen;
+    screen.width = w, screen.height = h;
+    s.setScreen(screen);
+    double now = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) s.step(now += present::kFrameMs);
+    };
+    frames(1);
+    s.key(session::Key::Start, now);
+    frames(int(present::kDealMs / present::kFrameMs) + 3);
+    (void)s.redraw(now);
+    (void)s.picture(now);
+    const present::Layout layout = s.layout();
+    const engine::Viewport& v = layout.view(layout.slotAtRoom(300, 450));
+    const double x = v.offsetX + 300 * v.scale, y = v.offsetY + 450 * v.scale;
+    if (drag) s.press(x, y, now);
+    std::vector<present::Picture> pictures;
+    present::Clip area{};
+    for (int i = 1; i <= 2; ++i) {
+        now += 16;
+        if (drag) s.move(x + i * 6 * v.scale, y, true, now);
+        const session::Redraw r = s.redraw(now);
+        pictures.push_back(s.picture(now));
+        if (r.area) area = *r.area;
+    }
+    const SDL_Rect clip{int(area.left) - 2, int(area.top) - 2, int(area.right - area.left) + 5,
+                        int(area.bottom - area.top) + 5};
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        platform::SceneRenderer scene(renderer, game.catalogue, QUORVANE_FONT_FILE);
+        for (const present::Picture& p : pictures) scene.render(p, w, h, layout);  // the first make every picture
+        SDL_RenderFlush(renderer);
+        long runs = 0;
+        allocations = 0;
+        for (auto _ : st) {
+            counting = true;
+            SDL_RenderSetClipRect(renderer, &clip);
+            scene.render(pictures[std::size_t(runs % 2)], w, h, layout);
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_RenderFlush(renderer);
+            counting = false;
+            ++runs;
+        }
+        st.counters["allocations_per_redraw"] = double(allocations) / double(std::max(1L, runs));
+        st.counters["share_of_window_pct"] = 100.0 * clip.w * clip.h / (w * h);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_PartialRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A 5x5 hint asked for in the page straight after a turn, as the page runs:
 // one animation frame every 16.7 ms, the search in slices of under 2 ms

@@ -4,7 +4,8 @@ presses of the stage cards, START and Go Back, drags on the board, and
 window resizes up to 450x800 (each one a whole redraw at the new size).
 
 Prints the game's resident memory (VmRSS) after the first minute and at
-the end, both at 450x800, and the longest pass of its loop's work (every
+the end, both at 450x800, its peak (VmHWM) on the menu before play and at
+the end, and the longest pass of its loop's work (every
 pass, the redraws after each resize included), and fails when memory grew
 by more than 1 MB or a pass took longer than 16 ms.
 
@@ -38,9 +39,10 @@ def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=False)
 
 
-def rss_kb(pid):
+def rss_kb(pid, field="VmRSS"):
+    """Resident memory now (VmRSS), or at its peak so far (VmHWM)."""
     with open(f"/proc/{pid}/status") as f:
-        return next(int(line.split()[1]) for line in f if line.startswith("VmRSS"))
+        return next(int(line.split()[1]) for line in f if line.startswith(field))
 
 
 def main():
@@ -54,6 +56,7 @@ def main():
     wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(game.pid)], capture_output=True,
                          text=True).stdout.split()[0]
     time.sleep(2)
+    menu_peak = rss_kb(game.pid, "VmHWM")
     w, h = SIZE
     room = "menu_room"
     stage = "st4b_room"
@@ -101,6 +104,7 @@ def main():
     resize(*SIZE)
     time.sleep(2)
     end = rss_kb(game.pid)
+    peak = rss_kb(game.pid, "VmHWM")
     game.terminate()  # the game quits cleanly and prints its longest pass
     game.wait(timeout=20)
     err.seek(0)
@@ -112,7 +116,8 @@ def main():
         first_minute = end
     grew = end - first_minute
     print(f"window soak, {seconds} s: VmRSS {first_minute} kB after the first minute, {end} kB at the end "
-          f"({grew:+d} kB); longest pass {longest:.1f} ms")
+          f"({grew:+d} kB); peak {menu_peak} kB on the menu, {peak} kB after play ({peak - menu_peak:+d} kB); "
+          f"longest pass {longest:.1f} ms")
     failed = []
     if grew > MEMORY_BOUND_KB:
         failed.append(f"memory grew by {grew} kB (bound {MEMORY_BOUND_KB})")

@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,7 +104,17 @@ SceneRenderer::Texture SceneRenderer::spriteTexture(const std::string& name, int
         const std::string svg = def->svg(image);
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
         // A picture with nothing in it is not drawn at all.
-        if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph); s && !allAlpha(s, false)) {
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph);
+        // The rasteriser keeps the picture's own shape, so a size rounded
+        // one way across and the other down comes out a pixel short; made
+        // to the size asked, every copy is one to one (a scaled copy on a
+        // software renderer goes through temporary surfaces each time).
+        if (s && (s->w != pw || s->h != ph)) {
+            SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, s->format->format);
+            if (sized && SDL_SoftStretchLinear(s, nullptr, sized, nullptr) == 0) std::swap(s, sized);
+            SDL_FreeSurface(sized);
+        }
+        if (s && !allAlpha(s, false)) {
             tex = SDL_CreateTextureFromSurface(renderer_, s);
             // A picture with no transparent pixel (the backdrop) is copied,
             // not blended: much cheaper on a software renderer.
