@@ -556,32 +556,38 @@ std::vector<std::pair<std::string, present::Clip>> Session::controlTargets() con
     return out;
 }
 
-Redraw Session::redraw(double nowMs) const {
-    Redraw r;
-    const Changes now = changes(nowMs);
-    r.list = now.list != shown_.list;
-    r.drag = now.drag != shown_.drag;
+bool Session::moving(double nowMs) const {
     // A pressed look that is about to end needs its picture on time.
     const bool pressFading = !pressing_ && pressedLook(nowMs) && !buttonAt(pressedAt_).empty();
-    r.moving = motion_.moving(nowMs) || motion_.tutorialGliding(nowMs) || puzzleView_.moving(nowMs) ||
-               coach_.moving(nowMs) || pressFading;
-    r.controls = !shownOnce_ || controlTargets() != shownControls_;
+    return motion_.moving(nowMs) || motion_.tutorialGliding(nowMs) || puzzleView_.moving(nowMs) ||
+           coach_.moving(nowMs) || pressFading;
+}
+
+Drawing Session::next(double nowMs) const {
+    const Changes revisions = changes(nowMs);  // first: it brings the layout up to date
+    Drawing f{.redraw = {}, .picture = peek(nowMs), .over = overPicture(), .controls = controlTargets(), .ms = nowMs,
+            .changes = revisions};
+    Redraw& r = f.redraw;
+    const Changes& now = f.changes;
+    r.list = now.list != shown_.list;
+    r.drag = now.drag != shown_.drag;
+    r.moving = moving(nowMs);
+    r.controls = !shownOnce_ || f.controls != shownControls_;
     if (!shownOnce_ || now.layout != shown_.layout) {
         r.needed = r.whole = true;
-        return r;
+        return f;
     }
     const present::Layout& layout = cachedLayout();
     std::optional<present::Clip> area =
-        present::changedArea(shownPicture_, peek(nowMs), layout, game_.catalogue, screen_.width, screen_.height);
-    if (const auto over = present::changedArea(shownOver_, overPicture()))
-        area = area ? present::united(*area, *over) : *over;
+        present::changedArea(shownPicture_, f.picture, layout, game_.catalogue, screen_.width, screen_.height);
+    if (const auto over = present::changedArea(shownOver_, f.over)) area = area ? present::united(*area, *over) : *over;
     r.needed = area.has_value();
     // Most of the screen: drawn whole, which costs no more.
     if (area && (area->right - area->left) * (area->bottom - area->top) > 0.5 * screen_.width * screen_.height)
         r.whole = true;
     else
         r.area = area;
-    return r;
+    return f;
 }
 
 present::Picture Session::peek(double nowMs) const {
@@ -596,13 +602,13 @@ present::Picture Session::peek(double nowMs) const {
     return picture;
 }
 
-present::Picture Session::picture(double nowMs) {
-    lastMs_ = nowMs;
-    shown_ = changes(nowMs);
+const present::Picture& Session::show(Drawing frame) {
+    lastMs_ = frame.ms;
+    shown_ = frame.changes;
     shownOnce_ = true;
-    shownPicture_ = peek(nowMs);
-    shownOver_ = overPicture();
-    shownControls_ = controlTargets();
+    shownPicture_ = std::move(frame.picture);
+    shownOver_ = std::move(frame.over);
+    shownControls_ = std::move(frame.controls);
     return shownPicture_;
 }
 

@@ -49,6 +49,18 @@ struct Redraw {
     std::optional<present::Clip> area;  // where it changed, in screen points (none when whole)
 };
 
+// The picture of one moment, built once, and what it changes against the
+// picture shown: a backend decides from `redraw`, draws `picture` (and
+// `over` on it), then gives it back to be taken as shown.
+struct Drawing {
+    Redraw redraw;
+    present::Picture picture;
+    std::vector<present::AdItem> over;
+    std::vector<std::pair<std::string, present::Clip>> controls;
+    double ms = 0;    // its moment
+    Changes changes;  // the revisions it was made from
+};
+
 // Everything between the rules and a backend, once for every backend, put
 // together from its parts: the midend (the frame pump, the rules' events,
 // the history, the kept puzzles, the win's trigger), input (hit-testing,
@@ -168,9 +180,14 @@ public:
     std::vector<present::LaidItem> overItems() const;
     // The line the keyboard's cursor marks, if it shows.
     std::optional<std::pair<bool, int>> markedLine() const { return keys_.marked(game_); }
-    Redraw redraw(double nowMs) const;
+    // Something is on its way: the picture is drawn again at the display's pace.
+    bool moving(double nowMs) const;
+    // The picture at `nowMs` and what it changes; show() takes it as shown.
+    Drawing next(double nowMs) const;
+    const present::Picture& show(Drawing frame);
+    Redraw redraw(double nowMs) const { return next(nowMs).redraw; }
     // The picture at `nowMs`, taken as the one shown.
-    present::Picture picture(double nowMs);
+    present::Picture picture(double nowMs) { return show(next(nowMs)); }
     // The same, not taken as shown (a screenshot).
     present::Picture peek(double nowMs) const;
     const present::Motion& motion() const { return motion_; }

@@ -324,25 +324,22 @@ void Desktop::handleInput(const SDL_Event& e, double now) {
 
 double Desktop::pixelScale() const { return windowPixelScale(window_, renderer_); }
 
-void Desktop::present(bool whole) {
-    const double now = clockMs();
+void Desktop::present(session::Drawing frame, bool whole) {
     const double k = pixelScale();
-    // Where the picture of this moment changed: asked at the moment it is
-    // drawn, so that what moved since the loop looked is inside it too.
-    const session::Redraw r = session_->redraw(now);
+    const session::Redraw& r = frame.redraw;
     whole = whole || r.whole;
     std::optional<present::Clip> area = r.area;
-    const std::function<void(int, int)> overlay = [this, k](int, int) {
-        drawOverPicture(renderer_, *scene_, session_->overPicture(), k);
+    const std::function<void(int, int)> overlay = [this, k, &frame](int, int) {
+        drawOverPicture(renderer_, *scene_, frame.over, k);
     };
-    const present::Picture picture = session_->picture(now);
     // The session's area is in points; the window draws in output pixels.
     if (area) area = present::Clip{area->left * k, area->top * k, area->right * k, area->bottom * k};
-    presenter_->present(picture, session_->layout(k), area, whole, overlay);
+    presenter_->present(frame.picture, session_->layout(k), area, whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
     presentedOnce_ = true;
     mustRedraw_ = false;
-    lastPresentMs_ = now;
+    lastPresentMs_ = frame.ms;
+    session_->show(std::move(frame));
     wait_->presented();
 }
 
@@ -351,8 +348,7 @@ bool Desktop::tick() {
     // the rules still run at 30. With nothing due the loop sleeps until
     // input comes: no frame, no picture, no wakeup.
     const double start = clockMs();
-    const session::Redraw before = session_->redraw(start);
-    const bool animating = before.moving || !scene_->complete();
+    const bool animating = session_->moving(start) || !scene_->complete();
     double waitMs = session_->untilNextMs(start);
     // A hint's search runs on its thread; its answer is looked for often.
     if (session_->busy()) waitMs = std::min(waitMs, present::kHintPollMs);
@@ -414,15 +410,17 @@ bool Desktop::tick() {
     // rules' first step runs before it rather than a frame's time after.
     if (!presentedOnce_ && game_.engine.frame() == 0) session_->step(clockMs());
     if (!visible_) return !quit_;
-    const session::Redraw r = session_->redraw(clockMs());
-    const bool paced = clockMs() - lastPresentMs_ >= present::kMotionFrameMs - 0.5;
+    // The picture of this moment, built once: what it changed decides whether it is drawn.
+    session::Drawing frame = session_->next(clockMs());
+    const session::Redraw& r = frame.redraw;
+    const bool paced = frame.ms - lastPresentMs_ >= present::kMotionFrameMs - 0.5;
     const bool whole = mustRedraw_ || r.whole;
     // A line the pointer drags is drawn at once, whatever else moves; the
     // rest of what moves at the display's pace.
     const bool draw = !scene_->complete() ? paced : (mustRedraw_ || r.needed) && (r.drag || !r.moving || paced);
     if (draw) {
         measure.drew = !scene_->complete() ? "a rescaling" : whole ? "whole" : "a part";
-        present(!scene_->complete() || whole);  // pictures still to make at a new scale: whole
+        present(std::move(frame), !scene_->complete() || whole);  // pictures still to make at a new scale: whole
     }
     return !quit_;
 }

@@ -57,7 +57,7 @@ private:
     void handleWindow(const SDL_WindowEvent& e);
     void handleInput(const SDL_Event& e, double nowMs);
     void updateScreen();
-    void present(bool whole);
+    void present(session::Drawing frame, bool whole);
     // Keeps the puzzles in progress now (between frames).
     void saveSession();
     double pixelScale() const;

@@ -292,13 +292,13 @@ double tick() {
         s.pressControl(std::string("stage-") + core::kStages[std::size_t(w.shortcut)].label, now, false);
         w.shortcut = -1;
     }
-    const session::Redraw r = s.redraw(now);
-    if (r.needed || !w.drawnOnce) {
+    session::Drawing frame = s.next(now);
+    if (const session::Redraw& r = frame.redraw; r.needed || !w.drawnOnce) {
         // Only the part that changed, where it changed (CSS pixels), unless
         // most of it did; the page's buttons when the controls changed.
         const bool whole = !w.drawnOnce || r.whole || !r.area;
-        const present::Picture picture = s.picture(now);
-        drawPicture(picture, s.layout(), whole ? std::nullopt : r.area, whole || r.controls, r.moving);
+        drawPicture(frame.picture, s.layout(), whole ? std::nullopt : r.area, whole || r.controls, r.moving);
+        s.show(std::move(frame));
         w.drawnOnce = true;
     }
     if (w.keepRecords)
@@ -314,8 +314,7 @@ double tick() {
     // A turn (or a START, a win, a stage left) is kept within 10 s.
     if (s.puzzlesDue(now)) saveSession();
     // Something on its way, or a hint's search in slices: the next frame.
-    const session::Redraw again = s.redraw(now);
-    if (again.moving || s.busy()) return 0;
+    if (s.moving(now) || s.busy()) return 0;
     double until = s.untilNextMs(now);
     if (const double due = s.untilPuzzlesDueMs(now); due >= 0) until = std::min(until, due);
     return until;
