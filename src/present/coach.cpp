@@ -211,12 +211,13 @@ void Coach::schedule() {
         }
     }
     if (job_ != Job::None) return;
-    // The stage's tables are built as soon as its room shows, so a hint
-    // asked for later costs only its search.
-    // (Made on the search's thread where there is one: the tables' memory
-    // is a few megabytes to clear.)
+    // The window builds a stage's tables on the search's thread when its
+    // first hint off the plan is asked for (0.1 s at most, then kept): a
+    // player who asks for none never holds their megabytes. The page
+    // builds them as soon as the stage's room shows, so that a hint asked
+    // for later costs only its search in slices.
     if (!built(stage->size)) {
-        if (mode_ == Mode::AtOnce && !wantHint_) return;
+        if (mode_ != Mode::Slices && !wantHint_) return;
         jobSize_ = stage->size;
         launch(Job::Build);
         return;

@@ -43,7 +43,7 @@ std::optional<int> shortestDistance(const core::Game& game);
 class Coach {
 public:
     enum class Mode {
-        Thread,  // searches run on a thread (the window)
+        Thread,  // searches run on a thread, tables built only for a hint (the window)
         Slices,  // the backend calls `work` each frame (the page)
         AtOnce,  // searches run to the end inside `observe`, tables built only for a hint (the runner)
     };
