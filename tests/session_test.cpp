@@ -308,6 +308,9 @@ TEST_F(Session, TheGlideRedrawsOnlyItsPlaceAndADragIsDrawnAtOnce) {
     s->move(px + 30 * s->layout().base.scale, py, true, now + 21);
     const session::Redraw drag = s->redraw(now + 21);
     EXPECT_TRUE(drag.drag && drag.needed && !drag.whole && drag.area) << "drawn at once, in part";
+    (void)s->picture(now + 21);
+    EXPECT_FALSE(s->moving(now + 40)) << "the arrow waits while a line is dragged";
+    EXPECT_FALSE(s->redraw(now + 60).needed) << "a line held still draws nothing, the arrow neither";
 }
 
 // A press on no part's place presses nothing, even where the board's view

@@ -150,7 +150,10 @@ void Motion::update(const engine::DrawList& list, const std::string& room, doubl
     if (laid && !next.empty() && !entered) deal(next, nowMs);
     tracks_ = std::move(next);
     springs_ += sprang;
-    if (!tilesLaid_ && !tracks_.empty()) tutorialSince_ = nowMs;
+    if (!tilesLaid_ && !tracks_.empty()) {
+        tutorialSince_ = nowMs;
+        if (tutorialHeldAt_ >= 0) tutorialHeldAt_ = nowMs;
+    }
     tilesLaid_ = !tracks_.empty();
 }
 
@@ -181,6 +184,13 @@ bool Motion::tutorial() const { return stage_ && tilesLaid_ && !turned_; }
 
 void Motion::drag(std::optional<LineDrag> d, double nowMs) {
     if (d) dealtAt_ = -1e18;  // a board taken in hand stands in its cells
+    // The tutorial's arrow waits while a line is dragged, as it shows, and
+    // glides on from where it stood if the line is let go unturned.
+    if (d && !drag_ && tutorial()) tutorialHeldAt_ = nowMs;
+    if (!d && tutorialHeldAt_ >= 0) {
+        tutorialSince_ += nowMs - tutorialHeldAt_;
+        tutorialHeldAt_ = -1;
+    }
     if (!d && drag_) {
         // Let go: each tile of the line holds where it is drawn until the
         // rules have decided, at the next frame's draw list.
@@ -269,7 +279,7 @@ Picture Motion::picture(double nowMs) const {
     }
     if (tutorial() && board) {
         // Under the board: the tutorial's arrow glides right and back, easing, with the text below it.
-        const double since = nowMs - tutorialSince_;
+        const double since = (tutorialHeldAt_ >= 0 ? tutorialHeldAt_ : nowMs) - tutorialSince_;
         const double phase =
             since < kTutorialCycles * kTutorialCycleMs && !reduced_ ? std::fmod(since, kTutorialCycleMs) / kTutorialCycleMs : 0;
         const double glide = kTutorialGlide * easeOut(phase < 0.5 ? phase * 2 : 2 - phase * 2);
@@ -281,7 +291,7 @@ Picture Motion::picture(double nowMs) const {
 }
 
 bool Motion::tutorialGliding(double nowMs) const {
-    return tutorial() && !reduced_ && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs;
+    return tutorial() && !reduced_ && tutorialHeldAt_ < 0 && nowMs - tutorialSince_ < kTutorialCycles * kTutorialCycleMs;
 }
 
 bool Motion::moving(double nowMs) const {

@@ -127,8 +127,7 @@ public:
     bool reducedMotion() const { return reduced_; }
     // The board's rectangle in room pixels; none outside a stage.
     std::optional<Clip> boardArea() const;
-    // True while the tutorial's arrow glides (it stands outside the board:
-    // a picture of it is drawn whole).
+    // True while the tutorial's arrow glides; it waits while a line is dragged.
     bool tutorialGliding(double nowMs) const;
     // The lines of the board with something on its way at `nowMs`, as one
     // rectangle in room pixels, for drawing only what moves; none when
@@ -167,7 +166,8 @@ private:
     long listRevision_ = 0;
     long dragRevision_ = 0;
     long springs_ = 0;
-    double tutorialSince_ = 0;  // when the board the tutorial points at was laid
+    double tutorialSince_ = 0;  // when the board the tutorial points at was laid (later by the waits)
+    double tutorialHeldAt_ = -1;  // when a drag stopped the arrow; -1: it is not held
     double dealtAt_ = -1e18;    // when the last new board was laid
 };
 
