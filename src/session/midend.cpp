@@ -123,9 +123,13 @@ bool Midend::putBack(const core::Snapshot& s, bool turned) {
     return true;
 }
 
+bool Midend::undoBringsBack() const {
+    return replaced_ && !game_.puzzle.canUndo() && game_.puzzle.restartTook() == 0;
+}
+
 void Midend::undo() {
     stirred_ = true;
-    if (replaced_ && !game_.puzzle.canUndo() && game_.puzzle.restartTook() == 0) {
+    if (undoBringsBack()) {
         const core::Snapshot s = std::move(*replaced_);
         replaced_.reset();
         if (!putBack(s, true) && hooks_.warn)

@@ -52,6 +52,8 @@ public:
     // Before the first turn of a puzzle START laid, Undo brings back the
     // puzzle START replaced, whole; otherwise it takes back a turn.
     void undo();
+    // Undo would bring back the puzzle START replaced: the new one has no turn to take back.
+    bool undoBringsBack() const;
     void redo();
     void restart();
     // A hint asked for on the running puzzle; false when none runs.

@@ -162,6 +162,8 @@ public:
     void undo();
     void redo();
     void restart();
+    // Undo brings back the puzzle START replaced, whole (a short line says so).
+    bool undoBringsBack() const { return midend_.undoBringsBack(); }
     bool down() const { return pointer_.down(); }
 
     // --- output ---

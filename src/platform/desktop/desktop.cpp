@@ -415,9 +415,10 @@ bool Desktop::tick() {
     const session::Redraw& r = frame.redraw;
     const bool paced = frame.ms - lastPresentMs_ >= present::kMotionFrameMs - 0.5;
     const bool whole = mustRedraw_ || r.whole;
-    // A line the pointer drags is drawn at once, whatever else moves; the
-    // rest of what moves at the display's pace.
-    const bool draw = !scene_->complete() ? paced : (mustRedraw_ || r.needed) && (r.drag || !r.moving || paced);
+    // A window shown, exposed or resized is drawn at once (until it is, the
+    // display shows black there), and so is a line the pointer drags,
+    // whatever else moves; the rest of what moves at the display's pace.
+    const bool draw = mustRedraw_ || (!scene_->complete() ? paced : r.needed && (r.drag || !r.moving || paced));
     if (draw) {
         measure.drew = !scene_->complete() ? "a rescaling" : whole ? "whole" : "a part";
         present(std::move(frame), !scene_->complete() || whole);  // pictures still to make at a new scale: whole
