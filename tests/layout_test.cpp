@@ -1,8 +1,10 @@
 // Every screen laid out on every kind of device: phones upright and on
-// their side, tablets, desktop windows, with and without a notch and a
-// home bar. On each, everything drawn lies on the display, every control
-// inside the safe area and clear of every other part, every touch target
-// is at least 44 points, and on its side the board takes most of the height.
+// their side, tablets, square and desktop windows, a large display, with
+// and without a notch and a home bar. On each, everything drawn lies on the
+// display, every control inside the safe area and clear of every other
+// part, every touch target is at least 44 points, the board takes its
+// share of the screen, START and the texts are big enough to use, and the
+// sound toggle stands in one place on every screen.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -28,8 +30,9 @@ namespace {
 struct Device {
     double w, h;
 };
-constexpr Device kDevices[] = {{320, 568},  {360, 640},  {390, 844},  {412, 915},  {768, 1024}, {820, 1180},
-                               {844, 390},  {568, 320},  {1280, 720}, {1920, 1080}, {450, 800}};
+constexpr Device kDevices[] = {{320, 568},  {360, 640},   {390, 844},  {412, 915},  {768, 1024},
+                               {820, 1180}, {844, 390},   {568, 320},  {1280, 720}, {1920, 1080},
+                               {450, 800},  {600, 600},   {1024, 768}, {900, 500},  {2560, 1440}};
 
 std::string boxText(const present::LaidItem& i) {
     return i.name + " [" + std::to_string(i.x) + ", " + std::to_string(i.y) + ", " + std::to_string(i.w) + ", " +
@@ -97,9 +100,10 @@ void checkScreen(const Scene& sc, const std::string& what, const std::vector<std
         for (std::size_t b = a + 1; b < items.size(); ++b) {
             const auto& x = items[a];
             const auto& y = items[b];
-            // The hint's mark lies on the board; the interstitial over everything.
-            if ((x.name == "board" && y.name == "hint") || x.name == "ad" || y.name == "ad" || x.name == "ad_close" ||
-                y.name == "ad_close")
+            // The hint's mark lies on the board, and so may a won board's card
+            // where there is no room beside it; the interstitial over everything.
+            if ((x.name == "board" && (y.name == "hint" || y.name == "card")) || x.name == "ad" || y.name == "ad" ||
+                x.name == "ad_close" || y.name == "ad_close")
                 continue;
             EXPECT_FALSE(overlap(x, y)) << what << ": " << boxText(x) << " overlaps " << boxText(y);
         }
@@ -192,6 +196,75 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
             win.frames(12);
             win.now += 1000;
             checkScreen(win, on + ", the 5x5 win card", {"card", "start"});
+        }
+}
+
+// The parts of a stage and the menu that hold text, by their slots' names.
+bool holdsText(const std::string& slot) {
+    for (const char* name : {"caption", "moves", "timer", "under", "card", "prompt", "start", "go_back", "title"})
+        if (slot == name) return true;
+    return slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0;
+}
+
+const present::LaidItem* laid(const std::vector<present::LaidItem>& items, const std::string& name) {
+    for (const present::LaidItem& i : items)
+        if (i.name == name) return &i;
+    return nullptr;
+}
+
+// On every device: the board takes its share (upright on a phone 0.88 of
+// the safe width; otherwise 0.6 of the short side), START is at least 44
+// points tall, no text is under 12 points (font 0 is 30 room pixels high),
+// a phone shows the 5x5 goal at least 80 points wide, and the sound toggle
+// stands where it stands on the menu. With a notch only the long phones
+// that have one.
+TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
+    for (const Device& dev : kDevices)
+        for (const bool notch : {false, true}) {
+            if (notch && std::max(dev.w, dev.h) < 2 * std::min(dev.w, dev.h)) continue;
+            const std::string on = std::to_string(int(dev.w)) + "x" + std::to_string(int(dev.h)) +
+                                   (notch ? " with a notch" : "");
+            const bool upright = dev.h >= 1.2 * dev.w, phone = upright && dev.w < 560;
+            // A phone on its side under 400 points tall lays a won board's
+            // card over a board narrower than the card at 12 points.
+            auto textsBigEnough = [&](const Scene& sc, const std::string& what) {
+                const present::Layout layout = sc.s->layout();
+                for (const present::Slot& slot : layout.slots)
+                    if (holdsText(slot.name) && !(slot.name == "card" && dev.h < 400)) {
+                        EXPECT_GE(30 * slot.view.scale, 12 - 1e-6) << what << ": the texts of " << slot.name;
+                    }
+            };
+            Scene menu(dev, notch, "menu_room");
+            for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
+            menu.frames(1);
+            textsBigEnough(menu, on + ", the menu with records");
+            const present::Layout menuLayout = menu.s->layout();
+            const present::Slot* menuSound = menuLayout.find("sound");
+            ASSERT_TRUE(menuSound) << on;
+            for (const core::StageDef& stage : core::kStages) {
+                const std::string st = on + ", " + stage.label;
+                Scene sc(dev, notch, stage.room);
+                textsBigEnough(sc, st + " before START");
+                sc.start();
+                const std::vector<present::LaidItem> items = sc.items();
+                const present::LaidItem* board = laid(items, "board");
+                const present::LaidItem* start = laid(items, "start");
+                const present::LaidItem* goal = laid(items, "goal");
+                ASSERT_TRUE(board && start && goal) << st;
+                const double safeW = sc.screen.width - sc.screen.safe.left - sc.screen.safe.right;
+                EXPECT_GE(std::min(board->w, board->h), phone ? 0.88 * safeW : 0.6 * std::min(dev.w, dev.h))
+                    << st << ": the board's share";
+                EXPECT_GE(start->h, 44 - 1e-6) << st << ": START";
+                if (phone && stage.stage == core::Stage::Five) {
+                    EXPECT_GE(goal->w, 80 - 1e-6) << st << ": the goal";
+                }
+                const present::Layout layout = sc.s->layout();
+                const present::Slot* sound = layout.find("sound");
+                ASSERT_TRUE(sound) << st;
+                EXPECT_EQ(sound->screen().left, menuSound->screen().left) << st << ": the sound toggle moved";
+                EXPECT_EQ(sound->screen().top, menuSound->screen().top) << st << ": the sound toggle moved";
+                EXPECT_EQ(sound->view.scale, menuSound->view.scale) << st << ": the sound toggle's size";
+            }
         }
 }
 

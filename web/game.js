@@ -561,10 +561,7 @@
     clearTimeout(patience);
     failedBox.hidden = true;
     installOffline();
-    // Installed, the app stays upright as its manifest asks; a browser tab
-    // turns with the phone and letterboxes the game.
-    if (matchMedia("(display-mode: standalone)").matches && screen.orientation && screen.orientation.lock)
-      screen.orientation.lock("portrait").catch(() => { /* the browser decides */ });
+    // Installed or in a tab, the game turns with the phone: it has a layout for either way.
   }
 
   // The records in localStorage, under a key of the app's own folder, so two

@@ -310,13 +310,14 @@ void addTutorial(engine::Catalogue& c) {
 }
 
 // The win card's panel (its texts are drawn over it), centred on its x,
-// its top at its y; and the undo and restart controls.
+// its top at its y; and the puzzle's tools.
 void addPuzzleControls(engine::Catalogue& c) {
     c.add(engine::SpriteDef{"card_s", 600, 134, 300, 0, 1, [](int) {
                                 std::string body = rect(2, 2, 596, 130, 24, "#0f172a",
                                                         "stroke='#fbbf24' stroke-opacity='0.8' stroke-width='3'");
+                                // The five colours in a strip inside its lower edge.
                                 for (int i = 0; i < 5; ++i)
-                                    body += rect(240 + i * 24, 124, 20, 5, 2.5, board::kColours[i].fill);
+                                    body += rect(240 + i * 24, 118, 20, 5, 2.5, board::kColours[i].fill);
                                 return svgDocument(600, 134, body);
                             }});
     // The menu's records panel, under a stage card: its colour and rim, a
@@ -325,16 +326,28 @@ void addPuzzleControls(engine::Catalogue& c) {
                                 return svgDocument(450, 104, rect(3, 3, 444, 98, 24, kPanel,
                                                                   "stroke='#ffffff' stroke-opacity='0.3' stroke-width='3'"));
                             }});
-    auto control = [](const std::string& glyph) {
-        return svgDocument(72, 72, rect(2, 2, 68, 68, 18, "#1e293b",
-                                        "stroke='#ffffff' stroke-opacity='0.3' stroke-width='2'") +
-                                       glyph);
+    // A tool's square; idle (it can do nothing now) it is flatter and its
+    // glyph dim, so that the two cannot be taken for each other.
+    auto control = [](const std::string& glyph, bool idle = false) {
+        return svgDocument(72, 72, rect(2, 2, 68, 68, 18, idle ? "#141b28" : "#1e293b",
+                                        idle ? "stroke='#ffffff' stroke-opacity='0.12' stroke-width='2'"
+                                             : "stroke='#ffffff' stroke-opacity='0.3' stroke-width='2'") +
+                                       (idle ? "<g opacity='0.3'>" + glyph + "</g>" : glyph));
     };
-    c.add(engine::SpriteDef{"undo_s", 72, 72, 0, 0, 1, [control](int) {
-                                return control("<path d='M26 24 L16 34 L26 44 M17 34 H42 Q56 34 56 46 Q56 54 46 54' "
-                                               "fill='none' stroke='#ffffff' stroke-width='4' stroke-linecap='round' "
-                                               "stroke-linejoin='round'/>");
-                            }});
+    // Undo and redo: a half turn over the top, back to the left (undo) or
+    // on to the right (redo); restart: back to the start, a bar and a
+    // triangle pointing at it.
+    const std::string undo = "<path d='M52 48 A16 16 0 0 0 20 48 M12 40 L20 50 L28 40' fill='none' stroke='#ffffff' "
+                             "stroke-width='4.5' stroke-linecap='round' stroke-linejoin='round'/>";
+    const std::string redo = "<g transform='translate(72 0) scale(-1 1)'>" + undo + "</g>";
+    const std::string restart = "<path d='M21 22 V50' stroke='#ffffff' stroke-width='5' stroke-linecap='round'/>"
+                                "<path d='M50 23 L28 36 L50 49 Z' fill='#ffffff' stroke='#ffffff' stroke-width='3' "
+                                "stroke-linejoin='round'/>";
+    for (const auto& [name, glyph] : {std::pair<std::string, std::string>{"undo", undo}, {"redo", redo},
+                                      {"restart", restart}})
+        for (const bool idle : {false, true})
+            c.add(engine::SpriteDef{name + (idle ? "_idle_s" : "_s"), 72, 72, 0, 0, 1,
+                                    [control, glyph, idle](int) { return control(glyph, idle); }});
     c.add(engine::SpriteDef{"ask_hint_s", 72, 72, 0, 0, 1, [control](int) {  // a light bulb
                                 return control("<path d='M36 15 A14 14 0 0 1 44 40 V46 H28 V40 A14 14 0 0 1 36 15 Z' "
                                                "fill='none' stroke='#ffffff' stroke-width='4' stroke-linejoin='round'/>"
@@ -357,12 +370,6 @@ void addPuzzleControls(engine::Catalogue& c) {
                                                                    "fill='none' stroke='#7dd3fc' stroke-width='7' "
                                                                    "stroke-linecap='round' stroke-linejoin='round'/></g>");
                                 }});
-    c.add(engine::SpriteDef{"restart_s", 72, 72, 0, 0, 1, [control](int) {
-                                return control("<path d='M50 28 A17 17 0 1 0 53 42' fill='none' stroke='#ffffff' "
-                                               "stroke-width='4' stroke-linecap='round'/>"
-                                               "<path d='M52 16 V30 H38' fill='none' stroke='#ffffff' stroke-width='4' "
-                                               "stroke-linecap='round' stroke-linejoin='round'/>");
-                            }});
 }
 
 // The sound toggle: a speaker with its waves, or struck through.

@@ -35,14 +35,26 @@ void addMenuControls(std::vector<Control>& out, const core::Game& game, const Re
     }
 }
 
-void addStageControls(std::vector<Control>& out, const core::Game& game) {
+bool toolEnabled(const ControlDef& d, const PuzzleInputs& in) {
+    switch (d.kind) {
+        case ControlKind::Undo: return in.canUndo || in.undoBringsBack;
+        case ControlKind::Redo: return in.canRedo;
+        case ControlKind::Restart: return in.canRestart;
+        default: return true;
+    }
+}
+
+void addStageControls(std::vector<Control>& out, const core::Game& game, const PuzzleInputs& inputs) {
     if (const core::StageDef* stage = core::stageOfRoom(game.engine.room())) {
         addRulesButton(out, game, stage->startButton, "start", "Start", ControlKind::Start);
         addRulesButton(out, game, "go_back_o", "back", "Go back", ControlKind::Back);
     }
     if (!puzzleControlsShown(game)) return;
-    for (const auto& [d, label] : {std::pair{&kUndo, "Undo"}, {&kRestart, "Restart"}, {&kHint, "Hint"}})
-        out.push_back({d->id, label, d->box, d->kind, std::nullopt});
+    for (const ControlDef& d : kPuzzleTools) {
+        const bool enabled = toolEnabled(d, inputs);
+        out.push_back({d.id, enabled ? d.label : std::string(d.label) + kUnavailable, d.box, d.kind, std::nullopt,
+                       enabled});
+    }
 }
 
 void addSoundToggle(Picture& picture, bool muted) {
@@ -52,9 +64,11 @@ void addSoundToggle(Picture& picture, bool muted) {
 
 bool isButtonSprite(const std::string& sprite) {
     if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite ||
-        sprite == kContinueSprite ||
-        sprite == kUndoSprite || sprite == kRestartSprite || sprite == kHintButtonSprite)
+        sprite == kContinueSprite)
         return true;
+    // The tools' own pictures: an idle one (it can do nothing) looks neither hovered nor pressed.
+    for (const ControlDef& d : kPuzzleTools)
+        if (sprite == d.sprite) return true;
     for (const core::StageDef& s : core::kStages)
         if (sprite == s.menuSprite) return true;
     return false;

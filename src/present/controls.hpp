@@ -22,32 +22,52 @@ enum Tint { kNoTint = 0, kHover = 1, kPressed = 2 };
 // What a control is. The stage cards, START and Go Back are the rules'
 // own buttons, which a press reaches through the rules; the others are
 // the session's.
-enum class ControlKind { Card, Continue, Start, Back, Undo, Restart, Hint, Share, Sound, Close };
+enum class ControlKind { Card, Continue, Start, Back, Undo, Redo, Restart, Hint, Share, Sound, Close };
 inline bool isRulesControl(ControlKind k) { return k == ControlKind::Card || k == ControlKind::Start || k == ControlKind::Back; }
 
 // The session's own controls on a stage, once each: where each stands in
-// the room's picture and its picture. Undo, restart and hint sit in the
-// bottom-left corner while a puzzle runs, Share in their place once it is
-// won, and the sound toggle in the bottom-right corner, all clear of the
+// the room's picture and its picture. Undo, redo, restart and hint sit in
+// the bottom-left corner while a puzzle runs, Share in their place once it
+// is won, and the sound toggle in the bottom-right corner, all clear of the
 // board, its swipes, the buttons and the banner strip.
 struct ControlDef {
     ControlKind kind;
-    const char* id;      // as the runner's `tap` and the page's buttons name it
-    engine::Rect box;    // in room pixels
-    const char* sprite;  // its picture, drawn at the box's top left
+    const char* id;        // as the runner's `tap` and the page's buttons name it
+    const char* label;     // what it is called aloud
+    engine::Rect box;      // in room pixels
+    const char* sprite;    // its picture, drawn at the box's top left
+    const char* idle = nullptr;  // its picture while it can do nothing (none: it always can)
 };
-inline constexpr ControlDef kUndo{ControlKind::Undo, "undo", {8, 1200, 80, 1272}, "undo_s"};
-inline constexpr ControlDef kRestart{ControlKind::Restart, "restart", {88, 1200, 160, 1272}, "restart_s"};
-inline constexpr ControlDef kHint{ControlKind::Hint, "hint", {168, 1200, 240, 1272}, "ask_hint_s"};
-inline constexpr ControlDef kShare{ControlKind::Share, "share", {8, 1200, 240, 1272}, "share_s"};
-inline constexpr ControlDef kSound{ControlKind::Sound, "sound", {640, 1200, 712, 1272}, "sound_on_s"};
+// The puzzle's tools, in reading order.
+inline constexpr ControlDef kPuzzleTools[] = {
+    {ControlKind::Undo, "undo", "Undo", {8, 1200, 80, 1272}, "undo_s", "undo_idle_s"},
+    {ControlKind::Redo, "redo", "Redo", {88, 1200, 160, 1272}, "redo_s", "redo_idle_s"},
+    {ControlKind::Restart, "restart", "Restart", {168, 1200, 240, 1272}, "restart_s", "restart_idle_s"},
+    {ControlKind::Hint, "hint", "Hint", {248, 1200, 320, 1272}, "ask_hint_s"},
+};
+inline constexpr const ControlDef &kUndo = kPuzzleTools[0], &kRedo = kPuzzleTools[1], &kRestart = kPuzzleTools[2],
+                                  &kHint = kPuzzleTools[3];
+inline constexpr ControlDef kShare{ControlKind::Share, "share", "Share", {8, 1200, 240, 1272}, "share_s"};
+inline constexpr ControlDef kSound{ControlKind::Sound, "sound", "Sound on", {640, 1200, 712, 1272}, "sound_on_s"};
 inline constexpr const char* kSoundOffSprite = "sound_off_s";
 // The names the rest of the code knows them by.
-inline constexpr engine::Rect kUndoControl = kUndo.box, kRestartControl = kRestart.box, kHintControl = kHint.box,
-                              kShareControl = kShare.box, kSoundToggle = kSound.box;
-inline constexpr const char *kUndoSprite = kUndo.sprite, *kRestartSprite = kRestart.sprite,
-                            *kHintButtonSprite = kHint.sprite, *kShareSprite = kShare.sprite,
-                            *kSoundOnSprite = kSound.sprite;
+inline constexpr engine::Rect kUndoControl = kUndo.box, kHintControl = kHint.box, kShareControl = kShare.box,
+                              kSoundToggle = kSound.box;
+inline constexpr const char *kShareSprite = kShare.sprite, *kSoundOnSprite = kSound.sprite;
+// Said after a tool's name while it can do nothing.
+inline constexpr const char* kUnavailable = ", unavailable";
+
+// What the session knows of the running puzzle beyond the rules' state,
+// which its tools and the line under the board show: whether each tool
+// can do something now, and whether Undo brings back the puzzle START
+// replaced (then Undo can, and a line under the board says so).
+struct PuzzleInputs {
+    bool canUndo = false, canRedo = false, canRestart = false;
+    bool undoBringsBack = false;
+    bool operator==(const PuzzleInputs&) const = default;
+};
+// True when tool `d` can do something now.
+bool toolEnabled(const ControlDef& d, const PuzzleInputs& inputs);
 
 // The Continue button of the menu's stage `index`: a pill in a region of its
 // own, far from the room's (the layout puts it under the stage's card), one
@@ -61,22 +81,23 @@ inline engine::Rect continueBox(int index) {
 
 // A control the keyboard and a screen reader reach, as it stands now.
 struct Control {
-    std::string id;     // "stage-3x3", "continue-3x3", "start", "back", "undo", "restart", "hint", "share", "sound"
+    std::string id;     // "stage-3x3", "continue-3x3", "start", "back", "undo", "redo", "restart", "hint", "share", "sound"
     std::string label;  // what it is called aloud
     engine::Rect box;   // where it stands, in room pixels
     ControlKind kind = ControlKind::Card;
     std::optional<core::Stage> stage;  // a card's or a Continue's stage
+    bool enabled = true;               // false: it can do nothing now (and its label says so)
     engine::Point middle() const { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
 };
 
-// True when the undo, restart and hint controls are on screen: a puzzle
+// True when the puzzle's tools are on screen: a puzzle
 // runs on the stage shown.
 bool puzzleControlsShown(const core::Game& game);
 // The menu's controls, in reading order: each stage's card, and a Continue
 // under it where `kept` holds its puzzle.
 void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept);
-// A stage's: START, Go Back, and undo, restart and hint while a puzzle runs.
-void addStageControls(std::vector<Control>& out, const core::Game& game);
+// A stage's: START, Go Back, and the puzzle's tools while a puzzle runs.
+void addStageControls(std::vector<Control>& out, const core::Game& game, const PuzzleInputs& inputs);
 
 // A control's touch target is at least this many points (CSS pixels) on a
 // side, however small the screen draws it.

@@ -18,17 +18,24 @@ namespace present {
 
 namespace {
 
-// Points between the screen's parts, and from the safe area's edges.
+// Points between the screen's parts, and from the safe area's edges; the
+// least between a stage's parts where room is short.
 constexpr double kGap = 12;
 constexpr double kEdge = 8;
-// The largest scale a stage's board is drawn at (room pixels to points):
-// beyond it a board is no easier to play, only farther to reach across.
-constexpr double kMaxScale = 1.25;
-// The largest scale of a stage's texts and buttons: a comfortable reading
-// size (its texts 24 points high, START 200 points wide). Held there on a
-// large screen rather than grown with it, so that a page zoomed in (whose
-// screen is then fewer, larger points) shows them larger, as far as they fit.
+constexpr double kTightGap = 4;
+// Texts (font 0 is 30 room pixels high) are never under 12 points, and at
+// most a comfortable 24: held there on a large screen rather than grown
+// with it, so that a page zoomed in (whose screen is then fewer, larger
+// points) shows them larger, as far as they fit. Between the two they grow
+// with the board: 12 points beside a board of 280, 24 beside one of 560.
+constexpr double kMinTextScale = 12.0 / 30;
 constexpr double kMaxTextScale = 0.8;
+constexpr double kBoardPerTextScale = 700;
+// START's picture is 90 room pixels high, Go Back's 80: at this scale
+// START is 44 points, and both as tall as a finger needs.
+constexpr double kMinButtonScale = 44.0 / 90;
+// Upright, the goal's picture (150 room pixels) is at least 80 points wide.
+constexpr double kMinGoalScale = 80.0 / 150;
 // The menu is drawn at most at the room's own size: its cards are big
 // enough for any finger there.
 constexpr double kMenuMaxScale = 1.0;
@@ -47,9 +54,10 @@ Slot placed(std::string name, const Clip& room, double x, double y, double scale
     return s;
 }
 
-// The room regions of a stage's parts.
+// The room regions of a stage's parts. The goal's picture and its caption
+// have one each, placed over each other or side by side.
 struct StageRegions {
-    Clip goal, moves, timer, cells, board, under, card, start, goBack;
+    Clip caption, picture, moves, timer, cells, board, under, card, prompt, start, goBack;
 };
 
 // Half the width of a line of text in font 0, which is 30 room pixels
@@ -58,32 +66,35 @@ double textHalfWidth(const std::string& text) { return 0.31 * 30 * double(text.s
 
 StageRegions regionsOf(const core::StageDef& s) {
     StageRegions r;
-    const double lift = assets::goalLift(s.stage);
-    r.goal = {double(s.sampleX) - 6, s.sampleY - lift - assets::kGoalCaptionGap - 6, double(s.sampleX) + assets::kGoalSize + 6,
-              s.sampleY - lift + assets::kGoalSize + 6};
+    const double top = s.sampleY - assets::goalLift(s.stage), mid = s.sampleX + assets::kGoalSize / 2.0;
+    r.picture = {s.sampleX - 1.0, top - 1, s.sampleX + assets::kGoalSize + 1.0, top + assets::kGoalSize + 1};
+    r.caption = {mid - 140, top - assets::kGoalCaptionGap - 4, mid + 140, top - 1};
     const engine::Point m = movesPoint(s);
     r.moves = {m.x - 80.0, m.y - 6.0, m.x + 80.0, m.y + 96.0};
     r.timer = {s.timerX - 80.0, s.timerY - 6.0, s.timerX + 80.0, s.timerY + 66.0};
-    const double left = s.columnX[0], top = s.rowY[0], side = s.size * core::kCellPitch;
-    r.cells = {left, top, left + side, top + side};
+    const double left = s.columnX[0], cellsTop = s.rowY[0], side = s.size * core::kCellPitch;
+    r.cells = {left, cellsTop, left + side, cellsTop + side};
     // With the handles' reach beyond the cells: a press there turns a line.
-    r.board = {left - 60, top - 60, left + side + 60, top + side + 60};
-    const double mid = left + side / 2;
-    r.under = {mid - 310, top + side + 10, mid + 310, top + side + 160};
+    r.board = {left - 60, cellsTop - 60, left + side + 60, cellsTop + side + 60};
+    // Under the board: the tutorial's arrow and its line, or another line,
+    // in one line as wide as the widest.
+    const double boardMid = left + side / 2;
+    r.under = {boardMid - kUnderWidth / 2, cellsTop + side + 24, boardMid + kUnderWidth / 2, cellsTop + side + 112};
     // The card's own region, far from the room's: its top 6 below the
-    // region's, as it stands under the board; tall enough for its rise.
-    r.card = {kCardX - 310, kCardY - 6, kCardX + 310, kCardY + 250};
+    // region's, tall enough for its rise.
+    r.card = {kCardX - 310, kCardY - 6, kCardX + 310, kCardY + kCardHeight + kCardRise + 4};
+    r.prompt = {kPromptX - kPromptWidth / 2, kPromptY - 4, kPromptX + kPromptWidth / 2, kPromptY + 36};
     const engine::Placement start = play::startPlacement(s.stage);
-    r.start = {start.x - 125.0, 925, start.x + 125.0, 1022};
+    r.start = {start.x - 125.0, 927, start.x + 125.0, 1019};
     r.goBack = {start.x - 115.0, screens::kGoBackY - 52.0, start.x + 115.0, screens::kGoBackY + 36.0};
     return r;
 }
 
-// The three puzzle controls together, and the sound toggle.
-constexpr Clip kTools{double(kUndoControl.left) - 4, double(kUndoControl.top) - 4, double(kHintControl.right) + 4,
-                      double(kHintControl.bottom) + 4};
-constexpr Clip kSound{double(kSoundToggle.left) - 4, double(kSoundToggle.top) - 4, double(kSoundToggle.right) + 4,
-                      double(kSoundToggle.bottom) + 4};
+// The puzzle's tools together, and the sound toggle.
+constexpr Clip kTools{double(kUndoControl.left) - 2, double(kUndoControl.top) - 2, double(kHintControl.right) + 2,
+                      double(kHintControl.bottom) + 2};
+constexpr Clip kSound{double(kSoundToggle.left) - 2, double(kSoundToggle.top) - 2, double(kSoundToggle.right) + 2,
+                      double(kSoundToggle.bottom) + 2};
 
 // The safe area below the banner.
 struct Area {
@@ -100,100 +111,299 @@ Area usable(const Screen& s) {
     return a;
 }
 
-// The controls pinned to the safe area's bottom corners; returns their height.
-double pinControls(Layout& l, const Area& a, double scale, double left, double right) {
-    const double k = std::max(scale, kControlScale);
-    const double h = height(kTools) * k;
+// The controls' scale on a screen, the same on all its screens: 44 points
+// at least, 60 at most, a little of the screen's short side between.
+double controlScale(const Area& a) { return std::clamp(0.075 * std::min(a.w(), a.h()), 44.0, 60.0) / 72; }
+// The controls' row's height.
+double barHeight(const Area& a) { return height(kTools) * controlScale(a); }
+
+// The controls pinned to the safe area's bottom: the tools from `left`,
+// the sound toggle in the right corner, where it stands on every screen.
+void pinControls(Layout& l, const Area& a, double left) {
+    const double k = controlScale(a), h = barHeight(a);
     l.slots.push_back(placed("tools", kTools, left, a.bottom - h, k, true));
-    l.slots.push_back(placed("sound", kSound, right - width(kSound) * k, a.bottom - h, k, true));
-    return h;
+    l.slots.push_back(placed("sound", kSound, a.right - width(kSound) * k, a.bottom - h, k, true));
 }
 
-// The goal's width in the header: its picture, or its caption above it
-// where that is the wider (the caption reaches past the goal's room region,
-// whose sides the moves and the timer stand close to).
-double goalWidth(const StageRegions& r) { return std::max(width(r.goal), 2 * textHalfWidth(assets::kGoalCaption) + 12); }
-
-// The header in a row: the goal, then the moves with par, then the timer.
-void placeHeader(Layout& l, const StageRegions& r, double x, double y, double k) {
-    l.slots.push_back(placed("goal", r.goal, x + (goalWidth(r) - width(r.goal)) / 2 * k, y, k));
-    const double mx = x + (goalWidth(r) + 24) * k;
-    const double midY = y + (height(r.goal) - 6 - assets::kGoalSize / 2.0) * k;
-    l.slots.push_back(placed("moves", r.moves, mx, midY - height(r.moves) / 2 * k, k));
-    l.slots.push_back(placed("timer", r.timer, mx + (width(r.moves) + 8) * k, midY - height(r.moves) / 2 * k, k));
+// The scales of a stage's parts: its texts, the goal's picture, and START
+// and Go Back.
+struct Scales {
+    double k = kMinTextScale, goal = kMinTextScale, buttons = kMinButtonScale;
+};
+// Where even the smallest texts leave too little room (a phone on its side
+// with a notch), texts and buttons shrink together.
+Scales scalesOf(double k, bool upright) {
+    if (k < kMinTextScale) return {k, k, k * kMinButtonScale / kMinTextScale};
+    return {k, upright ? std::max(k, kMinGoalScale) : k, std::max(k, kMinButtonScale)};
 }
-double headerWidth(const StageRegions& r) { return goalWidth(r) + 24 + 160 + 8 + 160; }
+
+// The header's three arrangements: in a row (the goal with its caption
+// above, the moves, the timer); the goal's picture with the caption, and
+// the moves and timer beside it; or all in a column, for a narrow one.
+enum class Header { Row, Beside, Column };
+constexpr double kStats = 160 + 8 + 160;  // the moves and the timer side by side
+
+// The goal's picture under its caption.
+double goalWidth(const StageRegions& r, const Scales& s) {
+    return std::max(width(r.picture) * s.goal, width(r.caption) * s.k);
+}
+double goalHeight(const StageRegions& r, const Scales& s) {
+    return height(r.caption) * s.k + height(r.picture) * s.goal;
+}
+void placeGoal(Layout& l, const StageRegions& r, double mid, double y, const Scales& s) {
+    l.slots.push_back(placed("caption", r.caption, mid - width(r.caption) / 2 * s.k, y, s.k));
+    l.slots.push_back(placed("goal", r.picture, mid - width(r.picture) / 2 * s.goal, y + height(r.caption) * s.k, s.goal));
+}
+
+double headerWidth(Header h, const StageRegions& r, const Scales& s) {
+    switch (h) {
+        case Header::Row: return goalWidth(r, s) + (24 + kStats) * s.k;
+        case Header::Beside: return width(r.picture) * s.goal + (12 + std::max(kStats, width(r.caption))) * s.k;
+        case Header::Column: return std::max(width(r.picture) * s.goal, std::max(kStats, width(r.caption)) * s.k);
+    }
+    return 0;
+}
+double headerHeight(Header h, const StageRegions& r, const Scales& s) {
+    switch (h) {
+        case Header::Row: return goalHeight(r, s);
+        case Header::Beside: return std::max(height(r.picture) * s.goal, (height(r.caption) + height(r.moves)) * s.k);
+        case Header::Column: return goalHeight(r, s) + (8 + height(r.moves)) * s.k;
+    }
+    return 0;
+}
+// The header, its left at x and its top at y.
+void placeHeader(Layout& l, const StageRegions& r, Header h, double x, double y, const Scales& s) {
+    auto stats = [&](double left, double top) {
+        l.slots.push_back(placed("moves", r.moves, left, top, s.k));
+        l.slots.push_back(placed("timer", r.timer, left + (width(r.moves) + 8) * s.k, top, s.k));
+    };
+    const double w = headerWidth(h, r, s);
+    switch (h) {
+        case Header::Row: {
+            placeGoal(l, r, x + goalWidth(r, s) / 2, y, s);
+            // The moves and the timer level with the picture's middle.
+            const double midY = y + height(r.caption) * s.k + height(r.picture) / 2 * s.goal;
+            stats(x + goalWidth(r, s) + 24 * s.k, midY - height(r.moves) / 2 * s.k);
+            break;
+        }
+        case Header::Beside: {
+            const double hh = headerHeight(h, r, s);
+            l.slots.push_back(placed("goal", r.picture, x, y + (hh - height(r.picture) * s.goal) / 2, s.goal));
+            const double right = x + (width(r.picture) * s.goal + 12 * s.k);
+            const double top = y + (hh - (height(r.caption) + height(r.moves)) * s.k) / 2;
+            l.slots.push_back(placed("caption", r.caption, right, top, s.k));
+            stats(right, top + height(r.caption) * s.k);
+            break;
+        }
+        case Header::Column: {
+            const double mid = x + w / 2;
+            placeGoal(l, r, mid, y, s);
+            stats(mid - kStats / 2 * s.k, y + goalHeight(r, s) + 8 * s.k);
+            break;
+        }
+    }
+}
+
+// START and Go Back side by side, or START over Go Back.
+double buttonsWidth(bool pair, const StageRegions& r, const Scales& s) {
+    return (pair ? width(r.start) + 16 + width(r.goBack) : width(r.start)) * s.buttons;
+}
+double buttonsHeight(bool pair, const StageRegions& r, const Scales& s) {
+    return (pair ? height(r.start) : height(r.start) + 12 + height(r.goBack)) * s.buttons;
+}
+void placeButtons(Layout& l, const StageRegions& r, bool pair, double mid, double y, const Scales& s) {
+    const double k = s.buttons;
+    if (pair) {
+        const double left = mid - buttonsWidth(true, r, s) / 2;
+        l.slots.push_back(placed("start", r.start, left, y, k, true));
+        l.slots.push_back(placed("go_back", r.goBack, left + (width(r.start) + 16) * k,
+                                 y + (height(r.start) - height(r.goBack)) / 2 * k, k, true));
+    } else {
+        l.slots.push_back(placed("start", r.start, mid - width(r.start) / 2 * k, y, k, true));
+        l.slots.push_back(placed("go_back", r.goBack, mid - width(r.goBack) / 2 * k, y + (height(r.start) + 12) * k, k,
+                                 true));
+    }
+}
+
+// The text scale beside a board drawn `side` points wide.
+double textScaleFor(double side) { return std::clamp(side / kBoardPerTextScale, kMinTextScale, kMaxTextScale); }
+
+// The board, its frame's top-left at (x, y) and `side` points wide, with
+// what is drawn over it: what an empty stage says, and (`cardOnBoard`)
+// the win card, low on the solved board where there is no room beside it.
+void placeBoard(Layout& l, const StageRegions& r, double x, double y, double side, bool cardOnBoard) {
+    const double frame = width(r.cells) + 28, kb = side / frame;
+    l.slots.push_back(placed("board", r.board, x + 14 * kb - 60 * kb, y + 14 * kb - 60 * kb, kb, true));
+    l.base = l.slots.back().view;
+    const double well = (frame - 4) * kb, midX = x + side / 2;
+    const double kp = std::clamp(well * 0.9 / kPromptWidth, kMinTextScale, kMaxTextScale);
+    l.slots.push_back(placed("prompt", r.prompt, midX - width(r.prompt) / 2 * kp, y + side / 2 - height(r.prompt) / 2 * kp, kp));
+    if (cardOnBoard) {
+        const double kc = std::min(well * 0.94 / width(r.card), kMaxTextScale);
+        l.slots.push_back(placed("card", r.card, midX - width(r.card) / 2 * kc, y + side - 8 * kb - height(r.card) * kc, kc));
+    }
+}
+
+// The largest value from `least` to `most` that `fits`, where what fits
+// is everything up to some value (`least` when nothing does).
+template <class Fits>
+double largest(double least, double most, Fits fits) {
+    if (fits(most)) return most;
+    double lo = least, hi = most;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// Upright: the header, the board, the line under it (and the card), START
+// and Go Back in a column, the controls along the bottom. The board as wide
+// as is comfortable (0.94 of the width), or as tall as the rest leaves: the
+// first arrangement, from the roomiest, whose board takes its share (0.88
+// of the width on a phone, 0.6 of the short side on a larger screen).
+Layout uprightStage(const core::StageDef& stage, const Screen& screen, const Area& a) {
+    const StageRegions r = regionsOf(stage);
+    const double frame = width(r.cells) + 28, wellPerFrame = (frame - 4) / frame;
+    const double safeW = screen.width - screen.safe.left - screen.safe.right;
+    const double share = safeW < 560 ? 0.88 * safeW : 0.6 * std::min(screen.width, screen.height);
+    const double bar = barHeight(a);
+    struct Form {
+        Header header;
+        bool pair, cardOnBoard;
+    };
+    constexpr Form kForms[] = {{Header::Row, false, false}, {Header::Row, true, false},
+                               {Header::Beside, true, false}, {Header::Beside, true, true}};
+    auto scales = [&](double side) {
+        return scalesOf(std::min(textScaleFor(side), std::max(kMinTextScale, a.w() / kUnderWidth)), true);
+    };
+    // The height of a form's parts with a board of `side`, their gaps least.
+    auto place = [&](const Form& f, const Scales& s) { return (f.cardOnBoard ? height(r.under) : height(r.card)) * s.k; };
+    auto total = [&](const Form& f, double side) {
+        const Scales s = scales(side);
+        return headerHeight(f.header, r, s) + side + place(f, s) + buttonsHeight(f.pair, r, s) + bar + 2 * kTightGap;
+    };
+    auto fitsWidth = [&](const Form& f, double side) {
+        const Scales s = scales(side);
+        return headerWidth(f.header, r, s) <= a.w() && buttonsWidth(f.pair, r, s) <= a.w();
+    };
+    const double widest = 0.94 * a.w();
+    Form form = kForms[0];
+    double side = -1;
+    for (const Form& f : kForms) {
+        const double s = largest(0, widest, [&](double x) { return total(f, x) <= a.h() && fitsWidth(f, x); });
+        if (s > side) side = s, form = f;
+        if (s * wellPerFrame >= share) break;
+    }
+    const Scales s = scales(side);
+    // What is left over widens the gaps (the line's place under the board
+    // has its own), then stands the column in the middle.
+    const double spare = std::max(0.0, a.h() - total(form, side));
+    const double gap = kTightGap + std::min(spare / 3, kGap - kTightGap);
+    const double column = total(form, side) - bar - 2 * kTightGap + gap;
+    Layout l;
+    pinControls(l, a, a.left);
+    const double mid = (a.left + a.right) / 2;
+    double y = a.top + std::max(0.0, (a.h() - bar - gap - column) / 2);
+    placeHeader(l, r, form.header, mid - headerWidth(form.header, r, s) / 2, y, s);
+    y += headerHeight(form.header, r, s) + gap;
+    placeBoard(l, r, mid - side / 2, y, side, form.cardOnBoard);
+    y += side;
+    l.slots.push_back(placed("under", r.under, mid - width(r.under) / 2 * s.k, y, s.k));
+    if (!form.cardOnBoard) l.slots.push_back(placed("card", r.card, mid - width(r.card) / 2 * s.k, y, s.k));
+    y += place(form, s);
+    placeButtons(l, r, form.pair, mid, y, s);
+    return l;
+}
+
+// On its side, or near square: the board at the left, the line under it
+// (or, beside a board narrower than the line, in the column); the header,
+// the card's place and START and Go Back in a column beside it; the
+// controls along the column's bottom, or (near square, where the column is
+// narrow) along the whole screen's. The board as tall as the screen
+// allows, leaving the column the width its texts can use (up to their
+// comfortable size), yet never less than 0.62 of the screen's short side.
+Layout besideStage(const core::StageDef& stage, const Screen& screen, const Area& a) {
+    const StageRegions r = regionsOf(stage);
+    const double frame = width(r.cells) + 28;
+    const bool barBelow = a.w() < 1.3 * a.h();
+    const double bar = barHeight(a), kc = controlScale(a);
+    const double boardRoom = a.h() - (barBelow ? bar + kGap : 0);
+    // The line under the board at the board's text scale, if it fits there.
+    auto underScale = [&](double side) { return std::max(kMinTextScale, std::min(textScaleFor(side), side / kUnderWidth)); };
+    auto underFits = [&](double side) { return width(r.under) * underScale(side) <= side + 2 * kGap; };
+    const double least = 0.62 * std::min(screen.width, screen.height) * frame / (frame - 4);
+    const double comfortable = 500;  // a column's width at the texts' comfortable size
+    const double wide = std::max(least, a.w() - 2 * kGap - comfortable);
+    double side = std::min(wide, largest(0, boardRoom, [&](double x) {
+                                 return x + height(r.under) * underScale(x) <= boardRoom;
+                             }));
+    const bool underBeside = !underFits(side);
+    if (underBeside) side = std::min(wide, boardRoom);
+    const double colW = a.w() - side - 2 * kGap, colH = a.h() - bar - kGap;
+    // The column's parts at text scale k, with the card in it or not: the
+    // header and the buttons in the arrangement that fits its width.
+    struct Column {
+        Header header = Header::Row;
+        bool pair = true, card = true;
+        double k = kMinTextScale, height = 0, width = 0;
+    };
+    auto columnAt = [&](double k, bool card) {
+        Column c;
+        c.k = k, c.card = card;
+        const Scales s = scalesOf(k, false);
+        c.header = headerWidth(Header::Row, r, s) <= colW ? Header::Row : Header::Column;
+        c.pair = buttonsWidth(true, r, s) <= colW;
+        c.height = headerHeight(c.header, r, s) + kGap + (underBeside ? height(r.under) * k + kGap : 0) +
+                   (card ? height(r.card) * k + kGap : 0) + buttonsHeight(c.pair, r, s);
+        c.width = std::max({headerWidth(c.header, r, s), buttonsWidth(c.pair, r, s), card ? width(r.card) * k : 0.0,
+                            underBeside ? width(r.under) * k : 0.0});
+        return c;
+    };
+    auto fits = [&](const Column& c) { return c.height <= colH && c.width <= colW; };
+    Column col;
+    for (const bool card : {true, false}) {
+        const double k = largest(kMinTextScale / 2, kMaxTextScale, [&](double x) { return fits(columnAt(x, card)); });
+        col = columnAt(k, card);
+        if (fits(col) && k >= kMinTextScale) break;
+    }
+    const Scales s = scalesOf(col.k, false);
+    const double ku = underBeside ? col.k : underScale(side);
+    Layout l;
+    // The board and the column together in the middle of the width; a line
+    // under the board wider than it reaches past its sides.
+    const double spill = underBeside ? 0 : std::max(0.0, (width(r.under) * ku - side) / 2);
+    const double left = a.left + std::max(spill, (a.w() - side - 2 * kGap - col.width) / 2);
+    const double boardTop = a.top + std::max(0.0, (boardRoom - side - (underBeside ? 0 : height(r.under) * ku)) / 2);
+    placeBoard(l, r, left, boardTop, side, !col.card);
+    const double colLeft = left + side + 2 * kGap;
+    // The tools from the column's left, or as far left as the sound toggle
+    // needs, never over the board.
+    const double tools = width(kTools) * kc, soundW = width(kSound) * kc;
+    pinControls(l, a, barBelow ? a.left
+                               : std::max(left + side + kTightGap, std::min(colLeft, a.right - soundW - kTightGap - tools)));
+    const double mid = colLeft + col.width / 2;
+    double y = a.top + std::max(0.0, (colH - col.height) / 2);
+    placeHeader(l, r, col.header, mid - headerWidth(col.header, r, s) / 2, y, s);
+    y += headerHeight(col.header, r, s) + kGap;
+    if (underBeside) {
+        l.slots.push_back(placed("under", r.under, mid - width(r.under) / 2 * ku, y, ku));
+        y += height(r.under) * ku + kGap;
+    } else {
+        l.slots.push_back(placed("under", r.under, left + side / 2 - width(r.under) / 2 * ku, boardTop + side, ku));
+    }
+    if (col.card) {
+        l.slots.push_back(placed("card", r.card, mid - width(r.card) / 2 * col.k, y, col.k));
+        y += height(r.card) * col.k + kGap;
+    }
+    placeButtons(l, r, col.pair, mid, y, s);
+    return l;
+}
 
 Layout stageLayout(const core::StageDef& s, const Screen& screen) {
-    Layout l;
-    const StageRegions r = regionsOf(s);
     const Area a = usable(screen);
+    Layout l = screen.height >= 1.2 * screen.width ? uprightStage(s, screen, a) : besideStage(s, screen, a);
     l.landscape = screen.width > screen.height;
-    const double cellsSide = width(r.cells);
-    if (!l.landscape) {
-        // Upright: the header, the board, the card's place, START and Go Back
-        // in a column, centred; the controls along the bottom. The board as
-        // wide as the screen comfortably allows, the rest as the card fits.
-        const double parts = height(r.goal) + 20 + height(r.under) + 8 + height(r.start) + 12 + height(r.goBack);
-        const double wide = std::max(width(r.under), headerWidth(r));
-        double k = std::min(a.w() / wide, kMaxTextScale);
-        double kb = std::min(a.w() * 0.94 / (cellsSide + 28), kMaxScale);
-        const double bar = height(kTools) * std::max(k, kControlScale) + kGap;
-        const double fit = std::min(1.0, (a.h() - bar) / (parts * k + (cellsSide + 28) * kb));
-        k *= fit, kb *= fit;
-        pinControls(l, a, k, a.left, a.right);
-        const double mid = (a.left + a.right) / 2;
-        double y = a.top + std::max(0.0, (a.h() - bar - parts * k - (cellsSide + 28) * kb) / 2);
-        placeHeader(l, r, mid - headerWidth(r) * k / 2, y, k);
-        y += (height(r.goal) + 20) * k + 14 * kb;
-        // The board slot placed by its cells.
-        l.slots.push_back(placed("board", r.board, mid - (cellsSide / 2 + 60) * kb, y - 60 * kb, kb, true));
-        l.base = l.slots.back().view;
-        y += (cellsSide + 14) * kb;
-        l.slots.push_back(placed("under", r.under, mid - width(r.under) * k / 2, y, k));
-        l.slots.push_back(placed("card", r.card, mid - width(r.card) * k / 2, y, k));
-        y += (height(r.under) + 8) * k;
-        l.slots.push_back(placed("start", r.start, mid - width(r.start) * k / 2, y, k, true));
-        y += (height(r.start) + 12) * k;
-        l.slots.push_back(placed("go_back", r.goBack, mid - width(r.goBack) * k / 2, y, k, true));
-    } else {
-        // On its side: the board at the left, the header, the card's place
-        // and the buttons in a column beside it. The column gets the width
-        // its texts can use at the height there is (up to their comfortable
-        // size), the board the rest, as tall as the screen allows, and never
-        // less than 0.6 of the screen's height (its side a little more, for
-        // the board's rounded frame inside it).
-        const double column = height(r.goal) + 8 + height(r.under) + 8 + height(r.start);
-        const double wide = std::max(width(r.under), headerWidth(r));
-        const double tools = height(kTools);
-        const double kv = std::min({kMaxTextScale, (a.h() - kGap - tools * kControlScale) / column,
-                                    (a.h() - kGap) / (column + tools)});
-        const double side = std::min(a.h(), std::max(0.62 * screen.height, a.w() - 3 * kGap - wide * kv));
-        // As tall as the screen allows, whatever the board's size.
-        const double kb = side / (cellsSide + 28);
-        const double boardLeft = a.left + kGap;
-        const double boardTop = a.top + (a.h() - (cellsSide + 28) * kb) / 2;
-        l.slots.push_back(placed("board", r.board, boardLeft + 14 * kb - 60 * kb, boardTop + 14 * kb - 60 * kb, kb, true));
-        l.base = l.slots.back().view;
-        const double panelLeft = boardLeft + (cellsSide + 28) * kb + 2 * kGap;
-        const Area panel{panelLeft, a.top, a.right, a.bottom};
-        // START and Go Back side by side under the card's place.
-        double k = std::min(panel.w() / wide, kMaxTextScale);
-        const double bar = height(kTools) * std::max(k, kControlScale) + kGap;
-        k = std::min(k, (panel.h() - bar) / column);
-        pinControls(l, a, k, panel.left, panel.right);
-        const double mid = (panel.left + panel.right) / 2;
-        double y = panel.top + std::max(0.0, (panel.h() - bar - column * k) / 2);
-        placeHeader(l, r, mid - headerWidth(r) * k / 2, y, k);
-        y += (height(r.goal) + 8) * k;
-        l.slots.push_back(placed("under", r.under, mid - width(r.under) * k / 2, y, k));
-        l.slots.push_back(placed("card", r.card, mid - width(r.card) * k / 2, y, k));
-        y += (height(r.under) + 8) * k;
-        const double pair = (width(r.start) + 16 + width(r.goBack)) * k;
-        l.slots.push_back(placed("start", r.start, mid - pair / 2, y, k, true));
-        l.slots.push_back(placed("go_back", r.goBack, mid - pair / 2 + (width(r.start) + 16) * k,
-                                 y + (height(r.start) - height(r.goBack)) / 2 * k, k, true));
-    }
     return l;
 }
 
@@ -204,8 +414,15 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     const Area a = usable(screen);
     l.landscape = screen.width > screen.height;
     const Clip title{130, 180, 590, 390};
-    constexpr double kRecordsScale = 0.8;  // the records' lines, a little smaller than the cards
-    const double cardH = 154, recordsH = height({0, 0, 0, 108}) * kRecordsScale, pitch = cardH + recordsH + 16;
+    // The records' lines a little smaller than the cards, yet never under 12
+    // points, where the cards stay a fair size (0.2: 31 points high, their
+    // touch targets 44).
+    bool floorRecords = true;
+    constexpr double kLeastCards = 0.2;
+    auto recordsScale = [&](double k) { return floorRecords ? std::max(k * 0.8, kMinTextScale) : k * 0.8; };
+    const double cardH = 154, recordsH = 108;
+    // A stage's card and records, in points at scale k.
+    auto pitch = [&](double k) { return (cardH + 16) * k + recordsH * recordsScale(k); };
     auto cardRegion = [](std::size_t i) {
         const double y = screens::kFirstStageButtonY + double(i) * screens::kStageButtonPitch;
         return Clip{178, y - 77, 542, y + 77};
@@ -217,7 +434,6 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
         const engine::Rect b = continueBox(int(i));
         return Clip{double(b.left), double(b.top), double(b.right), double(b.bottom)};
     };
-    const double cards = 3 * pitch;
     const double keptCount = double(std::count(kept.begin(), kept.end(), true));
     // Upright, a Continue button stands under its card; on its side, where
     // height is short and width is not, beside it (to the card's right)
@@ -227,7 +443,7 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     // A Continue button is a control: as large as the records' lines, yet
     // never less than a finger's target tall, nor wider than the column.
     auto continueScale = [&](double k) {
-        return std::min(std::max(k * kRecordsScale, kMinTargetPoints / kContinueHeight), columnW / kContinueWidth);
+        return std::min(std::max(k * 0.8, kMinTargetPoints / kContinueHeight), columnW / kContinueWidth);
     };
     constexpr double kContinueGap = 6;  // points under a Continue button
     const double cardW = width(cardRegion(0));
@@ -235,7 +451,7 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     auto rowW = [&](double k) { return cardW * k + kGap + kContinueWidth * continueScale(k); };
     // The cards' column at scale k, in points.
     auto column = [&](double k) {
-        return cards * k + (beside ? 0 : keptCount * (kContinueHeight * continueScale(k) + kContinueGap));
+        return 3 * pitch(k) + (beside ? 0 : keptCount * (kContinueHeight * continueScale(k) + kContinueGap));
     };
     // The largest scale up to `most` whose column fits `room` points (and,
     // beside, whose rows fit the column's width, each row as tall as its
@@ -243,7 +459,7 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     auto fit = [&](double most, double room, double fixed) {
         auto fits = [&](double k) {
             return column(k) + fixed * k <= room &&
-                   (!beside || (rowW(k) <= columnW && pitch * k >= kContinueHeight * continueScale(k) + kContinueGap));
+                   (!beside || (rowW(k) <= columnW && (cardH + 4) * k >= kContinueHeight * continueScale(k)));
         };
         double lo = 0, hi = most;
         if (fits(hi)) return hi;
@@ -256,24 +472,32 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     double k;
     double x, y;
     if (!l.landscape) {
-        const double bar = height(kTools) * kControlScale + kGap;
+        const double bar = barHeight(a) + kGap;
         k = fit(std::min(a.w() / 420, kMenuMaxScale), a.h() - bar, height(title) + 20);
+        if (k < kLeastCards) {
+            floorRecords = false;
+            k = fit(std::min(a.w() / 420, kMenuMaxScale), a.h() - bar, height(title) + 20);
+        }
         const double mid = (a.left + a.right) / 2;
         y = a.top + std::max(0.0, (a.h() - bar - (height(title) + 20) * k - column(k)) / 2);
         l.slots.push_back(placed("title", title, mid - width(title) * k / 2, y, k));
         y += (height(title) + 20) * k;
         x = mid;
-        pinControls(l, a, k, a.left, a.right);
+        pinControls(l, a, a.left);
     } else {
         const double most = std::min((a.w() / 2) / 460, kMenuMaxScale);
         k = fit(most, a.h(), 0);
+        if (k < kLeastCards) {
+            floorRecords = false;
+            k = fit(most, a.h(), 0);
+        }
         // The column in the right half, its middle at x. With Continue
         // buttons it may take all but a sixth for the title and the sound
         // toggle's corner, kept clear of it, and the title takes what is left.
         x = a.left + a.w() * 3 / 4;
         double titleRight = a.left + a.w() / 2;
         if (keptCount > 0) {
-            columnW = a.w() * 5 / 6 - width(kSound) * kControlScale - 2 * kGap;
+            columnW = a.w() * 5 / 6 - width(kSound) * controlScale(a) - 2 * kGap;
             k = fit(most, a.h(), 0);
             beside = true;
             const double kb = fit(most, a.h(), 0);
@@ -281,7 +505,7 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
             else beside = false;
             const double kc = continueScale(k);
             const double rowWidth = beside ? rowW(k) : std::max(cardW * k, kContinueWidth * kc);
-            const double soundW = width(kSound) * std::max(std::min(k, 1.0), kControlScale);
+            const double soundW = width(kSound) * controlScale(a);
             const double left = std::min(x - rowWidth / 2, a.right - soundW - kGap - rowWidth);
             x = left + (beside ? cardW * k : rowWidth) / 2;
             titleRight = left - kGap;
@@ -291,7 +515,10 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
         const double kt = std::min({(titleW - 2 * kGap) / width(title), a.h() * 0.6 / height(title), kMenuMaxScale});
         l.slots.push_back(placed("title", title, mid - width(title) * kt / 2, a.top + (a.h() - height(title) * kt) / 2, kt));
         y = a.top + (a.h() - column(k)) / 2;
-        pinControls(l, a, std::min(k, 1.0), a.left, a.right);
+        // The column clear of the sound toggle's corner.
+        const double half = std::max(cardW * k, 450 * recordsScale(k)) / 2;
+        if (keptCount == 0) x = std::min(x, a.right - width(kSound) * controlScale(a) - kGap - half);
+        pinControls(l, a, a.left);
     }
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const Clip card = cardRegion(i), records = recordsRegion(i);
@@ -308,9 +535,9 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
                 y += height(c) * kc + kContinueGap;
             }
         }
-        l.slots.push_back(placed("records_" + label, records, x - width(records) * k * kRecordsScale / 2,
-                                 y + (cardH + 2) * k, k * kRecordsScale));
-        y += pitch * k;
+        l.slots.push_back(placed("records_" + label, records, x - width(records) * recordsScale(k) / 2,
+                                 y + (cardH + 2) * k, recordsScale(k)));
+        y += pitch(k);
     }
     // Anything else (the splash's mark) in the room's own place.
     const double room = std::min({a.w() / engine::kRoomWidth, a.h() / engine::kRoomHeight});
@@ -329,7 +556,7 @@ Layout plainLayout(const Screen& screen) {
     l.base.scale = k;
     l.base.offsetX = (a.left + a.right) / 2 - engine::kRoomWidth / 2.0 * k;
     l.base.offsetY = (a.top + a.bottom) / 2 - engine::kRoomHeight / 2.0 * k;
-    pinControls(l, a, k, a.left, a.right);
+    pinControls(l, a, a.left);
     return l;
 }
 
@@ -425,12 +652,14 @@ std::string partOfSprite(const std::string& sprite, double y) {
         return {};
     }
     static const std::pair<const char*, const char*> kNames[] = {
-        {kCardSprite, "card"},       {"start_s", "start"},       {"goback_s", "go_back"},
-        {kUndoSprite, "undo"},       {kRestartSprite, "restart"}, {kHintButtonSprite, "ask_hint"},
-        {kSoundOnSprite, "sound"},   {kSoundOffSprite, "sound"},  {kTutorialSprite, "tutorial"},
+        {kCardSprite, "card"},         {"start_s", "start"},       {"goback_s", "go_back"},
+        {kSoundOnSprite, "sound"},     {kSoundOffSprite, "sound"}, {kTutorialSprite, "tutorial"},
     };
     for (const auto& [name, part] : kNames)
         if (sprite == name) return part;
+    // The tools, as the layout names them (the hint's button is "ask_hint").
+    for (const ControlDef& d : kPuzzleTools)
+        if (sprite == d.sprite || (d.idle && sprite == d.idle)) return d.kind == ControlKind::Hint ? "ask_hint" : d.id;
     if (sprite == board::kWhiteSprite) return "board";
     for (const board::Colour& c : board::kColours)
         if (sprite == c.sprite) return "board";
@@ -440,7 +669,8 @@ std::string partOfSprite(const std::string& sprite, double y) {
 }
 
 // The part a text belongs to: that of the slot it is drawn through.
-std::string partOfText(const std::string& slot, const std::string& /*text*/) {
+std::string partOfText(const std::string& slot, const std::string& text) {
+    if (text == assets::kGoalCaption) return "caption";  // over the goal's picture, or beside it
     if (slot == "goal" || slot == "moves" || slot == "timer") return slot;
     if (slot == "under") return "tutorial";
     if (slot == "card") return "card";
@@ -448,8 +678,8 @@ std::string partOfText(const std::string& slot, const std::string& /*text*/) {
     return {};  // the buttons' labels lie on their buttons
 }
 
-constexpr const char* kOrder[] = {"board", "goal", "moves", "timer", "tutorial", "hint", "card", "start", "go_back",
-                                  "undo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5",
+constexpr const char* kOrder[] = {"board", "goal", "caption", "moves", "timer", "tutorial", "hint", "card", "start", "go_back",
+                                  "undo", "redo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5",
                                   "continue_3x3", "continue_4x4", "continue_5x5", "records_3x3", "records_4x4", "records_5x5"};
 
 }  // namespace
@@ -470,7 +700,8 @@ std::vector<LaidItem> adItems(const std::optional<core::BannerBox>& banner, bool
 }
 
 bool isControlItem(const std::string& name) {
-    return name == "start" || name == "go_back" || name == "undo" || name == "restart" || name == "ask_hint" ||
+    return name == "start" || name == "go_back" || name == "undo" || name == "redo" || name == "restart" ||
+           name == "ask_hint" ||
            name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 || name == "ad_close";
 }
 

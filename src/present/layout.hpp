@@ -29,9 +29,11 @@ struct Slot {
 };
 
 // Where every part of a screen stands on a device: the board as large as
-// the screen comfortably allows (as wide as is comfortable upright, as tall
-// as it can be on its side, with the header, the buttons and the card beside
-// it), the controls pinned to the safe area's corners, nothing over another.
+// the screen allows (as wide as is comfortable upright, as tall as it can
+// be on its side or near square, with the header, the buttons and the card
+// beside it), texts and buttons growing with the board up to a comfortable
+// size, the controls pinned to the safe area's bottom corners (the sound
+// toggle in one place on every screen of a size), nothing over another.
 class Layout {
 public:
     // The layout of `room` on `screen`; on the menu, `kept` are the stages
@@ -79,8 +81,8 @@ struct LaidItem {
     double x = 0, y = 0, w = 0, h = 0;
 };
 // Every named part of `picture` as `layout` draws it, in a fixed order:
-// board, goal, moves, timer, tutorial, hint, card, start, go_back, undo,
-// restart, ask_hint, sound, card_3x3 ... and records_3x3 ... (those shown).
+// board, goal, caption (the goal's), moves, timer, tutorial, hint, card,
+// start, go_back, undo, redo, restart, ask_hint, sound, card_3x3 ... and records_3x3 ... (those shown).
 std::vector<LaidItem> laidItems(const Picture& picture, const Layout& layout, const engine::Catalogue& catalogue);
 // The ad stand-in's parts as drawn: the banner, the interstitial ("ad")
 // and its close control ("ad_close").

@@ -46,11 +46,13 @@ bool sortedButNotTheGoal(const core::Game& game) {
     return uniform(true) || uniform(false);
 }
 
-// Under the board: the first hint's warning while its mark shows, else the nudge.
+// Under the board: the first hint's warning while its mark shows, else the
+// nudge, else that Undo brings the last puzzle back.
 const char* PuzzleView::underText() const {
     if (!puzzleControlsShown(game_)) return nullptr;
     if (game_.puzzle.hint && hints_ == 1) return kHintsOnText;
-    return sortedButNotTheGoal(game_) ? kNotTheGoalText : nullptr;
+    if (sortedButNotTheGoal(game_)) return kNotTheGoalText;
+    return inputs_.undoBringsBack ? kBringsBackText : nullptr;
 }
 
 void PuzzleView::told(const core::Events& events) {
@@ -62,7 +64,7 @@ namespace {
 // The line under the board stands this far under the board's bottom.
 constexpr int kUnderBelowBoard = 76;
 // The win card's lines, down from its top.
-constexpr int kCardLineTops[] = {10, 48, 84};
+constexpr int kCardLineTops[] = {8, 44, 80};
 // The moves' label and the par, down from the count.
 constexpr int kMovesLabelBelow = 30, kParBelow = 62;
 // A records panel's first line, down from its top.
@@ -88,29 +90,26 @@ void PuzzleView::addUnder(Picture& picture) const {
     const core::StageDef* here = core::stageOfRoom(game_.engine.room());
     if (!puzzleControlsShown(game_)) return;
     if (const char* under = underText()) {
-        // Where the tutorial's text stands; in two lines where it is longer.
+        // Where the tutorial's text stands, in one line (its place is as wide as the widest).
         const double size = here->size * core::kCellPitch;
-        const int mid = int(here->columnX[0] + size / 2), y = int(here->rowY[0] + size) + kUnderBelowBoard;
-        const std::string text = under;
-        // Broken after its colon or comma, else at the middle word.
-        std::size_t cut = std::string::npos;
-        if (text.size() > std::string(kTutorialText).size()) {
-            const std::size_t mark = text.find_first_of(":,");
-            cut = mark != std::string::npos ? mark + 1 : text.rfind(' ', text.size() / 2 + 2);
-        }
-        if (cut == std::string::npos) {
-            picture.push_back(engine::TextDraw{text, mid, y});
-        } else {
-            picture.push_back(engine::TextDraw{text.substr(0, cut), mid, y});
-            picture.push_back(engine::TextDraw{text.substr(cut + 1), mid, y + kUnderLineGap});
-        }
+        picture.push_back(engine::TextDraw{under, int(here->columnX[0] + size / 2), int(here->rowY[0] + size) + kUnderBelowBoard});
     }
+}
+
+void PuzzleView::addPrompt(Picture& picture) const {
+    // A stage whose START has laid nothing yet: the rules' room has no sample then.
+    const core::StageDef* here = core::stageOfRoom(game_.engine.room());
+    if (!here) return;
+    for (const engine::Instance* i : game_.engine.instances())
+        if (i->objectName() == here->sample) return;
+    picture.push_back(engine::TextDraw{kPromptText, int(kPromptX), int(kPromptY)});
 }
 
 void PuzzleView::addTools(Picture& picture) const {
     if (!puzzleControlsShown(game_)) return;
-    for (const ControlDef* d : {&kUndo, &kRestart, &kHint})
-        picture.push_back(Sprite{d->sprite, 0, double(d->box.left), double(d->box.top), std::nullopt, 0});
+    for (const ControlDef& d : kPuzzleTools)
+        picture.push_back(Sprite{toolEnabled(d, inputs_) || !d.idle ? d.sprite : d.idle, 0, double(d.box.left),
+                                 double(d.box.top), std::nullopt, 0});
 }
 
 void PuzzleView::addCard(Picture& picture, double nowMs) const {

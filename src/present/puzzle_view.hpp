@@ -15,16 +15,27 @@
 namespace present {
 
 // A line under the board, where the tutorial's text stands: a first hint's
-// warning, or a nudge when every colour fills a line but not the goal's.
+// warning, a nudge when every colour fills a line but not the goal's, or
+// that Undo brings back the puzzle START replaced.
 inline constexpr const char* kHintsOnText = "Hints on: this puzzle sets no record";
 inline constexpr const char* kNotTheGoalText = "Lines sorted, but not as the goal shows";
-inline constexpr int kUnderLineGap = 34;  // between its two lines, where it needs two
+inline constexpr const char* kBringsBackText = "Undo brings back your last puzzle";
+// The widest line under the board, in room pixels: the layout gives its
+// place this width, so every line is one line.
+inline constexpr double kUnderWidth = 740;
+
+// What an empty stage says before its first START, over the board's well,
+// from a region of its own (the layout fits it to the well).
+inline constexpr const char* kPromptText = "Press START to lay out a puzzle";
+inline constexpr double kPromptX = 2000, kPromptY = 7000;
+inline constexpr double kPromptWidth = 600;  // the line's width in room pixels, with a little room
 // Every colour fills a row of its own (or every colour a column), yet the
 // board is not the goal: the player has misread it.
 bool sortedButNotTheGoal(const core::Game& game);
 
 // The win card (its timing: see the timeline).
-inline constexpr double kCardRise = 60;  // room pixels it rises
+inline constexpr double kCardRise = 24;  // room pixels it rises, within its own place
+inline constexpr double kCardHeight = 134;
 inline constexpr const char* kCardSprite = "card_s";
 inline constexpr const char* kRecordsSprite = "records_s";
 
@@ -50,9 +61,11 @@ inline constexpr double kRecordsLineGap = 36;
 class PuzzleView {
 public:
     // `won`: the last win's trigger, which the card times from; `kept`: the
-    // puzzles the menu's cards offer to continue.
-    PuzzleView(const core::Game& game, const Trigger& won, const Resumables& kept)
-        : game_(game), won_(won), resumables_(kept) {}
+    // puzzles the menu's cards offer to continue; `inputs`: what the session
+    // knows of the running puzzle, kept up to date by it.
+    PuzzleView(const core::Game& game, const Trigger& won, const Resumables& kept, const PuzzleInputs& inputs)
+        : game_(game), won_(won), resumables_(kept), inputs_(inputs) {}
+    const PuzzleInputs& inputs() const { return inputs_; }
 
     // What the rules did: a new puzzle's hints are its own.
     void told(const core::Events& events);
@@ -61,10 +74,11 @@ public:
     // A puzzle put back whole: its hints are its own, and none was asked here.
     void restored() { hints_ = 0; }
     // Its parts of the picture: the moves and par beside the timer, the
-    // line under the board, the undo, restart and hint controls, the win
-    // card, and the menu's Continue buttons and records.
+    // line under the board, what an empty stage says, the puzzle's tools,
+    // the win card, and the menu's Continue buttons and records.
     void addHeader(Picture& picture) const;
     void addUnder(Picture& picture) const;
+    void addPrompt(Picture& picture) const;
     void addTools(Picture& picture) const;
     void addCard(Picture& picture, double nowMs) const;
     void addMenu(Picture& picture) const;
@@ -85,6 +99,7 @@ private:
     const Trigger& won_;
     bool reduced_ = false;
     const Resumables& resumables_;
+    const PuzzleInputs& inputs_;
 };
 
 }  // namespace present

@@ -97,8 +97,14 @@ std::optional<std::string> KeyFocus::focused(const std::vector<present::Control>
     return std::nullopt;  // it went with its screen
 }
 
+namespace {
+// A won board is still: no line of it can be turned, so none is marked.
+bool boardStill(const core::Game& game) { return game.state.look == 0; }
+}  // namespace
+
 std::optional<std::pair<bool, int>> KeyFocus::marked(const core::Game& game) const {
-    if (!shown_ || !focus_.empty() || !stage_ || core::stageOfRoom(game.engine.room()) != stage_) return std::nullopt;
+    if (!shown_ || !focus_.empty() || !stage_ || core::stageOfRoom(game.engine.room()) != stage_ || boardStill(game))
+        return std::nullopt;
     const bool row = axis_ == board::Axis::Row;
     return std::pair{row, row ? row_ : column_};
 }
@@ -122,7 +128,7 @@ void KeyFocus::decorate(present::Picture& picture, const core::Game& game,
         return;
     }
     const core::StageDef* stage = core::stageOfRoom(game.engine.room());
-    if (!stage) return;
+    if (!stage || boardStill(game)) return;
     const bool row = stage == stage_ ? axis_ == board::Axis::Row : true;
     const int line = stage == stage_ ? (row ? row_ : column_) : 1;
     picture.push_back(present::Frame{present::lineBox(*stage, row, line, kMargin), present::kCursorFrame});

@@ -28,7 +28,8 @@ Swipe lineSwipe(const core::StageDef& stage, board::Axis axis, int line, bool fo
 
 // Play without a pointer: a cursor that marks one line of the board, moved
 // by the arrow keys, and a focus that Tab moves over the controls. Neither
-// shows until the first key, and both hide at the first pointer use.
+// shows until the first key, both hide at the first pointer use, and the
+// cursor hides while the board is won.
 class KeyFocus {
 public:
     // An arrow: the cursor moves one row (up, down) or one column (left,

@@ -10,13 +10,14 @@ void MenuPanel::addControls(std::vector<present::Control>& out, double) const {
 
 void StagePanel::draw(present::Picture& p, double nowMs, bool) const {
     view_.addHeader(p);
+    view_.addPrompt(p);
     view_.addUnder(p);
     view_.addTools(p);
     coach_.addTo(p, nowMs);
 }
 
 void StagePanel::addControls(std::vector<present::Control>& out, double) const {
-    present::addStageControls(out, game_);
+    present::addStageControls(out, game_, view_.inputs());
 }
 
 bool WinCardPanel::shareShown(double nowMs) const {

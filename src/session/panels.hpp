@@ -58,8 +58,8 @@ private:
 };
 
 // A stage: START and Go Back (the rules' own), the moves and par, the line
-// under the board, undo, restart and hint while a puzzle runs, and a
-// hint's mark.
+// under the board, what an empty board says, the puzzle's tools while a
+// puzzle runs, and a hint's mark.
 class StagePanel : public Panel {
 public:
     StagePanel(const core::Game& game, const present::PuzzleView& view, const present::Coach& coach)

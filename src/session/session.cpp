@@ -29,7 +29,7 @@ Session::Session(core::Game& game, Options options, double nowMs)
                    if (options_.warn) options_.warn(w);
                }},
               nowMs),
-      puzzleView_(game, midend_.won(), midend_.resumables()),
+      puzzleView_(game, midend_.won(), midend_.resumables(), puzzleInputs_),
       coach_(game, options_.coach),
       announcer_(game),
       menu_(game, puzzleView_, midend_.resumables()),
@@ -369,6 +369,7 @@ void Session::activate(const present::Control& c, double nowMs) {
         case present::ControlKind::Sound: return flipMute();
         case present::ControlKind::Share: return share(nowMs);
         case present::ControlKind::Undo: return undo();
+        case present::ControlKind::Redo: return redo();
         case present::ControlKind::Restart: return restart();
         case present::ControlKind::Hint: return askHint();
         case present::ControlKind::Continue:
@@ -504,7 +505,15 @@ std::vector<present::LaidItem> Session::overItems() const {
     return present::adItems(ad_->banner(screen_), ad_->up(), screen_.width, screen_.height, screen_.safe);
 }
 
+void Session::fillPuzzleInputs() const {
+    const core::Puzzle& p = game_.puzzle;
+    puzzleInputs_.canUndo = p.canUndo() || p.restartTook() > 0;
+    puzzleInputs_.canRedo = p.canRedo();
+    puzzleInputs_.canRestart = p.canUndo();
+}
+
 std::vector<present::Control> Session::controls() const {
+    fillPuzzleInputs();
     std::vector<present::Control> out;
     if (const Panel* o = overlay()) {
         o->addControls(out, lastMs_);
@@ -591,6 +600,7 @@ Drawing Session::next(double nowMs) const {
 }
 
 present::Picture Session::peek(double nowMs) const {
+    fillPuzzleInputs();
     present::Picture picture = motion_.picture(nowMs);
     const Panel* top = overlay();
     for (const Panel* p : panels_)

@@ -273,12 +273,14 @@ private:
     // rules' button drawn N-th, or empty for none.
     std::string buttonAt(engine::Point at) const;
     bool pressedLook(double nowMs) const;
+    void fillPuzzleInputs() const;
 
     core::Game& game_;
     Options options_;
     Midend midend_;
     std::string chime_;  // the win's sound, waiting for the colours to come back
     present::Motion motion_;
+    mutable present::PuzzleInputs puzzleInputs_;  // what the tools can do now, filled as they are shown
     present::PuzzleView puzzleView_;
     present::Coach coach_;
     present::Announcer announcer_;
