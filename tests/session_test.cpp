@@ -197,24 +197,24 @@ TEST_F(Session, ATouchTargetIsAtLeast44PointsOnASmallScreen) {
     open("st3b_room", {320, 480, {}, 0});
     frames(2);
     const auto controls = s->controls();
-    const auto start = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c.id == "start"; });
-    ASSERT_NE(start, controls.end());
+    const auto back = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c.id == "back"; });
+    ASSERT_NE(back, controls.end());
     const present::Layout l = s->layout();
-    const present::Clip drawn = l.onScreen({double(start->box.left), double(start->box.top), double(start->box.right),
-                                            double(start->box.bottom)},
-                                           l.slotAtRoom(start->middle().x, start->middle().y));
-    ASSERT_LT(drawn.bottom - drawn.top, 44) << "START is drawn smaller than a finger here";
-    const present::Clip target = s->target(*start);
+    const present::Clip drawn = l.onScreen({double(back->box.left), double(back->box.top), double(back->box.right),
+                                            double(back->box.bottom)},
+                                           l.slotAtRoom(back->middle().x, back->middle().y));
+    ASSERT_LT(drawn.bottom - drawn.top, 44) << "Go Back is drawn smaller than a finger here";
+    const present::Clip target = s->target(*back);
     EXPECT_GE(target.bottom - target.top, 44 - 1e-9);
     const double midX = (drawn.left + drawn.right) / 2;
-    s->press(midX, drawn.top - 20, now);  // farther than the target reaches
-    s->release(midX, drawn.top - 20, now);
+    s->press(midX, drawn.bottom + 20, now);  // farther than the target reaches
+    s->release(midX, drawn.bottom + 20, now);
     frames(3);
-    EXPECT_FALSE(game->puzzle.running());
+    EXPECT_EQ(game->engine.room(), "st3b_room");
     s->press(midX, drawn.bottom + 1, now);  // outside what is drawn, within the target
     s->release(midX, drawn.bottom + 1, now);
     frames(3);
-    EXPECT_TRUE(game->puzzle.running());
+    EXPECT_EQ(game->engine.room(), "menu_room");
 }
 
 // Where the picture draws a tile (its first copy).

@@ -223,7 +223,9 @@ TEST(Tools, AnEmptyStageSaysToPressStart) {
     };
     EXPECT_TRUE(says());
     for (const engine::DrawItem& i : st.game->engine.drawList())
-        if (const auto* t = std::get_if<engine::TextDraw>(&i)) EXPECT_NE(t->text, "Press START to lay out a puzzle");
+        if (const auto* t = std::get_if<engine::TextDraw>(&i)) {
+            EXPECT_NE(t->text, "Press START to lay out a puzzle") << "the rules' room draws no such text";
+        }
     const present::Layout l = st.s->layout();
     const present::Slot* prompt = l.find("prompt");
     ASSERT_TRUE(prompt);

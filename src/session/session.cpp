@@ -507,7 +507,8 @@ std::vector<present::LaidItem> Session::overItems() const {
 
 void Session::fillPuzzleInputs() const {
     const core::Puzzle& p = game_.puzzle;
-    puzzleInputs_.canUndo = p.canUndo() || p.restartTook() > 0;
+    puzzleInputs_.undoBringsBack = midend_.undoBringsBack();
+    puzzleInputs_.canUndo = p.canUndo() || p.restartTook() > 0 || puzzleInputs_.undoBringsBack;
     puzzleInputs_.canRedo = p.canRedo();
     puzzleInputs_.canRestart = p.canUndo();
 }
