@@ -644,8 +644,8 @@ async function offlineApp() {
   try {
     const get = async (name) => Buffer.from(await (await fetch(host.url + name)).arrayBuffer());
     const manifest = JSON.parse((await get("manifest.webmanifest")).toString());
-    check("manifest: standalone and portrait", manifest.display === "standalone" &&
-          manifest.orientation === "portrait" && manifest.start_url && manifest.name && manifest.short_name &&
+    check("manifest: standalone, turning with the device", manifest.display === "standalone" &&
+          manifest.orientation === "any" && manifest.start_url && manifest.name && manifest.short_name &&
           manifest.background_color && manifest.theme_color, JSON.stringify(manifest));
     const pngSize = (b) => b.length > 24 && b.readUInt32BE(0) === 0x89504e47 ? `${b.readUInt32BE(16)}x${b.readUInt32BE(20)}` : "not a PNG";
     for (const icon of manifest.icons) {
@@ -896,7 +896,7 @@ async function layoutFits() {
   const laidOut = (items) => items.filter((i) => i.name !== "ad" && i.name !== "ad_close");
   const overlap = (a, b) => a.box[0] + 0.5 < b.box[0] + b.box[2] && b.box[0] + 0.5 < a.box[0] + a.box[2] &&
                             a.box[1] + 0.5 < b.box[1] + b.box[3] && b.box[1] + 0.5 < a.box[1] + a.box[3];
-  const controls = new Set(["start", "go_back", "undo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5"]);
+  const controls = new Set(["start", "go_back", "undo", "redo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5"]);
   for (const vp of [{ width: 390, height: 844 }, { width: 320, height: 568 }, { width: 844, height: 390 }]) {
     const context = await browser.newContext({ viewport: vp, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const page = await context.newPage();
