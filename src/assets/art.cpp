@@ -343,11 +343,10 @@ void addPuzzleControls(engine::Catalogue& c) {
     const std::string restart = "<path d='M21 22 V50' stroke='#ffffff' stroke-width='5' stroke-linecap='round'/>"
                                 "<path d='M50 23 L28 36 L50 49 Z' fill='#ffffff' stroke='#ffffff' stroke-width='3' "
                                 "stroke-linejoin='round'/>";
-    for (const auto& [name, glyph] : {std::pair<std::string, std::string>{"undo", undo}, {"redo", redo},
-                                      {"restart", restart}})
+    for (const auto& tool : {std::pair<std::string, std::string>{"undo", undo}, {"redo", redo}, {"restart", restart}})
         for (const bool idle : {false, true})
-            c.add(engine::SpriteDef{name + (idle ? "_idle_s" : "_s"), 72, 72, 0, 0, 1,
-                                    [control, glyph, idle](int) { return control(glyph, idle); }});
+            c.add(engine::SpriteDef{tool.first + (idle ? "_idle_s" : "_s"), 72, 72, 0, 0, 1,
+                                    [control, glyph = tool.second, idle](int) { return control(glyph, idle); }});
     c.add(engine::SpriteDef{"ask_hint_s", 72, 72, 0, 0, 1, [control](int) {  // a light bulb
                                 return control("<path d='M36 15 A14 14 0 0 1 44 40 V46 H28 V40 A14 14 0 0 1 36 15 Z' "
                                                "fill='none' stroke='#ffffff' stroke-width='4' stroke-linejoin='round'/>"
