@@ -232,8 +232,10 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
             visible_ = true;
             mustRedraw_ = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (options_.timing) resizedAt_ = e.timestamp;
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED:
             updateScreen();
             mustRedraw_ = true;
             break;
@@ -336,6 +338,13 @@ void Desktop::present(session::Drawing frame, bool whole) {
     if (area) area = present::Clip{area->left * k, area->top * k, area->right * k, area->bottom * k};
     presenter_->present(frame.picture, session_->layout(k), area, whole, overlay);
     if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
+    if (resizedAt_) {  // from SDL's taking the new size to its picture shown
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        std::fprintf(stderr, "resize-drawn %u ms at %dx%d%s\n", unsigned(SDL_GetTicks() - *resizedAt_), w, h,
+                     scene_->complete() ? "" : " (some pictures still at the old scale)");
+        resizedAt_.reset();
+    }
     presentedOnce_ = true;
     mustRedraw_ = false;
     lastPresentMs_ = frame.ms;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -79,6 +80,7 @@ private:
     bool mustRedraw_ = true;
     bool presentedOnce_ = false;
     double lastPresentMs_ = -1e9;  // on clockMs()
+    std::optional<Uint32> resizedAt_;  // with --timing: when the last new size came, until it is drawn
     double longestTickMs_ = 0;      // the longest pass of work (events, frames, drawing), for --timing
     bool shownOnce_ = false;
 };
