@@ -40,7 +40,6 @@ constexpr double kMinGoalScale = 80.0 / 150;
 // enough for any finger there.
 constexpr double kMenuMaxScale = 1.0;
 // The controls are 72 room pixels: at this scale they are 44 points.
-constexpr double kControlScale = 44.0 / 72;
 
 double width(const Clip& c) { return c.right - c.left; }
 double height(const Clip& c) { return c.bottom - c.top; }
