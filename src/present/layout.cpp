@@ -39,7 +39,6 @@ constexpr double kMinGoalScale = 80.0 / 150;
 // The menu is drawn at most at the room's own size: its cards are big
 // enough for any finger there.
 constexpr double kMenuMaxScale = 1.0;
-// The controls are 72 room pixels: at this scale they are 44 points.
 
 double width(const Clip& c) { return c.right - c.left; }
 double height(const Clip& c) { return c.bottom - c.top; }
