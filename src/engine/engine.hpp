@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "engine/catalogue.hpp"
@@ -156,8 +156,8 @@ private:
 
     const Catalogue& catalogue_;
     std::vector<ObjectType> types_;
-    std::unordered_map<std::string, TypeId> typeByName_;
-    std::unordered_map<std::string, Room> rooms_;
+    std::map<std::string, TypeId> typeByName_;  // ordered maps: looked up rarely, and smaller code in the page
+    std::map<std::string, Room> rooms_;
     std::vector<std::string> roomOrder_;
 
     std::vector<std::unique_ptr<Instance>> all_;   // creation order
