@@ -73,7 +73,7 @@ def compare(game, web, tmp):
     os.makedirs(f"{tmp}/window")
     runner_shots(game, f"{tmp}/runner")
     window_shots(game, f"{tmp}/window")
-    fails = 0
+    fails = passes = 0
     for screen in ("menu", "stage"):
         shots = {"runner": f"{tmp}/runner/{screen}.png", "window": f"{tmp}/window/{screen}.png",
                  "browser": f"{web}/look_{screen}.png"}
@@ -86,6 +86,9 @@ def compare(game, web, tmp):
                 keep = os.path.join(web, f"look_{screen}_{a}_{b}_diff.png")
                 subprocess.run(["compare", shots[a], shots[b], keep])
                 print(f"FAILED: {screen} {a}/{b}; difference picture {keep}")
+            else:
+                passes += 1
+    print(f"{passes} passed, {fails} failed")
     return 1 if fails else 0
 
 
