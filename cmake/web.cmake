@@ -27,7 +27,7 @@ set(WEB_TEST_EXPORTS ${WEB_EXPORTS},_qv_state,_qv_solve,_qv_layout,_qv_to_page)
 function(web_game target name exports runtime)
   add_executable(${target} src/platform/web/web_main.cpp src/platform/web/json_page.cpp
     src/platform/shared/json_text.cpp src/platform/shared/records_json.cpp src/platform/shared/snapshot_json.cpp ${ARGN})
-  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/include)
+  target_include_directories(${target} SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
   target_link_libraries(${target} PRIVATE game session)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME quorvane RUNTIME_OUTPUT_DIRECTORY ${GAME_OUT}/${name})
   target_link_options(${target} PRIVATE
@@ -51,12 +51,13 @@ web_game(quorvane_web_test test ${WEB_TEST_EXPORTS} stringToUTF8,lengthBytesUTF8
 # Font 0 cut down to the printable ASCII letters (and the times sign): the
 # game's texts need no more, and the whole font would be most of the page.
 # As WOFF2 without its hinting, which phones' text rendering does not use:
-# a third of the bytes.
+# a third of the bytes. The font editor's timestamp (FFTM), which the
+# subsetter cannot cut and drops anyway, is named to drop, so it says nothing.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 set(WEB_FONT ${SITE}/DejaVuSans-Bold.woff2)
 add_custom_command(OUTPUT ${WEB_FONT}
   COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00B7,U+00D7,U+2264 --layout-features=kern
-          --no-hinting --flavor=woff2 --output-file=${WEB_FONT}
+          --no-hinting --drop-tables+=FFTM --flavor=woff2 --output-file=${WEB_FONT}
   DEPENDS ${QUORVANE_FONT_FILE}
   COMMENT "Cutting font 0 down for the page")
 add_custom_target(web_font ALL DEPENDS ${WEB_FONT})

@@ -28,9 +28,11 @@ For each program, over several runs (medians printed):
     first seconds
 
 Run from the project's root after building:  python3 scripts/compare.py [--runs N]
-It starts its own Xvfb (xvfb-run) and needs xdotool to press START.
+Without a display it starts a virtual one of its own (Xvfb); it needs
+xdotool to press START.
 """
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -40,9 +42,9 @@ import sys
 import tempfile
 import time
 
+from harness import display, laid, xwindow
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests"))
-import laid  # noqa: E402
 BUILD = os.environ.get("QUORVANE_BUILD", os.path.join(ROOT, "build"))  # another build to measure
 GAME = os.path.join(BUILD, "quorvane")
 PROBE = os.path.join(BUILD, "latency_probe")
@@ -100,11 +102,7 @@ def cpu_over(cmd, setup=None, settle=3.5, seconds=10, during=None):
 
 
 def window_origin(pid):
-    wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], capture_output=True,
-                         text=True).stdout.split()[0]
-    geo = dict(re.findall(r"(\w+)=(\d+)", subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
-                                                          capture_output=True, text=True).stdout))
-    return int(geo["X"]), int(geo["Y"])
+    return xwindow.origin(xwindow.find(pid))
 
 
 BOARD4 = None  # the 4x4 board in the 450x800 window, as the layout puts it
@@ -146,8 +144,7 @@ def press_start_on_4x4(pid, settle):
 
 def probe(pid, steps, quiet, point=None):
     """Median and worst milliseconds from a drag's pointer step to the picture over the pointer."""
-    wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], capture_output=True,
-                         text=True).stdout.split()[0]
+    wid = xwindow.find(pid)
     x, y = point or BOARD4.point(350, 450)
     out = subprocess.run([PROBE, wid, str(round(x)), str(round(y)), str(steps), "3", "0", str(quiet)],
                          capture_output=True, text=True).stdout
@@ -187,10 +184,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=5)
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("compare.py: needs a display or xvfb-run")
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
+    if not os.environ.get("DISPLAY") and not shutil.which("Xvfb"):
+        sys.exit("compare.py: needs a display or Xvfb")
     for exe in (GAME, BARE, PROBE):
         if not os.access(exe, os.X_OK):
             sys.exit(f"compare.py: {exe} is missing; build first (bash scripts/build.sh)")
@@ -198,8 +193,13 @@ def main():
         sys.exit("compare.py: needs xdotool")
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
     # The records and the puzzles left in progress go to a scratch folder, not the player's.
-    scratch = tempfile.mkdtemp(prefix="quorvane-compare-")
-    os.environ["XDG_DATA_HOME"] = os.environ["XDG_STATE_HOME"] = scratch
+    with tempfile.TemporaryDirectory(prefix="quorvane-compare-") as scratch, \
+            (contextlib.nullcontext() if os.environ.get("DISPLAY") else display.virtual("1280x1024x24")):
+        os.environ["XDG_DATA_HOME"] = os.environ["XDG_STATE_HOME"] = scratch
+        measure(args.runs)
+
+
+def measure(runs):
     global BOARD4, BUTTONS
     stage = laid.layout(GAME, 450, 800, "st4b_room")
     BOARD4 = laid.Board(stage["board"], 200, 300, 4)
@@ -212,7 +212,7 @@ def main():
 
     soft, reactive = [BARE, "--software"], [BARE, "--reactive"]
     after_glide = lambda pid: press_start_on_4x4(pid, settle=6)  # noqa: E731
-    for run in range(args.runs):
+    for run in range(runs):
         for who, cmd in (("game", [GAME]), ("soft", soft), ("bare", [BARE])):
             t = launch_times(cmd)
             add("shown", who, t.get("window-shown", float("nan")))
@@ -246,10 +246,10 @@ def main():
         for key in ("latency", "latency_glide"):
             add(key, "floor", median)
             add(key + "_worst", "floor", worst)
-        print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
+        print(f"run {run + 1} of {runs} done", file=sys.stderr)
 
     med = {k: {w: statistics.median(v) for w, v in d.items()} for k, d in figures.items()}
-    print(f"{'medians of ' + str(args.runs) + ' runs':<44} {'game':>9} {'floor':>9} {'ratio':>7}")
+    print(f"{'medians of ' + str(runs) + ' runs':<44} {'game':>9} {'floor':>9} {'ratio':>7}")
     print("against the bare software window (accelerated surface off):")
     row("  first frame presented after launch", med["first"]["game"], med["first"]["soft"], "ms")
     row("  window shown after launch", med["shown"]["game"], med["shown"]["soft"], "ms")

@@ -13,13 +13,14 @@ mkdir -p build-logs
 log=build-logs/package.log
 : >"$log"
 echo "package: building (log: $log)"
-if ! { cmake --preset package -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$cflags" \
+werror=()
+[ "${CI:-}" = true ] && werror=(-DQUORVANE_WERROR=ON)  # a compiler warning fails CI
+if ! { cmake --preset package "${werror[@]}" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$cflags" \
          -DCMAKE_EXE_LINKER_FLAGS="$ldflags" &&
        cmake --build --preset package -j"$(nproc)" &&
        (cd build-package && cpack -G DEB); } >>"$log" 2>&1; then
-  echo "package.sh: the package build failed; the last lines of the log:" >&2
-  tail -n 20 "$log" >&2
-  echo "package.sh: the full log is in $log" >&2
+  cat "$log" >&2
+  echo "package.sh: the package build failed; its whole log is above and in $log" >&2
   exit 1
 fi
 deb=$(sed -n 's/^CPack: - package: \(.*\.deb\) generated\.$/\1/p' "$log" | tail -n 1)

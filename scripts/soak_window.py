@@ -9,19 +9,22 @@ the end, and the longest pass of its loop's work (every
 pass, the redraws after each resize included), and fails when memory grew
 by more than 1 MB or a pass took longer than 16 ms.
 
-Usage: python3 scripts/soak_window.py [SECONDS]   (default 600; needs a display)
+Usage: python3 scripts/soak_window.py [SECONDS]   (default 600; not part of CI)
+It builds the game first if there is none, and plays it on a virtual
+display of its own (Xvfb) unless DISPLAY names one.
 """
+import contextlib
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests"))
-import laid  # noqa: E402
+from harness import display, laid, xwindow
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GAME = os.environ.get("QUORVANE_GAME", os.path.join(ROOT, "build", "quorvane"))  # another build to soak
 SIZE = (450, 800)
 MEMORY_BOUND_KB = 1024
@@ -36,7 +39,7 @@ def boxes(w, h, room):
 
 
 def xdo(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=False)
+    xwindow.xdo(*args, check=False)
 
 
 def rss_kb(pid, field="VmRSS"):
@@ -46,15 +49,33 @@ def rss_kb(pid, field="VmRSS"):
 
 
 def main():
+    if len(sys.argv) > 2 or (len(sys.argv) == 2 and not sys.argv[1].isdigit()):
+        sys.exit("usage: soak_window.py [SECONDS]")
     seconds = int(sys.argv[1]) if len(sys.argv) > 1 else 600
+    gone = [t for t in ("xdotool",) + (() if os.environ.get("DISPLAY") else ("Xvfb",)) if not shutil.which(t)]
+    if gone:
+        sys.exit("soak_window.py: needs " + ", ".join(gone))
+    if not os.access(GAME, os.X_OK):
+        subprocess.run(["bash", os.path.join(ROOT, "scripts", "build.sh"), "default", "game"], check=True)
+    # The records and the puzzles it leaves in progress are kept in a scratch folder, not the player's.
+    with tempfile.TemporaryDirectory(prefix="quorvane-soak-") as scratch, tempfile.TemporaryFile() as err, \
+            (contextlib.nullcontext() if os.environ.get("DISPLAY") else display.virtual("1600x1400x24")):
+        return soak(seconds, scratch, err)
+
+
+def soak(seconds, scratch, err):
     rng = random.Random(2026)
-    records = os.path.join(tempfile.mkdtemp(), "records.json")
-    err = tempfile.TemporaryFile()
-    # The puzzles it leaves in progress are kept in a scratch folder, not the player's.
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=tempfile.mkdtemp())
-    game = subprocess.Popen([GAME, "--timing", "--records", records, "--window", "%dx%d" % SIZE], stderr=err, env=env)
-    wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(game.pid)], capture_output=True,
-                         text=True).stdout.split()[0]
+    records = os.path.join(scratch, "records.json")
+    game = xwindow.Window(GAME, "--timing", "--records", records, "--window", "%dx%d" % SIZE,
+                          env=xwindow.scratch_env(scratch), stderr=err, at_origin=False)
+    try:
+        return play(game, seconds, rng, err)
+    finally:
+        game.kill()
+
+
+def play(window, seconds, rng, err):
+    game, wid = window.proc, window.wid
     time.sleep(2)
     menu_peak = rss_kb(game.pid, "VmHWM")
     w, h = SIZE

@@ -6,7 +6,7 @@
 # the same network. Browsers run the offline app's service worker only over
 # HTTPS (or on localhost), so from another machine the game plays but does
 # not install or start offline; publish build-web/site/ on an HTTPS host for
-# that (see the README).
+# that (docs/web.md#publishing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bind=127.0.0.1

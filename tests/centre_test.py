@@ -5,17 +5,14 @@ the runner's screenshot and in the desktop window at 450x800, wide
 (900x500, the board beside the rest) and tall (400x900); upright, it is
 centred across the screen.
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" centre_test.py GAME
+    centre_test.py GAME   (on a virtual display of its own)
 """
-import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import laid  # noqa: E402
+from harness import laid, xwindow
+from harness.checks import Checks
 
 ROOMS = {"3x3": "st3b_room", "4x4": "st4b_room", "5x5": "st5b_room"}
 START = {"3x3": (350, 980), "4x4": (400, 980), "5x5": (400, 980)}
@@ -43,18 +40,8 @@ def tiles_span(png, top, bottom, left, right):
     return lo, hi + 1
 
 
-def main():
-    game = sys.argv[1]
-    tmp = tempfile.mkdtemp()
-    fails = passes = 0
-
-    def check(name, ok, detail):
-        nonlocal fails, passes
-        if ok:
-            passes += 1
-        else:
-            fails += 1
-            print(f"FAILED: {name}: {detail}")
+def test(game, tmp):
+    check = Checks()
 
     def board_check(name, shot, box, W):
         x, y, w, h = box
@@ -74,39 +61,26 @@ def main():
         box = laid.layout(game, 720, 1280, room, script)["board"]
         board_check(f"runner {label}", shot, box, 720)
 
-    if shutil.which("xdotool") and shutil.which("import") and os.environ.get("DISPLAY"):
-        for W, H in ((450, 800), (900, 500), (400, 900)):
-            menu = laid.layout(game, W, H, "menu_room")
-            for label, room in ROOMS.items():
-                start = START[label]
-                stage = laid.layout(game, W, H, room)
-                # Folders of its own: a puzzle another test left would put its
-                # Continue button on the menu, which the runner's layout lacks.
-                proc = subprocess.Popen([game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}"],
-                                        stderr=subprocess.DEVNULL,
-                                        env=dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=f"{tmp}/data",
-                                                 XDG_STATE_HOME=f"{tmp}/state"))
-                try:
-                    wid = subprocess.run(["xdotool", "search", "--sync", "--pid", str(proc.pid)],
-                                         capture_output=True, text=True).stdout.split()[0]
-                    subprocess.run(["xdotool", "windowmove", "--sync", wid, "0", "0"])
-                    time.sleep(2.6)
-                    subprocess.run(["xdotool", "mousemove", "--window", wid, *laid.middle(menu["card_" + label]),
-                                    "click", "1"])
-                    time.sleep(0.4)
-                    subprocess.run(["xdotool", "mousemove", "--window", wid, *laid.middle(stage["start"]), "click", "1"])
-                    time.sleep(0.6)
-                    shot = f"{tmp}/w{label}.png"
-                    subprocess.run(["import", "-window", "root", "-crop", f"{W}x{H}+0+0", shot], check=True)
-                finally:
-                    proc.kill()
-                    proc.wait()
-                box = laid.layout(game, W, H, room, f"press {start[0]} {start[1]}\nframes 5\n")["board"]
-                board_check(f"window {W}x{H} {label}", shot, box, W if H > W else None)
-    shutil.rmtree(tmp)
-    print(f"{passes} passed, {fails} failed")
-    return 1 if fails else 0
+    for W, H in ((450, 800), (900, 500), (400, 900)):
+        menu = laid.layout(game, W, H, "menu_room")
+        for label, room in ROOMS.items():
+            start = START[label]
+            stage = laid.layout(game, W, H, room)
+            # Folders of its own: a puzzle another test left would put its
+            # Continue button on the menu, which the runner's layout lacks.
+            with xwindow.Window(game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}",
+                                env=xwindow.scratch_env(tmp)) as w:
+                time.sleep(2.6)
+                w.click(*laid.middle(menu["card_" + label]))
+                time.sleep(0.4)
+                w.click(*laid.middle(stage["start"]))
+                time.sleep(0.6)
+                shot = f"{tmp}/w{label}.png"
+                xwindow.shoot(shot, W, H)
+            box = laid.layout(game, W, H, room, f"press {start[0]} {start[1]}\nframes 5\n")["board"]
+            board_check(f"window {W}x{H} {label}", shot, box, W if H > W else None)
+    return check.status()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(xwindow.run(lambda scratch: test(sys.argv[1], scratch)))

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ads/recording_service.hpp"
 #include "assets/art.hpp"
@@ -33,10 +33,14 @@ TEST(FirstPaint, ThePageDrawsTheGamesOwnArt) {
     }
     // The backdrop's bands run from its first colour to its last.
     const std::string backdrop = game.catalogue.sprite(assets::kBackdrop)->svg(0);
-    std::vector<std::string> fills;
-    const std::regex fill("fill='(#[0-9a-f]{6})'");
-    for (auto it = std::sregex_iterator(backdrop.begin(), backdrop.end(), fill); it != std::sregex_iterator(); ++it)
-        fills.push_back((*it)[1]);
+    std::vector<std::string> fills;  // each fill='#rrggbb', in order
+    const std::string fill = "fill='";
+    for (auto at = backdrop.find(fill); at != std::string::npos; at = backdrop.find(fill, at + 1)) {
+        const std::string colour = backdrop.substr(at + fill.size(), 8);
+        if (colour.size() == 8 && colour[0] == '#' && colour[7] == '\'' &&
+            colour.find_first_not_of("0123456789abcdef", 1) == 7)
+            fills.push_back(colour.substr(0, 7));
+    }
     ASSERT_GE(fills.size(), 2u) << backdrop.substr(0, 300);
     const std::string gradient = "linear-gradient(" + fills.front() + " 0.4%, " + fills.back() + " 99.6%)";
     EXPECT_NE(html.find(gradient), std::string::npos) << gradient;

@@ -15,8 +15,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import laid  # noqa: E402
+from harness import display, laid, xwindow
 
 W, H = 720, 1280
 LIMIT = 0.01
@@ -48,36 +47,33 @@ def runner_shots(game, out):
 
 def window_shots(game, out):
     card = laid.middle(laid.layout(game, W, H, "menu_room")["card_3x3"])
-    drive = f"""
-XDG_DATA_HOME="{out}/data" XDG_STATE_HOME="{out}/state" SDL_AUDIODRIVER=dummy "{game}" --ads off 2>/dev/null &
-pid=$!
-wid=$(xdotool search --sync --pid $pid | head -1)
-xdotool windowmove --sync $wid 0 0
-xdotool windowsize --sync $wid {W} {H}
-xdotool mousemove --window $wid 5 5
-sleep 3
-import -window root -crop {W}x{H}+0+0 {out}/menu.png
-xdotool mousemove --window $wid {card[0]} {card[1]} click 1
-sleep 0.8
-import -window root -crop {W}x{H}+0+0 {out}/stage.png
-kill $pid
-"""
-    subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {W + 80}x{H + 80}x24", "bash", "-c", drive], check=True,
-                   timeout=60)
+    with display.virtual(f"{W + 80}x{H + 80}x24"), xwindow.Window(game, "--ads", "off",
+                                                                  env=xwindow.scratch_env(out)) as w:
+        w.size(W, H)
+        w.move(5, 5)
+        time.sleep(3)
+        xwindow.shoot(f"{out}/menu.png", W, H)
+        w.click(*card)
+        time.sleep(0.8)
+        xwindow.shoot(f"{out}/stage.png", W, H)
 
 
 def main():
     game, web = sys.argv[1], sys.argv[2]
-    for tool in ("convert", "import", "xdotool", "xvfb-run"):
+    for tool in ("convert", "compare", "import", "xdotool", "Xvfb"):
         if not shutil.which(tool):
             print(f"needs {tool}")
             return 77
-    tmp = tempfile.mkdtemp()
+    with tempfile.TemporaryDirectory(prefix="quorvane-look-") as tmp:
+        return compare(game, web, tmp)
+
+
+def compare(game, web, tmp):
     os.makedirs(f"{tmp}/runner")
     os.makedirs(f"{tmp}/window")
     runner_shots(game, f"{tmp}/runner")
     window_shots(game, f"{tmp}/window")
-    fails = 0
+    fails = passes = 0
     for screen in ("menu", "stage"):
         shots = {"runner": f"{tmp}/runner/{screen}.png", "window": f"{tmp}/window/{screen}.png",
                  "browser": f"{web}/look_{screen}.png"}
@@ -90,7 +86,9 @@ def main():
                 keep = os.path.join(web, f"look_{screen}_{a}_{b}_diff.png")
                 subprocess.run(["compare", shots[a], shots[b], keep])
                 print(f"FAILED: {screen} {a}/{b}; difference picture {keep}")
-    shutil.rmtree(tmp)
+            else:
+                passes += 1
+    print(f"{passes} passed, {fails} failed")
     return 1 if fails else 0
 
 

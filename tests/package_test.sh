@@ -4,7 +4,7 @@
 # headless and says the version the metadata and the changelog carry; both
 # manual pages render without a warning and name every option of --help;
 # the game's page lists every runner command and state member, and neither
-# it nor --help names a file of the source tree;
+# page nor either program's --help names a file of the source tree;
 # the menu entry and the metadata pass their validators and name the one
 # app id that the page's manifest names too. Given a .deb, also lints it and
 # checks that it holds the same files.
@@ -143,15 +143,21 @@ fi
 { cat "$tmp/tree"
   sed 's|.*/||' "$tmp/tree" | grep -E '\.(cpp|hpp|h|c|py|sh|mjs|js|cmake|txt|md|in|supp|dict)$'
 } | sort -u >"$tmp/tree-names"
-zcat "$usr/share/man/man6/quorvane.6.gz" | sed -e 's/\\-/-/g' -e 's/\\&//g' -e 's/\\f[BIRP]//g' -e 's/\\e/\\/g' \
-  >"$tmp/game-roff"
-: >"$tmp/err"
-for f in "$tmp/game-roff" "$game_txt" "$tmp/game-help"; do
-  grep -oF -f "$tmp/tree-names" "$f" >>"$tmp/err"
-  grep -oiE 'readme|source tree|the setup|(^|[^a-z0-9_./-])(src|tests|scripts|bench|cmake|dist|docs|web|build[a-z-]*)/' "$f" \
-    >>"$tmp/err"
+tree_names() {  # each file: what of the source tree it names, into $tmp/err
+  : >"$tmp/err"
+  for f in "$@"; do
+    grep -oF -f "$tmp/tree-names" "$f" >>"$tmp/err"
+    grep -oiE 'readme|source tree|the setup|(^|[^a-z0-9_./-])(src|tests|scripts|bench|cmake|dist|docs|web|build[a-z-]*)/' \
+      "$f" >>"$tmp/err"
+  done
+}
+for page in quorvane quorvane-solve; do
+  zcat "$usr/share/man/man6/$page.6.gz" | sed -e 's/\\-/-/g' -e 's/\\&//g' -e 's/\\f[BIRP]//g' -e 's/\\e/\\/g' \
+    >"$tmp/$page-roff"
+  "$usr/$bin/$page" --help >"$tmp/$page-help" 2>/dev/null
+  tree_names "$tmp/$page-roff" "$tmp/$page.txt" "$tmp/$page-help"
+  check "$page.6 and $page --help name no file of the source tree" test ! -s "$tmp/err" -a -s "$tmp/tree-names"
 done
-check "quorvane.6 and --help name no file of the source tree" test ! -s "$tmp/err" -a -s "$tmp/tree-names"
 
 # The menu entry and the metadata: valid, and one app id everywhere.
 desktop=$usr/share/applications/$id.desktop

@@ -8,26 +8,20 @@ file held five moves. Each signal that ends a program ends the window as a
 close does, keeping the puzzle; a session file of any shape is dropped with
 one line; --no-records keeps no session.
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" resume_test.py GAME
+    resume_test.py GAME   (on a virtual display of its own)
 """
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import laid  # noqa: E402
+from harness import laid, xwindow
+from harness.checks import Checks
 
 W, H = 450, 800
 LEFT, TOP, N = 200, 300, 4  # the 4x4 board's left and top (room pixels) and size
-
-
-def sh(*args, capture=False):
-    return subprocess.run(args, check=True, capture_output=capture).stdout
 
 
 def alike(a, b):
@@ -39,45 +33,35 @@ def alike(a, b):
 def grab(box):
     """The pixels of a box of the window (which stands at 0, 0)."""
     x, y, w, h = (int(round(v)) for v in box)
-    return sh("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-", capture=True)
+    return xwindow.grab(x, y, w, h)
 
 
-def main():
-    game = sys.argv[1]
-    if not shutil.which("xdotool") or not shutil.which("import") or not os.environ.get("DISPLAY"):
-        print("needs xdotool, ImageMagick's import and a display")
-        return 77
+def test(game, tmp):
     menu = laid.layout(game, W, H, "menu_room")
     # The menu with a 4x4 puzzle left on it: where its Continue button stands.
     offered = laid.layout(game, W, H, "menu_room", "press 360 730\nframes 2\npress 400 980\nframes 1\nrandom 5\n"
                        "random 2\nframes 40\npress 250 350\nrelease 330 350\nframes 5\npress 400 1120\nframes 5\n")
     stage = laid.layout(game, W, H, "st4b_room", "press 400 980\nframes 5\n")
     board = laid.Board(stage["board"], LEFT, TOP, N)
-    tmp = tempfile.mkdtemp()
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=f"{tmp}/state", XDG_DATA_HOME=f"{tmp}/data")
+    env = xwindow.scratch_env(tmp)
     session = f"{tmp}/state/quorvane/session.json"
-    fails = passes = 0
-
-    def check(name, ok, detail=""):
-        nonlocal fails, passes
-        if ok:
-            passes += 1
-        else:
-            fails += 1
-            print(f"FAILED: {name} {detail}")
+    check = Checks()
 
     def launch(*extra):
-        proc = subprocess.Popen([game, "--seed", "2", "--ads", "off", *extra], env=env, stderr=subprocess.PIPE)
-        wid = sh("xdotool", "search", "--sync", "--pid", str(proc.pid), capture=True).split()[0].decode()
-        sh("xdotool", "windowmove", "--sync", wid, "0", "0")
-        time.sleep(2.8)  # the splash, then the menu
-        sh("xdotool", "mousemove", "--window", wid, *laid.middle(menu["card_4x4"]), "click", "1")
-        return proc, wid
+        """The game from the splash to the 4x4 card pressed on the menu."""
+        w = xwindow.Window(game, "--seed", "2", "--ads", "off", *extra, env=env, stderr=subprocess.PIPE)
+        try:
+            time.sleep(2.8)  # the splash, then the menu
+            w.click(*laid.middle(menu["card_4x4"]))
+        except BaseException:
+            w.kill()
+            raise
+        return w
 
-    def click(wid, box, wait=0.5):
-        sh("xdotool", "mousemove", "--window", wid, *laid.middle(box), "click", "1")
+    def click(w, box, wait=0.5):
+        w.click(*laid.middle(box))
         time.sleep(wait)
-        sh("xdotool", "mousemove", "--window", wid, "5", "5")  # over nothing
+        w.move(5, 5)  # over nothing
         time.sleep(0.15)
 
     def fresh(what):
@@ -86,26 +70,24 @@ def main():
         check(f"{what}: the card enters a fresh stage", not alike(shown["board"], before["board"]) and
               not alike(shown["moves"], before["moves"]))
 
-    def close(proc):
-        proc.terminate()  # as the window manager's close: the game ends its loop
-        _, err = proc.communicate(timeout=20)
-        check("the window ends cleanly", proc.returncode == 0, f"status {proc.returncode}: {err.decode()[-300:]}")
-        return err.decode()
+    def close(w):
+        status, err = w.close()  # as the window manager's close: the game ends its loop
+        check("the window ends cleanly", status == 0, f"status {status}: {err[-300:]}")
+        return err
 
     parts = ("board", "moves", "timer")
-    proc, wid = launch()
-    try:
+    with launch() as w:
         time.sleep(0.5)
-        sh("xdotool", "mousemove", "--window", wid, *laid.middle(stage["start"]), "click", "1")
+        w.click(*laid.middle(stage["start"]))
         time.sleep(0.6)
         for _ in range(5):  # row 2 to the right, a cell at a time
-            sh("xdotool", "mousemove", "--window", wid, *board.window(250, 450), "mousedown", "1")
+            w.down(*board.window(250, 450))
             for dx in (5, 10, 20, 40, 60, 80):
-                sh("xdotool", "mousemove", "--window", wid, *board.window(250 + dx, 452))
+                w.move(*board.window(250 + dx, 452))
                 time.sleep(0.02)
-            sh("xdotool", "mouseup", "1")
+            w.up()
             time.sleep(0.35)
-        sh("xdotool", "mousemove", "--window", wid, "5", "5")  # over nothing
+        w.move(5, 5)  # over nothing
         # Close just after the timer ticks, so the shot and the close see one second.
         last, deadline = grab(stage["timer"]), time.time() + 3
         while grab(stage["timer"]) == last and time.time() < deadline:
@@ -113,12 +95,12 @@ def main():
         time.sleep(0.1)  # the tick's picture drawn whole
         before = {p: grab(stage[p]) for p in parts}
         # Go Back, then the card: fresh. Go Back, then Continue: as it was.
-        click(wid, stage["go_back"])
-        click(wid, menu["card_4x4"])
+        click(w, stage["go_back"])
+        click(w, menu["card_4x4"])
         fresh("after Go Back")
-        click(wid, stage["go_back"])
+        click(w, stage["go_back"])
         check("the menu offers to continue", "continue_4x4" in offered)
-        click(wid, offered["continue_4x4"])
+        click(w, offered["continue_4x4"])
         for p in ("board", "moves"):
             check(f"Continue puts the {p} back", alike(grab(stage[p]), before[p]))
         # Close just after the timer ticks again, for the relaunch's comparison.
@@ -127,10 +109,7 @@ def main():
             time.sleep(0.03)
         time.sleep(0.1)
         before = {p: grab(stage[p]) for p in parts}
-        close(proc)
-    except Exception:
-        proc.kill()
-        raise
+        close(w)
     try:
         with open(session) as f:
             kept = json.load(f)
@@ -141,24 +120,20 @@ def main():
     except (OSError, ValueError, KeyError) as e:
         check("the session file was written", False, str(e))
 
-    proc, wid = launch()
-    try:
+    with launch() as w:
         time.sleep(0.25)
-        sh("xdotool", "mousemove", "--window", wid, "5", "5")
+        w.move(5, 5)
         time.sleep(0.15)
         fresh("after a relaunch")
-        click(wid, stage["go_back"])
-        click(wid, offered["continue_4x4"], 0.25)
+        click(w, stage["go_back"])
+        click(w, offered["continue_4x4"], 0.25)
         after = {p: grab(stage[p]) for p in parts}
         for p in parts:
             check(f"the {p} shows as it did when the window closed", alike(after[p], before[p]))
         # START there begins a new puzzle as always: nothing is kept once won or restarted.
-        sh("xdotool", "mousemove", "--window", wid, *laid.middle(stage["start"]), "click", "1")
+        w.click(*laid.middle(stage["start"]))
         time.sleep(0.5)
-        close(proc)
-    except Exception:
-        proc.kill()
-        raise
+        close(w)
     with open(session) as f:
         check("a new START is kept in place of the old puzzle", len(json.load(f)["puzzles"][0]["puzzle"]["done"]) == 0)
 
@@ -167,22 +142,17 @@ def main():
     for sig in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1):
         if os.path.exists(session):
             os.unlink(session)
-        proc, wid = launch()
-        try:
+        with launch() as w:
             time.sleep(0.5)
-            click(wid, stage["start"])
-            sh("xdotool", "mousemove", "--window", wid, *board.window(250, 350), "mousedown", "1")
+            click(w, stage["start"])
+            w.down(*board.window(250, 350))
             for dx in (10, 40, 80):
-                sh("xdotool", "mousemove", "--window", wid, *board.window(250 + dx, 352))
+                w.move(*board.window(250 + dx, 352))
                 time.sleep(0.02)
-            sh("xdotool", "mouseup", "1")
+            w.up()
             time.sleep(0.4)
-            proc.send_signal(sig)
-            _, err = proc.communicate(timeout=20)
-        except Exception:
-            proc.kill()
-            raise
-        check(f"{sig.name}: the window ends cleanly", proc.returncode == 0, f"status {proc.returncode}: {err.decode()[-300:]}")
+            status, err = w.close(sig)
+        check(f"{sig.name}: the window ends cleanly", status == 0, f"status {status}: {err[-300:]}")
         try:
             with open(session) as f:
                 done = json.load(f)["puzzles"][0]["puzzle"]["done"]
@@ -192,13 +162,9 @@ def main():
 
     # --no-records keeps no session: the file stays as it was, nothing offered.
     mtime = os.stat(session).st_mtime_ns
-    proc, wid = launch("--no-records")
-    try:
+    with launch("--no-records") as w:
         time.sleep(0.5)
-        close(proc)
-    except Exception:
-        proc.kill()
-        raise
+        close(w)
     check("--no-records leaves the session file alone", os.stat(session).st_mtime_ns == mtime)
 
     # A corrupt session, or one of any other shape, is dropped with one line,
@@ -208,21 +174,15 @@ def main():
         with open(session, "w") as f:
             f.write(text)
         for run in ("first", "second"):
-            proc, wid = launch()
-            try:
+            with launch() as w:
                 time.sleep(0.5)
-                err = close(proc)
-            except Exception:
-                proc.kill()
-                raise
+                err = close(w)
             said = err.count("dropped the saved puzzles")
             check(f"{text[:30]}: said once, at the {run} start only", said == (run == "first"), err[-300:])
             check(f"{text[:30]}: and is gone", not os.path.exists(session))
 
-    shutil.rmtree(tmp)
-    print(f"{passes} passed, {fails} failed")
-    return 1 if fails else 0
+    return check.status()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(xwindow.run(lambda scratch: test(sys.argv[1], scratch)))

@@ -8,29 +8,21 @@ only; flicks released past the board's edge and outside the window still
 turn their row; the keyboard's arrows and Shift turn the cursor's lines;
 a drag lost to an unmapped window turns nothing; and H marks a hint's line.
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" window_drag_test.py GAME
+    window_drag_test.py GAME   (on a virtual display of its own)
 """
-import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import laid  # noqa: E402
+from harness import laid, xwindow
+from harness.checks import Checks
 
 W, H = 450, 800                  # the window's default size
 LEFT, TOP, CELL, N = 200, 400, 100, 3  # the 3x3 board's left, top, cell pitch, size (room pixels)
 
 
-def sh(*args, capture=False):
-    return subprocess.run(args, check=True, capture_output=capture).stdout
-
-
 def grab():
     """The window's pixels, as rows of (r, g, b)."""
-    raw = sh("import", "-window", "root", "-crop", f"{W}x{H}+0+0", "-depth", "8", "rgb:-", capture=True)
+    raw = xwindow.grab(0, 0, W, H)
     return [[tuple(raw[(y * W + x) * 3:(y * W + x) * 3 + 3]) for x in range(W)] for y in range(H)]
 
 
@@ -66,37 +58,18 @@ def room(x, y):
     return BOARD.window(x, y)
 
 
-def main():
+def test(game, scratch):
     global BOARD
-    game = sys.argv[1]
     menu = laid.layout(game, W, H, "menu_room")
     stage = laid.layout(game, W, H, "st3b_room")
     BOARD = laid.Board(stage["board"], LEFT, TOP, N)
-    if not shutil.which("xdotool") or not shutil.which("import") or not os.environ.get("DISPLAY"):
-        print("needs xdotool, ImageMagick's import and a display")
-        return 77
+    check = Checks()
     # Folders of its own, so no puzzle another test left changes its menu.
-    own = tempfile.mkdtemp()
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=f"{own}/data", XDG_STATE_HOME=f"{own}/state")
-    proc = subprocess.Popen([game, "--seed", "3", "--ads", "off"], env=env, stderr=subprocess.DEVNULL)
-    fails = passes = 0
-
-    def check(name, ok, detail=""):
-        nonlocal fails, passes
-        if ok:
-            passes += 1
-        else:
-            fails += 1
-            print(f"FAILED: {name} {detail}")
-
-    try:
-        wid = sh("xdotool", "search", "--sync", "--pid", str(proc.pid), capture=True).split()[0].decode()
-        sh("xdotool", "windowmove", "--sync", wid, "0", "0")
+    with xwindow.Window(game, "--seed", "3", "--ads", "off", env=xwindow.scratch_env(scratch)) as w:
         time.sleep(2.8)  # the splash, then the menu
-        mouse = lambda *a: sh("xdotool", *a)
-        mouse("mousemove", "--window", wid, *laid.middle(menu["card_3x3"]), "click", "1")
+        w.click(*laid.middle(menu["card_3x3"]))
         time.sleep(0.5)
-        mouse("mousemove", "--window", wid, *laid.middle(stage["start"]), "click", "1")
+        w.click(*laid.middle(stage["start"]))
         time.sleep(1.6)
         before = grab()
 
@@ -110,15 +83,15 @@ def main():
             check(name, d < 3, f"difference {d:.1f}")
 
         # A slow drag on row 2: mid-drag the row stands 60 room pixels on.
-        mouse("mousemove", "--window", wid, *room(250, 550), "mousedown", "1")
+        w.down(*room(250, 550))
         for dx in (4, 8, 16, 30, 45, 60):
-            mouse("mousemove", "--window", wid, *room(250 + dx, 552))
+            w.move(*room(250 + dx, 552))
             time.sleep(0.05)
         time.sleep(0.3)
         mid = grab()
         turned(mid, before, "row", 1, 0.6, "mid-drag the row follows the pointer")
         unchanged(mid, before, "row", 0, "mid-drag the other rows stay")
-        mouse("mouseup", "1")
+        w.up()
         time.sleep(0.5)
         after = grab()
         turned(after, before, "row", 1, 1, "the release turns the dragged row")
@@ -127,14 +100,14 @@ def main():
         def swipe(points, pause, release_screen=None):
             """Presses at the first room point, moves through the rest, and
             releases there (or at a screen point); the window afterwards."""
-            mouse("mousemove", "--window", wid, *room(*points[0]), "mousedown", "1")
+            w.down(*room(*points[0]))
             for p in points[1:]:
-                mouse("mousemove", "--window", wid, *room(*p))
+                w.move(*room(*p))
                 time.sleep(pause)
             if release_screen:
-                mouse("mousemove", *release_screen)
+                xwindow.xdo("mousemove", *release_screen)
                 time.sleep(0.05)
-            mouse("mouseup", "1")
+            w.up()
             time.sleep(0.5)
             return grab()
 
@@ -157,10 +130,10 @@ def main():
         # The keyboard: the first arrow shows the cursor on row 1, two more
         # move it to row 3, Shift+Right turns that row; Right moves it to
         # column 2 and Shift+Down turns that column.
-        sh("xdotool", "windowfocus", "--sync", wid)
+        w.focus()
         before = after
         for k in ("Down", "Down", "Down", "shift+Right"):
-            sh("xdotool", "key", k)
+            w.key(k)
             time.sleep(0.1)
         time.sleep(0.4)
         after = grab()
@@ -168,7 +141,7 @@ def main():
         unchanged(after, before, "row", 1, "and no other row")
         before = after
         for k in ("Right", "shift+Down"):
-            sh("xdotool", "key", k)
+            w.key(k)
             time.sleep(0.1)
         time.sleep(0.4)
         after = grab()
@@ -177,37 +150,32 @@ def main():
         # A drag under a window that is unmapped mid-drag never gets its
         # release: it is cancelled, and a click on empty ground afterwards
         # turns nothing.
-        mouse("mousemove", "--window", wid, str(W // 2), "30", "click", "1")  # empty ground: hides the keyboard's cursor
+        w.click(W // 2, 30)  # empty ground: hides the keyboard's cursor
         time.sleep(0.3)
         before = grab()
-        mouse("mousemove", "--window", wid, *room(250, 450), "mousedown", "1")
+        w.down(*room(250, 450))
         for dx in (10, 30, 60):
-            mouse("mousemove", "--window", wid, *room(250 + dx, 452))
+            w.move(*room(250 + dx, 452))
             time.sleep(0.05)
-        sh("xdotool", "windowunmap", "--sync", wid)
-        mouse("mouseup", "1")
+        xwindow.xdo("windowunmap", "--sync", w.wid)
+        w.up()
         time.sleep(0.3)
-        sh("xdotool", "windowmap", "--sync", wid)
+        xwindow.xdo("windowmap", "--sync", w.wid)
         time.sleep(0.5)
-        mouse("mousemove", "--window", wid, str(W // 2), "30", "click", "1")
+        w.click(W // 2, 30)
         time.sleep(0.5)
         after = grab()
         for r in range(N):
             unchanged(after, before, "row", r, f"a drag lost to an unmapped window turns nothing (row {r + 1})")
 
         # H marks a next move in the hint's sky blue.
-        sh("xdotool", "key", "h")
+        w.key("h")
         time.sleep(0.5)
         after = grab()
         blue = sum(1 for row in after for (r, g, b) in row if abs(r - 0x7d) < 24 and abs(g - 0xd3) < 24 and b > 220)
         check("H marks a line of the board", blue > 200, f"{blue} pixels of the mark")
-    finally:
-        proc.kill()
-        proc.wait()
-    shutil.rmtree(own, ignore_errors=True)
-    print(f"{passes} passed, {fails} failed")
-    return 1 if fails else 0
+    return check.status()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(xwindow.run(lambda scratch: test(sys.argv[1], scratch)))

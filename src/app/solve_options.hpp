@@ -15,7 +15,7 @@ inline constexpr SolveOption kSolveOptions[] = {
     {"--table", "", "print the built-in par table, each stored solution replayed first"},
     {"--prove", "3x3|4x4|5x5",
      "search that board's puzzles again and rewrite its rows of the table file"},
-    {"--file", "FILE", "the table file that --prove rewrites (default: the source tree's src/play/par_table.txt)"},
+    {"--file", "FILE", "the table file that --prove rewrites (default: the one the game was built from)"},
     {"--budget", "BOARDS", "the most boards one search looks at (default 20000000)"},
 };
 

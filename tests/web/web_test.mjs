@@ -24,6 +24,11 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+// Every scratch folder of the test, and those that chromium and Lighthouse
+// make (profiles, their sockets), go in one folder that is removed at exit.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-web-test-"));
+process.env.TMPDIR = scratch;
+process.on("exit", () => fs.rmSync(scratch, { recursive: true, force: true }));
 // The browser test's own build of the page (the shipped page with read-only
 // hooks into the game) is the one played; the shipped page is measured and
 // checked to have no hooks.
