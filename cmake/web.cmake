@@ -48,15 +48,16 @@ web_game(quorvane_web shipped ${WEB_EXPORTS} stringToUTF8,lengthBytesUTF8)
 web_game(quorvane_web_test test ${WEB_TEST_EXPORTS} stringToUTF8,lengthBytesUTF8,UTF8ToString
   src/platform/web/test_hooks.cpp src/platform/shared/state_json.cpp)
 
-# Font 0 cut down to the printable ASCII letters (and the times sign): the
-# game's texts need no more, and the whole font would be most of the page.
+# Font 0 cut down to the letters, digits and marks the game's texts use
+# (printable ASCII but " # $ & * [ \ ] ^ ` { | } ~, with the middle dot,
+# the times sign and less-or-equal): the whole font would be most of the page.
 # As WOFF2 without its hinting, which phones' text rendering does not use:
 # a third of the bytes. The font editor's timestamp (FFTM), which the
 # subsetter cannot cut and drops anyway, is named to drop, so it says nothing.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 set(WEB_FONT ${SITE}/DejaVuSans-Bold.woff2)
 add_custom_command(OUTPUT ${WEB_FONT}
-  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-007E,U+00B7,U+00D7,U+2264 --layout-features=kern
+  COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-0021,U+0025,U+0027-0029,U+002B-005A,U+005F,U+0061-007A,U+00B7,U+00D7,U+2264 --layout-features=kern
           --no-hinting --drop-tables+=FFTM --flavor=woff2 --output-file=${WEB_FONT}
   DEPENDS ${QUORVANE_FONT_FILE}
   COMMENT "Cutting font 0 down for the page")
