@@ -1,5 +1,5 @@
-// The collection of 108 puzzles, the day's puzzles and their streak, and
-// the statistics.
+// The collection of 108 puzzles, the day's puzzles and their streak, the
+// statistics, and how the records file and the keeper carry all of them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,9 +7,11 @@
 #include "app/options.hpp"
 #include "core/date.hpp"
 #include "core/puzzle.hpp"
+#include "platform/shared/records_json.hpp"
 #include "play/collection.hpp"
 #include "play/daily.hpp"
 #include "play/statistics.hpp"
+#include "session/keeper.hpp"
 
 namespace {
 
@@ -103,6 +105,150 @@ TEST(Collection, TheCardCountsInParAndAWinThatCompletesIsToldOnce) {
     for (core::PuzzleRecord& p : three.puzzles[0]) p = {true, true, 5, 5};
     EXPECT_EQ(play::completedBy(core::Records{}, three, Stage::Three), (play::Completed{true, false}))
         << "a whole stage, not yet all";
+}
+
+// --- the records file --------------------------------------------------------
+
+platform::Saved parsed(const std::string& text) {
+    const platform::ParsedRecords r = platform::parseRecords(text);
+    EXPECT_EQ(r.status, platform::ParsedRecords::Ok) << r.why << " in " << text;
+    return r.saved;
+}
+
+TEST(RecordsFileFormat, OldVersionsReadWithNothingLostAndAreWrittenAsTheNewOne) {
+    const std::string v1 =
+        R"({"version": 1, "muted": true, "stages": {"3x3": {"best_seconds": 12, "fewest_moves": 7, "solved": 3}, "5x5": {"solved": 1}}})";
+    const std::string v2 =
+        R"({"version": 2, "stages": {"4x4": {"best_seconds": 40, "fewest_moves": 9, "solved": 2, "in_par": 1}}})";
+    platform::Saved one;
+    one.muted = true;
+    one.records[0] = {12, 7, 3, 0};
+    one.records[2].solved = 1;
+    platform::Saved two;
+    two.records[1] = {40, 9, 2, 1};
+    for (const auto& [text, want] : {std::pair{v1, one}, std::pair{v2, two}}) {
+        const platform::Saved s = parsed(text);
+        EXPECT_EQ(s, want) << text;
+        EXPECT_EQ(s.records.puzzles, decltype(s.records.puzzles){}) << "no puzzle known yet";
+        const std::string written = platform::recordsJson(s);
+        EXPECT_NE(written.find("\"version\": 3"), std::string::npos) << written;
+        EXPECT_EQ(parsed(written), want) << written;
+    }
+    // What only the new version has is no field of an old one.
+    for (const char* text : {R"({"version": 2, "stages": {"3x3": {"over_par": [0, 0, 0, 0, 0]}}})",
+                             R"({"version": 1, "stages": {"3x3": {"in_par": 1}}})"})
+        EXPECT_EQ(platform::parseRecords(text).status, platform::ParsedRecords::Corrupt) << text;
+}
+
+TEST(RecordsFileFormat, EveryNewFieldReadsBackAsWritten) {
+    platform::Saved s;
+    s.records[2] = {61, 30, 4, 1};
+    s.records.overPar[2] = {1, 2, 0, 0, 1'000'000'000};
+    s.records.puzzle(Stage::Five, 9, 4) = {true, true, 22, 61};
+    s.records.puzzle(Stage::Five, 1, 1) = {true, false, std::nullopt, std::nullopt};  // solved with a hint
+    s.records.puzzle(Stage::Three, 5, 3) = {true, false, 12, 30};
+    s.records.daily = {date("2028-02-29"), {true, false, true}, 3, 8};
+    const std::string text = platform::recordsJson(s);
+    EXPECT_EQ(parsed(text), s) << text;
+    EXPECT_NE(text.find(R"("9-4": {"in_par": true, "fewest_moves": 22, "best_seconds": 61})"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("day": "2028-02-29")"), std::string::npos) << text;
+    EXPECT_EQ(parsed(platform::recordsJson(platform::Saved{})), platform::Saved{});
+}
+
+TEST(RecordsFileFormat, ABadEntryIsRefusedWithWhatIsWrong) {
+    const std::string head = R"({"version": 3, )";
+    const struct {
+        std::string body, why;
+    } cases[] = {
+        {R"("puzzles": [])", "'puzzles' is not an object"},
+        {R"("puzzles": {"6x6": {}})", "an unknown stage '6x6' in 'puzzles'"},
+        {R"("puzzles": {"3x3": []})", "the puzzles of 3x3 are not an object"},
+        {R"("puzzles": {"3x3": {"10-1": {}}})", "an unknown puzzle '10-1' of 3x3"},
+        {R"("puzzles": {"3x3": {"0-1": {}}})", "an unknown puzzle '0-1' of 3x3"},
+        {R"("puzzles": {"4x4": {"2-5": {}}})", "an unknown puzzle '2-5' of 4x4"},
+        {R"("puzzles": {"4x4": {"2 1": {}}})", "an unknown puzzle '2 1' of 4x4"},
+        {R"("puzzles": {"5x5": {"3-2": true}})", "puzzle 3-2 of 5x5 is not an object"},
+        {R"("puzzles": {"5x5": {"3-2": {"in_par": 1}}})", "'in_par' of puzzle 3-2 of 5x5 is not true or false"},
+        {R"("puzzles": {"5x5": {"3-2": {"fewest_moves": -1}}})", "'fewest_moves' of puzzle 3-2 of 5x5 is not a count"},
+        {R"("puzzles": {"5x5": {"3-2": {"best_seconds": 2.5}}})", "'best_seconds' of puzzle 3-2 of 5x5 is not a count"},
+        {R"("puzzles": {"5x5": {"3-2": {"stars": 3}}})", "an unknown field 'stars' of puzzle 3-2 of 5x5"},
+        {R"("stages": {"3x3": {"over_par": [1, 2]}})", "'over_par' of 3x3 is not a list of 5 counts"},
+        {R"("stages": {"3x3": {"over_par": [1, 2, 3, 4, "5"]}})", "'over_par' of 3x3 holds what is not a count"},
+        {R"("daily": 3)", "'daily' is not an object"},
+        {R"("daily": {"day": "2027-02-29", "streak": 1, "best_streak": 1})",
+         "'day' of 'daily': '2027-02-29' is not a day of the calendar"},
+        {R"("daily": {"day": 20270103})", "'day' of 'daily' is not a date YYYY-MM-DD"},
+        {R"("daily": {"day": "2027-01-03", "solved": ["3x3", "7x7"]})", "'solved' of 'daily' holds what is not a stage"},
+        {R"("daily": {"day": "2027-01-03", "solved": ["3x3", "3x3"]})", "'solved' of 'daily' names 3x3 twice"},
+        {R"("daily": {"solved": ["3x3"]})", "'daily' has a streak or stages solved but no 'day'"},
+        {R"("daily": {"day": "2027-01-03", "streak": 4, "best_streak": 3})",
+         "'streak' of 'daily' is more than its 'best_streak'"},
+        {R"("daily": {"day": "2027-01-03", "streak": -4})", "'streak' of 'daily' is not a count"},
+        {R"("daily": {"when": "today"})", "an unknown field 'when' of 'daily'"},
+    };
+    for (const auto& c : cases) {
+        const platform::ParsedRecords r = platform::parseRecords(head + c.body + "}");
+        EXPECT_EQ(r.status, platform::ParsedRecords::Corrupt) << c.body;
+        EXPECT_TRUE(r.ours) << c.body << ": a records file of ours, kept aside, not refused as another's";
+        EXPECT_EQ(r.why.rfind(c.why, 0), 0u) << c.body << " said: " << r.why;
+    }
+}
+
+// --- the keeper's merge ------------------------------------------------------
+
+TEST(RecordsMerge, PuzzlesAndBarsOfTwoCopiesBothCount) {
+    platform::Saved base;
+    base.records.puzzle(Stage::Three, 1, 1) = {true, false, 9, 30};
+    base.records.overPar[0] = {0, 0, 1, 0, 0};
+    platform::Saved stored = base, mine = base;
+    // Another copy: 1-1 in par, faster; and 2-3 solved with a hint.
+    stored.records.puzzle(Stage::Three, 1, 1) = {true, true, 7, 25};
+    stored.records.puzzle(Stage::Three, 2, 3) = {true, false, std::nullopt, std::nullopt};
+    stored.records.overPar[0] = {1, 0, 1, 0, 0};
+    // This copy: 1-1 again in fewer moves, slower; and 9-4 of 5x5.
+    mine.records.puzzle(Stage::Three, 1, 1) = {true, false, 8, 30};
+    mine.records.puzzle(Stage::Five, 9, 4) = {true, true, 20, 90};
+    mine.records.overPar[0] = {0, 1, 1, 0, 0};
+    mine.records.overPar[2] = {1, 0, 0, 0, 0};
+
+    const platform::Saved m = session::mergeRecords(stored, base, mine);
+    EXPECT_EQ(m.records.puzzle(Stage::Three, 1, 1), (core::PuzzleRecord{true, true, 7, 25}));
+    EXPECT_EQ(m.records.puzzle(Stage::Three, 2, 3), stored.records.puzzle(Stage::Three, 2, 3));
+    EXPECT_EQ(m.records.puzzle(Stage::Five, 9, 4), mine.records.puzzle(Stage::Five, 9, 4));
+    EXPECT_EQ(m.records.overPar[0], (core::OverPar{1, 1, 1, 0, 0})) << "each copy's wins added once";
+    EXPECT_EQ(m.records.overPar[2], (core::OverPar{1, 0, 0, 0, 0}));
+    EXPECT_EQ(session::mergeRecords(stored, stored, stored), stored) << "nothing new: as stored";
+}
+
+TEST(RecordsMerge, DailiesWonInTwoCopiesMakeOneStreak) {
+    const auto daily = [](const char* day, std::array<bool, 3> solved, long streak, long best) {
+        platform::Saved s;
+        s.records.daily = {date(day), solved, streak, best};
+        return s;
+    };
+    const struct {
+        const char* what;
+        platform::Saved stored, base, mine, merged;
+    } cases[] = {
+        {"the same day, other stages: both marked", daily("2027-01-03", {true, false, false}, 4, 4),
+         daily("2027-01-02", {true, false, false}, 3, 3), daily("2027-01-03", {false, true, false}, 4, 4),
+         daily("2027-01-03", {true, true, false}, 4, 4)},
+        {"the other copy played yesterday: the streak goes on from it", daily("2027-01-02", {false, false, true}, 6, 6),
+         daily("2026-12-30", {true, false, false}, 3, 5), daily("2027-01-03", {true, false, false}, 1, 5),
+         daily("2027-01-03", {true, false, false}, 7, 7)},
+        {"this copy knows the longer run to the same day", daily("2027-01-03", {true, false, false}, 1, 2),
+         daily("2027-01-02", {true, false, false}, 5, 5), daily("2027-01-03", {false, false, true}, 6, 6),
+         daily("2027-01-03", {true, false, true}, 6, 6)},
+        {"the stored day is later: it stands, the best is kept", daily("2027-01-09", {true, false, false}, 1, 2),
+         daily("2027-01-01", {}, 0, 0), daily("2027-01-03", {true, false, false}, 9, 9),
+         daily("2027-01-09", {true, false, false}, 1, 9)},
+        {"no daily here: the stored one stands", daily("2027-01-03", {true, false, false}, 2, 2),
+         daily("2027-01-01", {true, false, false}, 1, 1), daily("2027-01-01", {true, false, false}, 1, 1),
+         daily("2027-01-03", {true, false, false}, 2, 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(session::mergeRecords(c.stored, c.base, c.mine).records.daily, c.merged.records.daily) << c.what;
 }
 
 // --- dates -------------------------------------------------------------------
