@@ -264,6 +264,9 @@ TEST_F(RecordsFile, EveryBadFileIsMovedAsideAndPlayGoesOnFresh) {
          R"({"version": 2, "stages": {"3x3": {"solved": 18446744073709551615}}})"},
         {"deep nesting", R"({"version": 2, "stages": {"3x3": {"solved": )" + std::string(30000, '[') +
                              std::string(30000, ']') + "}}}"},
+        {"a puzzle the stage lacks", R"({"version": 3, "puzzles": {"3x3": {"9-5": {"in_par": true}}}})"},
+        {"a puzzle's record of the wrong type", R"({"version": 3, "puzzles": {"4x4": {"1-1": {"fewest_moves": "7"}}}})"},
+        {"a daily on a day the calendar lacks", R"({"version": 3, "daily": {"day": "2027-02-30"}})"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir);
@@ -309,7 +312,8 @@ TEST_F(RecordsFile, ADirectoryInTheFilesPlaceIsMovedAsideWhole) {
 }
 
 TEST_F(RecordsFile, ANewerVersionIsNeverOverwritten) {
-    const std::string newer = R"({"version": 3, "stages": {"3x3": {"solved": 99}}, "future": true})";
+    const std::string newer = "{\"version\": " + std::to_string(platform::kRecordsVersion + 1) +
+                              R"(, "stages": {"3x3": {"solved": 99}}, "future": true})";
     std::ofstream(file) << newer;
     platform::RecordsFile f(file, warn);
     EXPECT_EQ(f.load(), platform::Saved{});
@@ -597,6 +601,10 @@ TEST(RecordsRunner, ARealWinWritesItsTimeAndMovesWithRecordsAndNothingWithout) {
     EXPECT_GE(saved["stages"]["3x3"]["best_seconds"], 1);
     EXPECT_EQ(saved["stages"]["3x3"]["fewest_moves"], int(solution.moves.size()));
     EXPECT_EQ(saved["stages"]["3x3"]["solved"], 1);
+    const auto& puzzle =
+        saved["puzzles"]["3x3"][std::to_string(solution.layout) + "-" + std::to_string(solution.pattern)];
+    EXPECT_EQ(puzzle["fewest_moves"], int(solution.moves.size())) << saved.dump();
+    EXPECT_EQ(puzzle["best_seconds"], saved["stages"]["3x3"]["best_seconds"]);
     fs::remove(file);
 }
 

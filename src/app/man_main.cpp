@@ -217,7 +217,9 @@ Page game() {
         "FILES",
         {},
         {{"$XDG_DATA_HOME/quorvane/records.json",
-          "the records and the sound setting (~/.local/share/quorvane/records.json when XDG_DATA_HOME is not set "
+          "the records and the sound setting: each board's and each of the 108 puzzles' records, the wins by "
+          "moves over par, and the days with a daily puzzle solved and their streak "
+          "(~/.local/share/quorvane/records.json when XDG_DATA_HOME is not set "
           "as an absolute path), written atomically when they change; --records names another file"},
          {"$XDG_DATA_HOME/quorvane/records.json.lock",
           "the lock that copies of the game sharing the records take while they save; each save adds this "

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <ctime>
 
 #include "platform/shared/text.hpp"
 
@@ -113,7 +114,13 @@ std::string setRecords(Options& o, const std::string& v) {
     return {};
 }
 
-const std::array<OptionDef, 17> kOptions{{
+std::string setToday(Options& o, const std::string& v) {
+    std::string why;
+    o.today = core::parseDate(v, &why);
+    return o.today ? std::string() : why;
+}
+
+const std::array<OptionDef, 18> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
@@ -156,6 +163,9 @@ const std::array<OptionDef, 17> kOptions{{
     {"--no-records", "",
      "keep no records, and no puzzle in progress (the window's:\n$XDG_STATE_HOME/quorvane/session.json)", Mode::Any,
      "", turnOn<&Options::noRecords>},
+    {"--today", "YYYY-MM-DD",
+     "the date the day's puzzles are drawn for (default: the device's\nlocal date)",
+     Mode::Any, "", setToday},
 }};
 
 const OptionDef* find(const std::string& flag) {
@@ -165,6 +175,14 @@ const OptionDef* find(const std::string& flag) {
 }
 
 }  // namespace
+
+core::Date todayOf(const Options& o) {
+    if (o.today) return *o.today;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return core::dateOfDay(long(now / 86400));
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 std::string helpText() {
     constexpr std::size_t kHelpColumn = 26;

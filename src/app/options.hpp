@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/date.hpp"
+
 namespace app {
 
 struct Options {
@@ -26,6 +28,7 @@ struct Options {
     std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
     std::optional<std::string> recordsFile;  // none: the default place (the window) or nothing (headless)
     bool noRecords = false;
+    std::optional<core::Date> today;  // none: the device's local date
 };
 
 struct ParseResult {
@@ -35,6 +38,10 @@ struct ParseResult {
 
 // Reads the command line (without the program name).
 ParseResult parseOptions(const std::vector<std::string>& args, const std::string& defaultFont);
+
+// The date the day's puzzles are drawn from: --today, else the device's
+// local date now.
+core::Date todayOf(const Options& o);
 
 std::string helpText();
 // Every option the command line takes, as the help lists them.

@@ -106,6 +106,18 @@ std::optional<WinSummary> Puzzle::won(long seconds) {
     if (w.fewestMoves) r.fewestMoves = moves();
     if (w.inPar && r.inPar < kMaxCount) ++r.inPar;
     if (r.solved < kMaxCount) ++r.solved;
+    if (isPuzzle(layout_, pattern_)) {
+        // The puzzle's own records, by the same rules as the stage's.
+        PuzzleRecord& pr = records.puzzle(stage_, layout_, pattern_);
+        pr.solved = true;
+        pr.inPar = pr.inPar || w.inPar;
+        if (!assisted_ && (!pr.bestSeconds || seconds < *pr.bestSeconds)) pr.bestSeconds = seconds;
+        if (!assisted_ && (!pr.fewestMoves || moves() < *pr.fewestMoves)) pr.fewestMoves = moves();
+    }
+    if (par_ && !assisted_) {
+        long& bar = records.overPar[static_cast<std::size_t>(stage_)][overParBar(moves(), par_->moves)];
+        if (bar < kMaxCount) ++bar;
+    }
     lastWin = w;
     undone_.clear();
     return w;

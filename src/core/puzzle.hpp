@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <deque>
 #include <vector>
 
+#include "core/date.hpp"
 #include "core/events.hpp"
 #include "core/stages.hpp"
 #include "core/state.hpp"
@@ -20,7 +22,71 @@ struct Record {
     long inPar = 0;  // wins in par moves or fewer, without a hint
     bool operator==(const Record&) const = default;
 };
-using Records = std::array<Record, 3>;  // by stage, in the order of kStages
+
+// The collection: each stage has 9 layouts times 4 patterns, 108 puzzles in
+// all, each known by its stage, layout (1 to 9) and pattern (1 to 4).
+inline constexpr int kLayouts = 9, kPatternsPerStage = 4;
+inline constexpr int kPuzzlesPerStage = kLayouts * kPatternsPerStage;  // 36
+inline constexpr int kPuzzles = 3 * kPuzzlesPerStage;                    // 108
+// A puzzle's place among its stage's 36: layout by layout, pattern by pattern.
+constexpr int puzzleIndex(int layout, int pattern) { return (layout - 1) * kPatternsPerStage + (pattern - 1); }
+constexpr bool isPuzzle(int layout, int pattern) {
+    return layout >= 1 && layout <= kLayouts && pattern >= 1 && pattern <= kPatternsPerStage;
+}
+
+// One puzzle's records on this device.
+struct PuzzleRecord {
+    bool solved = false;
+    bool inPar = false;  // solved in par moves or fewer, without a hint
+    std::optional<long> fewestMoves;  // of the wins without a hint
+    std::optional<long> bestSeconds;
+    bool operator==(const PuzzleRecord&) const = default;
+};
+using StagePuzzles = std::array<PuzzleRecord, kPuzzlesPerStage>;  // by puzzleIndex
+
+// A stage's wins without a hint by moves over par: par or fewer, +1, +2,
+// +3, and +4 or more.
+using OverPar = std::array<long, 5>;
+constexpr std::size_t overParBar(long moves, int par) {
+    return moves <= par ? 0 : std::size_t(std::min<long>(moves - par, 4));
+}
+
+// The day's puzzles solved: the latest day with one solved, which stages'
+// were solved that day, and the streak of days in a row with any solved.
+struct DailyRecord {
+    std::optional<Date> day;      // none: no daily solved yet
+    std::array<bool, 3> solved{};  // on `day`, by stage
+    long streak = 0;               // the days in a row up to `day`
+    long bestStreak = 0;
+    bool operator==(const DailyRecord&) const = default;
+};
+
+// Everything this device keeps of the player's wins: each stage's record as
+// it always was, and beside them each puzzle's, the bars of moves over par
+// and the dailies.
+struct Records {
+    std::array<Record, 3> stages;            // by stage, in the order of kStages
+    std::array<StagePuzzles, 3> puzzles{};   // by stage, then puzzleIndex
+    std::array<OverPar, 3> overPar{};        // by stage
+    DailyRecord daily;
+
+    // The stages' records read as before: records[i] by the stage's place
+    // in kStages, and a loop over the three.
+    Record& operator[](std::size_t stage) { return stages[stage]; }
+    const Record& operator[](std::size_t stage) const { return stages[stage]; }
+    static constexpr std::size_t size() { return 3; }
+    auto begin() { return stages.begin(); }
+    auto end() { return stages.end(); }
+    auto begin() const { return stages.begin(); }
+    auto end() const { return stages.end(); }
+    PuzzleRecord& puzzle(Stage s, int layout, int pattern) {
+        return puzzles[std::size_t(s)][std::size_t(puzzleIndex(layout, pattern))];
+    }
+    const PuzzleRecord& puzzle(Stage s, int layout, int pattern) const {
+        return puzzles[std::size_t(s)][std::size_t(puzzleIndex(layout, pattern))];
+    }
+    bool operator==(const Records&) const = default;
+};
 
 // How many turns undo can take back: the latest, so the history stays
 // small however long a puzzle is played.

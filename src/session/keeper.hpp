@@ -68,9 +68,11 @@ private:
 
 // The records stored now (`stored`, perhaps written by another window, tab
 // or runner since) with this copy's own changes applied: the wins it added
-// since `base` (what it last read or wrote) are added, the better bests
-// kept, and the sound setting taken from `mine` only if it changed. Never
-// a stale whole copy: two players' wins both count.
+// since `base` (what it last read or wrote) are added (the bars of moves
+// over par too), the better bests kept, each puzzle solved or in par in
+// either stays so, the dailies this copy won are won on the stored ones,
+// and the sound setting taken from `mine` only if it changed. Never a stale
+// whole copy: two players' wins both count.
 Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine);
 
 // Where a copy keeps its records, shared with every other copy: the records
