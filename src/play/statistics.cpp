@@ -49,10 +49,12 @@ Statistics statistics(const core::Records& records, const core::Date& today) {
         s.overPar = records.overPar[i];
         all.solved += s.solved;
         all.inPar += s.inPar;
-        all.wins = std::min<long>(core::kMaxCount * 3L, all.wins + s.wins);
+        // Totals held to the game's bound on counts: a long is 32 bits in the page.
+        all.wins = std::min<long>(core::kMaxCount, all.wins + s.wins);
         all.bestSeconds = least(all.bestSeconds, s.bestSeconds);
         all.fewestMoves = least(all.fewestMoves, s.fewestMoves);
-        for (std::size_t b = 0; b < all.overPar.size(); ++b) all.overPar[b] += s.overPar[b];
+        for (std::size_t b = 0; b < all.overPar.size(); ++b)
+            all.overPar[b] = std::min<long>(core::kMaxCount, all.overPar[b] + s.overPar[b]);
     }
     all.inParPercent = percent(all.inPar, all.puzzles);
     out.streak = currentStreak(records.daily, today);
