@@ -57,6 +57,7 @@ web_game(quorvane_web_test test ${WEB_TEST_EXPORTS} stringToUTF8,lengthBytesUTF8
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 set(WEB_FONT ${SITE}/DejaVuSans-Bold.woff2)
 add_custom_command(OUTPUT ${WEB_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
   COMMAND ${PYFTSUBSET} ${QUORVANE_FONT_FILE} --unicodes=U+0020-0021,U+0025,U+0027-0029,U+002B-005A,U+005F,U+0061-007A,U+00B7,U+00D7,U+2264 --layout-features=kern
           --no-hinting --drop-tables+=FFTM --flavor=woff2 --output-file=${WEB_FONT}
   DEPENDS ${QUORVANE_FONT_FILE}

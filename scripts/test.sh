@@ -81,6 +81,11 @@ suite() {  # preset
 }
 
 bash scripts/deps.sh test
+# Whatever a step puts in the temporary folder (a compiler's, a browser's,
+# a test's) goes in one of the run's own, removed at its end.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 for preset in default asan fuzz; do
   bash scripts/build.sh "$preset"
   suite "$preset"

@@ -200,7 +200,7 @@ if [ -n "$deb" ]; then
   comm -3 "$tmp/packaged" "$tmp/expected" >"$tmp/err"
   check "the package holds the installed files" test ! -s "$tmp/err"
   if command -v lintian >/dev/null; then
-    lintian --allow-root "$deb" >"$tmp/lintian" 2>&1
+    TMPDIR=$tmp lintian --allow-root "$deb" >"$tmp/lintian" 2>&1  # its scratch files go with ours
     rc=$?
     cp "$tmp/lintian" "$tmp/err"
     check "lintian runs and reports no error" bash -c "[ $rc -eq 0 ] && ! grep -q '^E:' '$tmp/lintian'"
