@@ -606,6 +606,7 @@ TEST(RecordsRunner, ARealWinWritesItsTimeAndMovesWithRecordsAndNothingWithout) {
     EXPECT_EQ(puzzle["fewest_moves"], int(solution.moves.size())) << saved.dump();
     EXPECT_EQ(puzzle["best_seconds"], saved["stages"]["3x3"]["best_seconds"]);
     fs::remove(file);
+    fs::remove(file.string() + ".lock");  // and the lock the save took
 }
 
 }  // namespace

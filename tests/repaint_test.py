@@ -4,6 +4,7 @@
 its timer runs, then shows the same pixels as the runner's picture of the
 same screen at that size (the timer's box aside), and the timer's box
 shows one clean number: it matches the runner's picture of some count.
+The first picture after each resize is drawn at the new size.
 
     repaint_test.py GAME   (on a virtual display of its own)
 """
@@ -37,8 +38,9 @@ def test(game, tmp):
     menu = laid.layout(game, W, H, "menu_room")
     stage = laid.layout(game, W, H, "st3b_room")
     # Folders of its own: a puzzle another test left on 3x3 would be continued, not the fresh one compared.
-    with xwindow.Window(game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}",
-                        env=xwindow.scratch_env(tmp)) as win:
+    timing = open(f"{tmp}/timing.txt", "w+")
+    with xwindow.Window(game, "--ads", "off", "--seed", "1", "--window", f"{W}x{H}", "--timing",
+                        env=xwindow.scratch_env(tmp), stderr=timing) as win:
         time.sleep(2.8)
         win.click(*laid.middle(menu["card_3x3"]))
         time.sleep(0.5)
@@ -60,6 +62,16 @@ def test(game, tmp):
     timer = laid.layout(game, W, H, "st3b_room", "press 350 980\nframes 5\n")["timer"]
     shown = pixels(window)
     fails = 0
+    # The first picture after each new size is drawn at that size, not the old one stretched or cut.
+    timing.seek(0)
+    drawn = [line.split() for line in timing if line.startswith("resize-drawn ")]
+    sizes = [d[4] for d in drawn]
+    sizes = [s for k, s in enumerate(sizes) if k == 0 or s != sizes[k - 1]]
+    wanted = ["900x500", "450x800", f"{W}x{H}"]
+    if sizes[-3:] != wanted:
+        fails += 1
+        print(f"FAILED: the first pictures after the resizes were drawn at {sizes}, not {wanted}")
+    print("first picture after each resize: " + ", ".join(f"{d[4]} in {d[1]} ms" for d in drawn))
     rest = differing(shown, pixels(f"{tmp}/runner0.png"), timer, inside=False)
     if rest > 0.002 * W * H:
         fails += 1
@@ -68,7 +80,7 @@ def test(game, tmp):
     if best > 20:
         fails += 1
         print(f"FAILED: the timer's box matches no clean count ({best} pixels off at best)")
-    print(f"{2 - fails} passed, {fails} failed")
+    print(f"{3 - fails} passed, {fails} failed")
     return 1 if fails else 0
 
 
