@@ -23,6 +23,7 @@
 #include "present/layout.hpp"
 #include "session/keyboard.hpp"
 #include "session/session.hpp"
+#include "canvas.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -270,17 +271,7 @@ TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
 
 // The runner's pictures at a device's size: no control touches the
 // picture's edge, and a won 5x5's card leaves START's pixels as they were.
-struct Shot {
-    SDL_Surface* img = nullptr;
-    explicit Shot(const std::string& file) {
-        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-            img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Shot() { SDL_FreeSurface(img); }
-    const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4; }
-};
+using testsupport::Shot;
 
 TEST(Layout, RunnerPicturesKeepControlsOffTheEdgesAndTheCardOffStart) {
     const std::string dir = std::filesystem::temp_directory_path().string();

@@ -20,6 +20,7 @@
 #include "present/layout.hpp"
 #include "session/keyboard.hpp"
 #include "session/session.hpp"
+#include "canvas.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -137,17 +138,7 @@ TEST(Tools, AToolThatCanDoNothingLooksIt) {
                                               "undo\nframes 40\nscreenshot " + busy + "\n",
                                           o);
     ASSERT_EQ(r.status, 0) << r.err;
-    struct Shot {
-        SDL_Surface* img = nullptr;
-        explicit Shot(const std::string& file) {
-            if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-                img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-                SDL_FreeSurface(raw);
-            }
-        }
-        ~Shot() { SDL_FreeSurface(img); }
-        const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4; }
-    };
+    using testsupport::Shot;
     const Shot a(idle), b(busy);
     ASSERT_TRUE(a.img && b.img);
     for (const char* name : {"undo", "redo", "restart"}) {
