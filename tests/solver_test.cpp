@@ -3,6 +3,8 @@
 // itself (its swipes, rotation and win test) to a win.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "solver/solver.hpp"
@@ -86,6 +88,23 @@ TEST(ParTable, EveryStoredSolutionWinsInTheGame) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.states.back()["records"][core::stageDef(p.stage).label]["solved"], 1) << "the game saw a win";
         EXPECT_EQ(r.states.back()["puzzle"]["moves"], int(p.moves.size()));
+    }
+}
+
+// The table built into the game, which the build writes as data from the
+// table's text, holds every line of that text as the text's reader reads it.
+TEST(ParTable, TheBuiltInTableIsTheTextsTable) {
+    std::ifstream in(QUORVANE_PAR_TABLE_FILE);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto read = solver::parseParTable(text.str(), error);
+    ASSERT_TRUE(read) << error;
+    const auto& built = solver::parTable();
+    ASSERT_EQ(built.size(), read->size());
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(solver::parLine(built[i]), solver::parLine((*read)[i]));
+        EXPECT_EQ(built[i].moves, (*read)[i].moves);
     }
 }
 

@@ -105,13 +105,34 @@ std::optional<std::vector<ParEntry>> parseParTable(const std::string& text, std:
     return out;
 }
 
+namespace {
+// An entry as the build writes it from the table's text: its moves as their
+// texts, three letters each ("c1-c3+").
+struct StoredPar {
+    core::Stage stage;
+    int layout, pattern, best, lowerBound;
+    double seconds;
+    const char* moves;
+};
+constexpr StoredPar kStoredPars[] = {
+#include "play/par_table.inc"
+};
+}  // namespace
+
 const std::vector<ParEntry>& parTable() {
     static const std::vector<ParEntry> table = [] {
-        std::string error;
-        auto t = parseParTable(
-#include "play/par_table.inc"
-            , error);
-        return t ? *t : std::vector<ParEntry>{};  // a bad table is caught by the tests and quorvane-solve --table
+        std::vector<ParEntry> out;
+        for (const StoredPar& s : kStoredPars) {
+            ParEntry p{s.stage, s.layout, s.pattern, {}, s.lowerBound, s.seconds};
+            const std::string_view moves = s.moves;
+            for (std::size_t at = 0; at + 3 <= moves.size(); at += 3)
+                if (const auto m = core::parseTurn(moves.substr(at, 3), core::stageDef(s.stage).size))
+                    p.moves.push_back(*m);
+            // A line the build could not read whole is left out: the tests and
+            // quorvane-solve --table read the text itself and say what is wrong.
+            if (int(p.moves.size()) == s.best && 3 * std::size_t(s.best) == moves.size()) out.push_back(std::move(p));
+        }
+        return out;
     }();
     return table;
 }
