@@ -337,7 +337,10 @@ void Desktop::present(session::Drawing frame, bool whole) {
     // The session's area is in points; the window draws in output pixels.
     if (area) area = present::Clip{area->left * k, area->top * k, area->right * k, area->bottom * k};
     presenter_->present(frame.picture, session_->layout(k), area, whole, overlay);
-    if (options_.timing && !presentedOnce_) std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
+    if (options_.timing && !presentedOnce_) {
+        std::fprintf(stderr, "first-frame %.3f\n", monotonicMs());
+        std::fprintf(stderr, "first-frame-pictures %.1f ms\n", scene_->rasterisedMs());
+    }
     if (resizedAt_) {  // from SDL's taking the new size to its picture shown
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);

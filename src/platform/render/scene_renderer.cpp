@@ -84,6 +84,39 @@ bool allAlpha(SDL_Surface* s, bool opaque) {
     SDL_UnlockSurface(s);
     return all;
 }
+// A picture whose every row is one colour (the backdrop's bands), stretched
+// onto `out` a row at a time: each row of the output blends the two rows of
+// the source about it, as a linear stretch does, and is filled at once.
+// False, drawing nothing, for any other picture.
+bool fillRows(SDL_Surface* src, SDL_Surface* out) {
+    if (src->format->BytesPerPixel != 4 || out->format->format != src->format->format || src->h < 1) return false;
+    if (SDL_LockSurface(src) != 0) return false;
+    const auto pixel = [src](int x, int y) {
+        Uint32 p = 0;
+        std::memcpy(&p, static_cast<const Uint8*>(src->pixels) + y * src->pitch + x * 4, 4);
+        return p;
+    };
+    bool rows = true;
+    for (int y = 0; y < src->h && rows; ++y)
+        for (int x = 1; x < src->w && rows; ++x) rows = pixel(x, y) == pixel(0, y);
+    if (rows) {
+        for (int y = 0; y < out->h; ++y) {
+            const double at = std::clamp((y + 0.5) * src->h / out->h - 0.5, 0.0, double(src->h - 1));
+            const int a = int(at), b = std::min(a + 1, src->h - 1);
+            const double f = at - a;
+            Uint32 mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const double ca = double(pixel(0, a) >> shift & 0xff), cb = double(pixel(0, b) >> shift & 0xff);
+                mixed |= Uint32(std::lround(ca + (cb - ca) * f)) << shift;
+            }
+            const SDL_Rect row{0, y, out->w, 1};
+            SDL_FillRect(out, &row, mixed);
+        }
+    }
+    SDL_UnlockSurface(src);
+    return rows;
+}
+
 }  // namespace
 
 SceneRenderer::Texture SceneRenderer::spriteTexture(const std::string& name, int image, int pw, int ph) {
@@ -126,7 +159,9 @@ SceneRenderer::Texture SceneRenderer::spriteTexture(const std::string& name, int
         SDL_RWclose(rw);
     }
     sprites_[key] = tex;  // a picture that fails to load is remembered as none
-    spentMs_ += double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    const double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    spentMs_ += ms;
+    madeMs_ += ms;
     return {tex, pw, ph};
 }
 
@@ -150,12 +185,19 @@ SDL_Texture* SceneRenderer::backdropTexture(const std::string& name, int image, 
                               : Uint32(SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* small = SDL_ConvertSurfaceFormat(art, format, 0);
     SDL_FreeSurface(art);
-    SDL_Surface* big = small ? SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, format) : nullptr;
-    if (big && SDL_SoftStretchLinear(small, nullptr, big, nullptr) == 0) {
-        backdrop_.texture = SDL_CreateTextureFromSurface(renderer_, big);
-        if (backdrop_.texture) SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
+    if (!small) return nullptr;
+    // Drawn straight into the texture's own pixels: no surface of the
+    // output's size to make and copy.
+    backdrop_.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, outW, outH);
+    SDL_Surface* out = nullptr;
+    if (backdrop_.texture && SDL_LockTextureToSurface(backdrop_.texture, nullptr, &out) == 0) {
+        if (!fillRows(small, out)) SDL_SoftStretchLinear(small, nullptr, out, nullptr);
+        SDL_UnlockTexture(backdrop_.texture);
+        SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
+    } else if (backdrop_.texture) {
+        SDL_DestroyTexture(backdrop_.texture);
+        backdrop_.texture = nullptr;
     }
-    SDL_FreeSurface(big);
     SDL_FreeSurface(small);
     return backdrop_.texture;
 }
@@ -225,6 +267,7 @@ void SceneRenderer::render(const present::Picture& picture, int outW, int outH, 
         spentMs_ = 0;
     }
     usedStale_ = false;
+    madeMs_ = 0;
     const auto* first = picture.empty() ? nullptr : std::get_if<present::Sprite>(&picture.front());
     if (!first || !first->fill) {
         // A filled rectangle rather than a clear, so a clip rectangle holds.

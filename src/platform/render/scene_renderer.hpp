@@ -48,6 +48,8 @@ public:
     void setRasterBudget(double ms) { budgetMs_ = ms; }
     // False when the last render drew some picture from an old scale.
     bool complete() const { return !usedStale_; }
+    // What the last render spent making pictures, in milliseconds.
+    double rasterisedMs() const { return madeMs_; }
 
 private:
     struct Texture {
@@ -75,7 +77,8 @@ private:
     std::map<std::tuple<std::string, int, int, int>, SDL_Texture*> sprites_;
     std::map<std::pair<std::string, int>, Texture> stale_;  // at the last whole scale
     double budgetMs_ = 0;
-    double spentMs_ = 0;     // rasterising, in this render
+    double spentMs_ = 0;     // rasterising, in this render, against the budget
+    double madeMs_ = 0;      // rasterising, in this render, as it was
     bool usedStale_ = false;  // in this render
     struct Text {
         SDL_Texture* texture;
