@@ -71,6 +71,10 @@ def test(game, tmp):
     if sizes[-3:] != wanted:
         fails += 1
         print(f"FAILED: the first pictures after the resizes were drawn at {sizes}, not {wanted}")
+    stale = [" ".join(d) for d in drawn if d[8] != d[4]]
+    if stale:
+        fails += 1
+        print("FAILED: a picture after a resize laid out for another size: " + "; ".join(stale))
     print("first picture after each resize: " + ", ".join(f"{d[4]} in {d[1]} ms" for d in drawn))
     rest = differing(shown, pixels(f"{tmp}/runner0.png"), timer, inside=False)
     if rest > 0.002 * W * H:
@@ -80,7 +84,7 @@ def test(game, tmp):
     if best > 20:
         fails += 1
         print(f"FAILED: the timer's box matches no clean count ({best} pixels off at best)")
-    print(f"{3 - fails} passed, {fails} failed")
+    print(f"{4 - fails} passed, {fails} failed")
     return 1 if fails else 0
 
 

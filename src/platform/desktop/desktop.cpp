@@ -344,7 +344,9 @@ void Desktop::present(session::Drawing frame, bool whole) {
     if (resizedAt_) {  // from SDL's taking the new size to its picture shown
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        std::fprintf(stderr, "resize-drawn %u ms at %dx%d%s\n", unsigned(SDL_GetTicks() - *resizedAt_), w, h,
+        const present::Screen& laid = session_->screen();
+        std::fprintf(stderr, "resize-drawn %u ms at %dx%d laid out for %ldx%ld%s\n", unsigned(SDL_GetTicks() - *resizedAt_),
+                     w, h, std::lround(laid.width * k), std::lround(laid.height * k),
                      scene_->complete() ? "" : " (some pictures still at the old scale)");
         resizedAt_.reset();
     }
