@@ -613,8 +613,8 @@ async function firstVisit() {
     await page.waitForFunction(() => window.quorvane && window.quorvane.started, null, { timeout: 20000 });
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
-    // 120 KB until the puzzles' collection and the daily came into the records the page reads and
-    // writes (2.3 KB); the page paid back 2.1 KB of it, and the budget moved by what is left, with room.
+    // 120 KB until the board's arrangements for every screen (2.8 KB) and the records of the 108
+    // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest.
     check(`first visit: at most ${kFirstVisitKB} KB transferred, icons and worker included`,
           transferred <= kFirstVisitKB * 1024,
           `${transferred} bytes`);
