@@ -194,10 +194,13 @@ void BM_WholeRedraw(benchmark::State& st) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        platform::SceneRenderer scene(renderer, p.game.catalogue, QUORVANE_FONT_FILE);
+        platform::SceneRenderer scene(renderer, p.game.catalogue, QUORVANE_FONT_FILE, surface->format->format);
         const present::Picture picture = session.peek(40);
         const present::Layout layout = session.layout();
-        scene.render(picture, w, h, layout);  // the first makes every picture
+        // The first two make every picture (a translucent one over the
+        // backdrop alone is composed with it at the second).
+        scene.render(picture, w, h, layout);
+        scene.render(picture, w, h, layout);
         long runs = 0;
         allocations = 0;
         for (auto _ : st) {
@@ -259,7 +262,7 @@ void BM_PartialRedraw(benchmark::State& st) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        platform::SceneRenderer scene(renderer, game.catalogue, QUORVANE_FONT_FILE);
+        platform::SceneRenderer scene(renderer, game.catalogue, QUORVANE_FONT_FILE, surface->format->format);
         for (const present::Picture& p : pictures) scene.render(p, w, h, layout);  // the first make every picture
         SDL_RenderFlush(renderer);
         long runs = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -154,5 +155,71 @@ TEST(SceneRenderer, ADragRedrawnOnlyWhereItChangedEndsInTheWholeRedrawsPixels) {
     }
     EXPECT_GT(partials, 12) << "the steps were drawn in part";
   }
+}
+// On a software renderer the scene renderer copies what it can instead of
+// blending it: a tile's opaque middle, the board's well composed with the
+// backdrop under it, nothing drawn where a later opaque picture covers it.
+// Each must leave exactly the pixels of blending every picture whole.
+TEST(SceneRenderer, CopyingWhatIsOpaqueGivesTheSamePixelsAsBlendingEverything) {
+    for (const auto& [w, h] : {std::pair{720, 1280}, {450, 800}, {600, 600}, {1280, 720}, {2160, 3840}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ads::RecordingService ads;
+        game::Quorvane game(ads);
+        game.engine.random().seed(5);
+        game.start("st5b_room");
+        session::Session s(game, {}, 0);
+        present::Screen screen;
+        screen.width = w, screen.height = h;
+        s.setScreen(screen);
+        double now = 0;
+        s.step(now += present::kFrameMs);
+        s.key(session::Key::Start, now);
+        for (int i = 0; i < int(present::kDealMs / present::kFrameMs) + 3; ++i) s.step(now += present::kFrameMs);
+        (void)s.redraw(now);
+        present::Picture picture = s.picture(now);
+
+        const std::string font = testsupport::defaultOptions().fontPath;
+        auto canvas = [&] { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888); };
+        SDL_Surface *fastOut = canvas(), *plainOut = canvas();
+        SDL_Renderer *fastR = SDL_CreateSoftwareRenderer(fastOut), *plainR = SDL_CreateSoftwareRenderer(plainOut);
+        {
+            platform::SceneRenderer fast(fastR, game.catalogue, font, fastOut->format->format);
+            platform::SceneRenderer plain(plainR, game.catalogue, font, plainOut->format->format);
+            plain.setPlain(true);
+            auto same = [&](const present::Picture& p, const char* what) {
+                for (int i = 0; i < 3; ++i) fast.render(p, w, h, s.layout());  // composed at the second
+                plain.render(p, w, h, s.layout());
+                SDL_RenderFlush(fastR);
+                SDL_RenderFlush(plainR);
+                // The colour of each pixel; the fourth byte of the window's
+                // format is padding.
+                long differ = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        Uint32 a = 0, b = 0;
+                        std::memcpy(&a, static_cast<const Uint8*>(fastOut->pixels) + y * fastOut->pitch + x * 4, 4);
+                        std::memcpy(&b, static_cast<const Uint8*>(plainOut->pixels) + y * plainOut->pitch + x * 4, 4);
+                        differ += (a & 0xffffff) != (b & 0xffffff);
+                    }
+                EXPECT_EQ(differ, 0) << what << ": pixels that differ";
+            };
+            same(picture, "at rest");
+            // A tile pressed, one lit, one cut by a clip through it, as a
+            // slide's clip cuts a tile.
+            int tiles = 0;
+            for (present::Item& item : picture) {
+                auto* sprite = std::get_if<present::Sprite>(&item);
+                if (!sprite || sprite->fill || sprite->sprite.find("_s") == std::string::npos) continue;
+                if (++tiles == 3) sprite->tint = present::kPressed;
+                if (tiles == 4) sprite->tint = present::kHover;
+                if (tiles == 5) sprite->clip = present::Clip{sprite->x + 20, sprite->y - 50, sprite->x + 300, sprite->y + 70};
+            }
+            same(picture, "pressed, lit and cut");
+        }
+        SDL_DestroyRenderer(fastR);
+        SDL_DestroyRenderer(plainR);
+        SDL_FreeSurface(fastOut);
+        SDL_FreeSurface(plainOut);
+    }
 }
 }  // namespace

@@ -56,7 +56,7 @@ bool writeScreenshot(const present::Picture& picture, const present::Layout& lay
     if (!ok) error = std::string("cannot make a renderer: ") + SDL_GetError();
     if (ok) {
         try {
-            SceneRenderer scene(renderer, catalogue, fontPath);
+            SceneRenderer scene(renderer, catalogue, fontPath, surface->format->format);
             scene.render(picture, width, height, layout);
             SDL_RenderPresent(renderer);
         } catch (const std::runtime_error& e) {
