@@ -226,12 +226,10 @@ TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
             const std::string on = std::to_string(int(dev.w)) + "x" + std::to_string(int(dev.h)) +
                                    (notch ? " with a notch" : "");
             const bool upright = dev.h >= 1.2 * dev.w, phone = upright && dev.w < 560;
-            // A phone on its side under 400 points tall lays a won board's
-            // card over a board narrower than the card at 12 points.
             auto textsBigEnough = [&](const Scene& sc, const std::string& what) {
                 const present::Layout layout = sc.s->layout();
                 for (const present::Slot& slot : layout.slots)
-                    if (holdsText(slot.name) && !(slot.name == "card" && dev.h < 400)) {
+                    if (holdsText(slot.name)) {
                         EXPECT_GE(30 * slot.view.scale, 12 - 1e-6) << what << ": the texts of " << slot.name;
                     }
             };
