@@ -228,8 +228,11 @@ double textScaleFor(double side) { return std::clamp(side / kBoardPerTextScale, 
 
 // The board, its frame's top-left at (x, y) and `side` points wide, with
 // what is drawn over it: what an empty stage says, and (`cardOnBoard`)
-// the win card, low on the solved board where there is no room beside it.
-void placeBoard(Layout& l, const StageRegions& r, double x, double y, double side, bool cardOnBoard) {
+// the win card, low on the solved board where there is no room beside it;
+// `cardWidth`, where more than the board's width is free around it, the
+// widest the card may be to keep its texts readable on a small board.
+void placeBoard(Layout& l, const StageRegions& r, double x, double y, double side, bool cardOnBoard,
+                double cardWidth = 0) {
     const double frame = width(r.cells) + 28, kb = side / frame;
     l.slots.push_back(placed("board", r.board, x + 14 * kb - 60 * kb, y + 14 * kb - 60 * kb, kb, true));
     l.base = l.slots.back().view;
@@ -237,7 +240,8 @@ void placeBoard(Layout& l, const StageRegions& r, double x, double y, double sid
     const double kp = std::clamp(well * 0.9 / kPromptWidth, kMinTextScale, kMaxTextScale);
     l.slots.push_back(placed("prompt", r.prompt, midX - width(r.prompt) / 2 * kp, y + side / 2 - height(r.prompt) / 2 * kp, kp));
     if (cardOnBoard) {
-        const double kc = std::min(well * 0.94 / width(r.card), kMaxTextScale);
+        const double least = std::min(kMinTextScale, cardWidth / width(r.card));
+        const double kc = std::max(least, std::min(well * 0.94 / width(r.card), kMaxTextScale));
         l.slots.push_back(placed("card", r.card, midX - width(r.card) / 2 * kc, y + side - 8 * kb - height(r.card) * kc, kc));
     }
 }
@@ -305,7 +309,7 @@ Layout uprightStage(const core::StageDef& stage, const Screen& screen, const Are
     double y = a.top + std::max(0.0, (a.h() - bar - gap - column) / 2);
     placeHeader(l, r, form.header, mid - headerWidth(form.header, r, s) / 2, y, s);
     y += headerHeight(form.header, r, s) + gap;
-    placeBoard(l, r, mid - side / 2, y, side, form.cardOnBoard);
+    placeBoard(l, r, mid - side / 2, y, side, form.cardOnBoard, a.w());
     y += side;
     l.slots.push_back(placed("under", r.under, mid - width(r.under) / 2 * s.k, y, s.k));
     if (!form.cardOnBoard) l.slots.push_back(placed("card", r.card, mid - width(r.card) / 2 * s.k, y, s.k));
@@ -412,9 +416,32 @@ Layout besideStage(const core::StageDef& stage, const Screen& screen, const Area
     return l;
 }
 
+// Whether a stage's texts and buttons keep their least sizes in `l`.
+bool keepsLeastSizes(const Layout& l) {
+    for (const Slot& slot : l.slots) {
+        const bool text = slot.name == "caption" || slot.name == "moves" || slot.name == "timer" ||
+                          slot.name == "under" || slot.name == "card" || slot.name == "prompt";
+        const bool button = slot.name == "start" || slot.name == "go_back";
+        if ((text && slot.view.scale < kMinTextScale - 1e-9) || (button && slot.view.scale < kMinButtonScale - 1e-9))
+            return false;
+    }
+    return true;
+}
+
 Layout stageLayout(const core::StageDef& s, const Screen& screen) {
     const Area a = usable(screen);
     Layout l = screen.height >= 1.2 * screen.width ? uprightStage(s, screen, a) : besideStage(s, screen, a);
+    // Near square, insets at the sides can leave a safe area that stands
+    // upright, where a column beside the board has too little width: the
+    // other arrangement is taken where it keeps the texts and buttons at
+    // their least sizes and the first does not, or where its board is larger.
+    if (screen.height < 1.2 * screen.width && a.w() < 1.3 * a.h()) {
+        Layout upright = uprightStage(s, screen, a);
+        const bool keeps = keepsLeastSizes(upright), kept = keepsLeastSizes(l);
+        if ((keeps && !kept) ||
+            (keeps == kept && upright.find("board")->view.scale > l.find("board")->view.scale))
+            l = std::move(upright);
+    }
     l.landscape = screen.width > screen.height;
     return l;
 }
