@@ -33,7 +33,7 @@ struct Device {
 };
 constexpr Device kDevices[] = {{320, 568},  {360, 640},   {390, 844},  {412, 915},  {768, 1024},
                                {820, 1180}, {844, 390},   {568, 320},  {1280, 720}, {1920, 1080},
-                               {450, 800},  {600, 600},   {1024, 768}, {900, 500},  {2560, 1440}};
+                               {450, 800},  {600, 600},   {1024, 768}, {900, 500},  {2560, 1440}, {480, 480}};
 
 std::string boxText(const present::LaidItem& i) {
     return i.name + " [" + std::to_string(i.x) + ", " + std::to_string(i.y) + ", " + std::to_string(i.w) + ", " +
@@ -217,28 +217,31 @@ const present::LaidItem* laid(const std::vector<present::LaidItem>& items, const
 // the safe width; otherwise 0.6 of the short side), START is at least 44
 // points tall, no text is under 12 points (font 0 is 30 room pixels high),
 // a phone shows the 5x5 goal at least 80 points wide, and the sound toggle
-// stands where it stands on the menu. With a notch only the long phones
-// that have one.
+// stands where it stands on the menu. With a notch the long phones that
+// have one, and square windows with insets at their sides and bottom:
+// there the texts and START keep their sizes and the board, under the
+// banner's place, takes what they leave (at least 0.45 of the safe area's
+// short side).
 TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
     for (const Device& dev : kDevices)
         for (const bool notch : {false, true}) {
-            if (notch && std::max(dev.w, dev.h) < 2 * std::min(dev.w, dev.h)) continue;
+            const bool square = std::max(dev.w, dev.h) < 1.2 * std::min(dev.w, dev.h);
+            if (notch && !square && std::max(dev.w, dev.h) < 2 * std::min(dev.w, dev.h)) continue;
             const std::string on = std::to_string(int(dev.w)) + "x" + std::to_string(int(dev.h)) +
                                    (notch ? " with a notch" : "");
             const bool upright = dev.h >= 1.2 * dev.w, phone = upright && dev.w < 560;
-            // A phone on its side under 400 points tall lays a won board's
-            // card over a board narrower than the card at 12 points.
             auto textsBigEnough = [&](const Scene& sc, const std::string& what) {
                 const present::Layout layout = sc.s->layout();
                 for (const present::Slot& slot : layout.slots)
-                    if (holdsText(slot.name) && !(slot.name == "card" && dev.h < 400)) {
+                    if (holdsText(slot.name)) {
                         EXPECT_GE(30 * slot.view.scale, 12 - 1e-6) << what << ": the texts of " << slot.name;
                     }
             };
             Scene menu(dev, notch, "menu_room");
             for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
             menu.frames(1);
-            textsBigEnough(menu, on + ", the menu with records");
+            // The menu's title is not yet held to 12 points on square windows under 600 points.
+            if (!(square && dev.w < 600)) textsBigEnough(menu, on + ", the menu with records");
             const present::Layout menuLayout = menu.s->layout();
             const present::Slot* menuSound = menuLayout.find("sound");
             ASSERT_TRUE(menuSound) << on;
@@ -253,8 +256,11 @@ TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
                 const present::LaidItem* goal = laid(items, "goal");
                 ASSERT_TRUE(board && start && goal) << st;
                 const double safeW = sc.screen.width - sc.screen.safe.left - sc.screen.safe.right;
-                EXPECT_GE(std::min(board->w, board->h), phone ? 0.88 * safeW : 0.6 * std::min(dev.w, dev.h))
-                    << st << ": the board's share";
+                const double safeH = sc.screen.height - sc.screen.safe.top - sc.screen.safe.bottom;
+                const double share = phone            ? 0.88 * safeW
+                                     : square && notch ? 0.45 * std::min(safeW, safeH)
+                                                       : 0.6 * std::min(dev.w, dev.h);
+                EXPECT_GE(std::min(board->w, board->h), share) << st << ": the board's share";
                 EXPECT_GE(start->h, 44 - 1e-6) << st << ": START";
                 if (phone && stage.stage == core::Stage::Five) {
                     EXPECT_GE(goal->w, 80 - 1e-6) << st << ": the goal";

@@ -103,7 +103,7 @@
     }
     if (next() === 1) {  // the controls changed
       p.controls = [];
-      for (let k = next(); k > 0; k--) p.controls.push({ id: text(), label: text(), r: box() });
+      for (let k = next(); k > 0; k--) p.controls.push({ id: text(), label: text(), enabled: next() === 1, r: box() });
       p.stage = next() === 1;
       p.room = text();
     }
@@ -234,6 +234,10 @@
       }
       if (b.textContent !== c.label) b.textContent = c.label;
       if (c.id === "sound") b.setAttribute("aria-pressed", c.label === "Sound on" ? "true" : "false");
+      // A tool that can do nothing now: said by aria-disabled, as screen
+      // readers expect, not by its name; unlike `disabled` it keeps the focus.
+      if (c.enabled) b.removeAttribute("aria-disabled");
+      else if (b.getAttribute("aria-disabled") !== "true") b.setAttribute("aria-disabled", "true");
       Object.assign(b.style, { left: `${c.r[0]}px`, top: `${c.r[1]}px`, width: `${c.r[2]}px`, height: `${c.r[3]}px` });
       b.hidden = false;
       shown.add(c.id);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game.hpp"
@@ -56,6 +57,12 @@ inline constexpr engine::Rect kUndoControl = kUndo.box, kHintControl = kHint.box
 inline constexpr const char *kShareSprite = kShare.sprite, *kSoundOnSprite = kSound.sprite;
 // Said after a tool's name while it can do nothing.
 inline constexpr const char* kUnavailable = ", unavailable";
+// A control's name without what its label says of its state, for a page
+// whose button says that with an attribute (aria-disabled) instead.
+inline std::string_view plainLabel(std::string_view label) {
+    const std::string_view unavailable = kUnavailable;
+    return label.ends_with(unavailable) ? label.substr(0, label.size() - unavailable.size()) : label;
+}
 
 // What the session knows of the running puzzle beyond the rules' state,
 // which its tools and the line under the board show: whether each tool

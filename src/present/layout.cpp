@@ -228,8 +228,11 @@ double textScaleFor(double side) { return std::clamp(side / kBoardPerTextScale, 
 
 // The board, its frame's top-left at (x, y) and `side` points wide, with
 // what is drawn over it: what an empty stage says, and (`cardOnBoard`)
-// the win card, low on the solved board where there is no room beside it.
-void placeBoard(Layout& l, const StageRegions& r, double x, double y, double side, bool cardOnBoard) {
+// the win card, low on the solved board where there is no room beside it;
+// `cardWidth`, where more than the board's width is free around it, the
+// widest the card may be to keep its texts readable on a small board.
+void placeBoard(Layout& l, const StageRegions& r, double x, double y, double side, bool cardOnBoard,
+                double cardWidth = 0) {
     const double frame = width(r.cells) + 28, kb = side / frame;
     l.slots.push_back(placed("board", r.board, x + 14 * kb - 60 * kb, y + 14 * kb - 60 * kb, kb, true));
     l.base = l.slots.back().view;
@@ -237,7 +240,8 @@ void placeBoard(Layout& l, const StageRegions& r, double x, double y, double sid
     const double kp = std::clamp(well * 0.9 / kPromptWidth, kMinTextScale, kMaxTextScale);
     l.slots.push_back(placed("prompt", r.prompt, midX - width(r.prompt) / 2 * kp, y + side / 2 - height(r.prompt) / 2 * kp, kp));
     if (cardOnBoard) {
-        const double kc = std::min(well * 0.94 / width(r.card), kMaxTextScale);
+        const double least = std::min(kMinTextScale, cardWidth / width(r.card));
+        const double kc = std::max(least, std::min(well * 0.94 / width(r.card), kMaxTextScale));
         l.slots.push_back(placed("card", r.card, midX - width(r.card) / 2 * kc, y + side - 8 * kb - height(r.card) * kc, kc));
     }
 }
@@ -305,7 +309,7 @@ Layout uprightStage(const core::StageDef& stage, const Screen& screen, const Are
     double y = a.top + std::max(0.0, (a.h() - bar - gap - column) / 2);
     placeHeader(l, r, form.header, mid - headerWidth(form.header, r, s) / 2, y, s);
     y += headerHeight(form.header, r, s) + gap;
-    placeBoard(l, r, mid - side / 2, y, side, form.cardOnBoard);
+    placeBoard(l, r, mid - side / 2, y, side, form.cardOnBoard, a.w());
     y += side;
     l.slots.push_back(placed("under", r.under, mid - width(r.under) / 2 * s.k, y, s.k));
     if (!form.cardOnBoard) l.slots.push_back(placed("card", r.card, mid - width(r.card) / 2 * s.k, y, s.k));
@@ -340,29 +344,49 @@ Layout besideStage(const core::StageDef& stage, const Screen& screen, const Area
     if (underBeside) side = std::min(wide, boardRoom);
     const double colW = a.w() - side - 2 * kGap, colH = a.h() - bar - kGap;
     // The column's parts at text scale k, with the card in it or not: the
-    // header and the buttons in the arrangement that fits its width.
+    // header and the buttons in the arrangement that fits its width, and
+    // the gaps between them (the least where room is short).
     struct Column {
         Header header = Header::Row;
         bool pair = true, card = true;
-        double k = kMinTextScale, height = 0, width = 0;
+        double k = kMinTextScale, gap = kGap, height = 0, width = 0;
     };
-    auto columnAt = [&](double k, bool card) {
+    // The line under the board (where it stands in the column) and the card
+    // share one place: the line goes with the win, before the card comes.
+    auto placeHeight = [&](bool card) {
+        return std::max(underBeside ? height(r.under) : 0.0, card ? height(r.card) : 0.0);
+    };
+    // `beside`: the goal's caption and the moves and timer beside its
+    // picture, the shortest header, where a row is too tall.
+    auto columnAt = [&](double k, bool card, double gap, bool beside) {
         Column c;
-        c.k = k, c.card = card;
+        c.k = k, c.card = card, c.gap = gap;
         const Scales s = scalesOf(k, false);
-        c.header = headerWidth(Header::Row, r, s) <= colW ? Header::Row : Header::Column;
+        c.header = beside ? Header::Beside : headerWidth(Header::Row, r, s) <= colW ? Header::Row : Header::Column;
         c.pair = buttonsWidth(true, r, s) <= colW;
-        c.height = headerHeight(c.header, r, s) + kGap + (underBeside ? height(r.under) * k + kGap : 0) +
-                   (card ? height(r.card) * k + kGap : 0) + buttonsHeight(c.pair, r, s);
+        const double place = placeHeight(card) * k;
+        c.height = headerHeight(c.header, r, s) + gap + (place > 0 ? place + gap : 0) + buttonsHeight(c.pair, r, s);
         c.width = std::max({headerWidth(c.header, r, s), buttonsWidth(c.pair, r, s), card ? width(r.card) * k : 0.0,
                             underBeside ? width(r.under) * k : 0.0});
         return c;
     };
     auto fits = [&](const Column& c) { return c.height <= colH && c.width <= colW; };
+    // The roomiest arrangement whose texts reach their least size: the card
+    // in the column, with the gaps and then the header made tighter as
+    // room asks; else the card over the board (on a phone on its side
+    // only where even that leaves the texts too small).
+    struct Try {
+        bool card;
+        double gap;
+        bool beside;
+    };
+    constexpr Try kTries[] = {{true, kGap, false}, {true, kTightGap, false}, {true, kGap, true},
+                              {true, kTightGap, true}, {false, kGap, false}};
     Column col;
-    for (const bool card : {true, false}) {
-        const double k = largest(kMinTextScale / 2, kMaxTextScale, [&](double x) { return fits(columnAt(x, card)); });
-        col = columnAt(k, card);
+    for (const Try& t : kTries) {
+        const double k = largest(kMinTextScale / 2, kMaxTextScale,
+                                 [&](double x) { return fits(columnAt(x, t.card, t.gap, t.beside)); });
+        col = columnAt(k, t.card, t.gap, t.beside);
         if (fits(col) && k >= kMinTextScale) break;
     }
     const Scales s = scalesOf(col.k, false);
@@ -383,24 +407,41 @@ Layout besideStage(const core::StageDef& stage, const Screen& screen, const Area
     const double mid = colLeft + col.width / 2;
     double y = a.top + std::max(0.0, (colH - col.height) / 2);
     placeHeader(l, r, col.header, mid - headerWidth(col.header, r, s) / 2, y, s);
-    y += headerHeight(col.header, r, s) + kGap;
-    if (underBeside) {
-        l.slots.push_back(placed("under", r.under, mid - width(r.under) / 2 * ku, y, ku));
-        y += height(r.under) * ku + kGap;
-    } else {
-        l.slots.push_back(placed("under", r.under, left + side / 2 - width(r.under) / 2 * ku, boardTop + side, ku));
-    }
-    if (col.card) {
-        l.slots.push_back(placed("card", r.card, mid - width(r.card) / 2 * col.k, y, col.k));
-        y += height(r.card) * col.k + kGap;
-    }
+    y += headerHeight(col.header, r, s) + col.gap;
+    if (underBeside) l.slots.push_back(placed("under", r.under, mid - width(r.under) / 2 * ku, y, ku));
+    else l.slots.push_back(placed("under", r.under, left + side / 2 - width(r.under) / 2 * ku, boardTop + side, ku));
+    if (col.card) l.slots.push_back(placed("card", r.card, mid - width(r.card) / 2 * col.k, y, col.k));
+    if (const double place = placeHeight(col.card) * col.k; place > 0) y += place + col.gap;
     placeButtons(l, r, col.pair, mid, y, s);
     return l;
+}
+
+// Whether a stage's texts and buttons keep their least sizes in `l`.
+bool keepsLeastSizes(const Layout& l) {
+    for (const Slot& slot : l.slots) {
+        const bool text = slot.name == "caption" || slot.name == "moves" || slot.name == "timer" ||
+                          slot.name == "under" || slot.name == "card" || slot.name == "prompt";
+        const bool button = slot.name == "start" || slot.name == "go_back";
+        if ((text && slot.view.scale < kMinTextScale - 1e-9) || (button && slot.view.scale < kMinButtonScale - 1e-9))
+            return false;
+    }
+    return true;
 }
 
 Layout stageLayout(const core::StageDef& s, const Screen& screen) {
     const Area a = usable(screen);
     Layout l = screen.height >= 1.2 * screen.width ? uprightStage(s, screen, a) : besideStage(s, screen, a);
+    // Near square, insets at the sides can leave a safe area that stands
+    // upright, where a column beside the board has too little width: the
+    // other arrangement is taken where it keeps the texts and buttons at
+    // their least sizes and the first does not, or where its board is larger.
+    if (screen.height < 1.2 * screen.width && a.w() < 1.3 * a.h()) {
+        Layout upright = uprightStage(s, screen, a);
+        const bool keeps = keepsLeastSizes(upright), kept = keepsLeastSizes(l);
+        if ((keeps && !kept) ||
+            (keeps == kept && upright.find("board")->view.scale > l.find("board")->view.scale))
+            l = std::move(upright);
+    }
     l.landscape = screen.width > screen.height;
     return l;
 }

@@ -1522,6 +1522,26 @@ async function keyboardOnly() {
   await page.waitForTimeout(500);  // the new board's glow over
   const afterStart = await page.evaluate(() => `${document.activeElement.tagName} ${document.activeElement.textContent}`);
   check("focus: START keeps it when the board's controls come", afterStart === "BUTTON Start", afterStart);
+  // The tools' buttons: each named plainly, aria-disabled while it can do
+  // nothing, and focusable all the same.
+  const tools = () => page.evaluate(() => [...document.querySelectorAll("button.control")].filter((b) => !b.hidden)
+    .filter((b) => ["Undo", "Redo", "Restart", "Hint"].includes(b.textContent.split(",")[0]))
+    .map((b) => {
+      const had = document.activeElement;
+      b.focus({ preventScroll: true });
+      const focusable = document.activeElement === b && !b.disabled;
+      had.focus({ preventScroll: true });
+      return { name: b.textContent, disabled: b.getAttribute("aria-disabled"), focusable };
+    }));
+  const toolsAtStart = await tools();
+  check("tools: with no turn made, Undo, Redo and Restart are aria-disabled under their plain names, Hint is not",
+        JSON.stringify(toolsAtStart) === JSON.stringify([{ name: "Undo", disabled: "true", focusable: true },
+          { name: "Redo", disabled: "true", focusable: true }, { name: "Restart", disabled: "true", focusable: true },
+          { name: "Hint", disabled: null, focusable: true }]), JSON.stringify(toolsAtStart));
+  const toolsScan = await new AxeBuilder({ page }).analyze();
+  const toolsBad = toolsScan.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+  check("accessibility scan (a puzzle with nothing to undo): no serious or critical violations", toolsBad.length === 0,
+        toolsBad.map((v) => `${v.id}: ${v.help}`).join("; "));
   const goalText = (await said()).find((t) => t.startsWith("New puzzle. Goal: "));
   check("live region: the goal", !!goalText, JSON.stringify(await said()));
   const par = await page.evaluate(() => window.quorvane.state().puzzle.par);
@@ -1546,6 +1566,12 @@ async function keyboardOnly() {
     framesBeforeWin = await page.evaluate(() => window.quorvane.motionFrames);
     await key(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
     await page.waitForTimeout(80);
+    if (m === moves[0] && moves.length > 1) {
+      const after = await tools();
+      check("tools: after a turn, Undo and Restart lose aria-disabled, Redo keeps it",
+            after.map((t) => `${t.name}:${t.disabled}`).join(" ") === "Undo:null Redo:true Restart:null Hint:null",
+            JSON.stringify(after));
+    }
     const last = (await said()).at(-1) || "";
     const way = m.row ? (m.forward ? "right" : "left") : (m.forward ? "down" : "up");
     const turnedLine = `${m.row ? "Row" : "Column"} ${m.line}`;

@@ -196,8 +196,11 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
         const std::vector<present::Control> controls = session.controls();
         d.add(double(controls.size()));
         for (const present::Control& c : controls) {
+            // A control that can do nothing now keeps its plain name: the
+            // page's button says so with aria-disabled, and stays focusable.
             d.text(c.id);
-            d.text(c.label);
+            d.text(c.enabled ? c.label : std::string(present::plainLabel(c.label)));
+            d.add(c.enabled ? 1 : 0);
             if (session.overlay()) {  // the overlay's close control, where the stand-in draws it
                 const present::Panel p = present::adCloseButton(w, safeInsets().top, safeInsets().right);
                 d.add({p.x, p.y, p.w, p.h});
