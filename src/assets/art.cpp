@@ -1,8 +1,10 @@
 #include "assets/art.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "assets/svg.hpp"
 #include "board/tiles.hpp"
@@ -41,7 +43,7 @@ std::string rect(double x, double y, double w, double h, double r, const std::st
            "' fill='" + fill + "' " + extra + "/>";
 }
 
-// A colour as #rrggbb, and the mix of two at t (0: a, 1: b).
+// A colour from #rrggbb, the mix of two at t (0: a, 1: b), and its #rrggbb.
 struct Rgb {
     int r, g, b;
 };
@@ -50,11 +52,14 @@ Rgb rgb(const char* hex) {
     auto at = [&](int i) { return digit(hex[1 + i]) * 16 + digit(hex[2 + i]); };
     return {at(0), at(2), at(4)};
 }
-std::string mix(Rgb a, Rgb b, double t) {
+Rgb mixed(Rgb a, Rgb b, double t) {
     auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+std::string hex(Rgb c) {
     const char* hexDigits = "0123456789abcdef";
     std::string out = "#";
-    for (const int v : {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)}) out += {hexDigits[v >> 4], hexDigits[v & 15]};
+    for (const int v : {c.r, c.g, c.b}) out += {hexDigits[v >> 4], hexDigits[v & 15]};
     return out;
 }
 
@@ -273,17 +278,24 @@ void addBackgrounds(engine::Catalogue& c) {
     const int w = kBackdropWidth, h = engine::kRoomHeight;
     // The gradient as thin bands of one colour each (a step of about one
     // level): SVG gradients are not drawn alike by every rasteriser.
-    c.add(engine::SpriteDef{kBackdrop, w, h, 0, 0, 1, [=](int) {
-                                constexpr int kBands = 128;
-                                const Rgb top = rgb(kSkyTop), bottom = rgb(kSkyBottom);
-                                std::string body;
-                                for (int i = 0; i < kBands; ++i) {
-                                    const double t = (i + 0.5) / kBands;
-                                    body += rect(0, h * i / double(kBands), w, h / double(kBands) + 0.5, 0,
-                                                 mix(top, bottom, t));
-                                }
-                                return svgDocument(w, h, body);
-                            }});
+    constexpr int kBands = 128;
+    const auto band = [](int i) { return mixed(rgb(kSkyTop), rgb(kSkyBottom), (i + 0.5) / kBands); };
+    engine::SpriteDef backdrop{kBackdrop, w, h, 0, 0, 1, [=](int) {
+                                   std::string body;
+                                   for (int i = 0; i < kBands; ++i)
+                                       body += rect(0, h * i / double(kBands), w, h / double(kBands) + 0.5, 0,
+                                                    hex(band(i)));
+                                   return svgDocument(w, h, body);
+                               }};
+    backdrop.bands = [=](int) {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < kBands; ++i) {
+            const Rgb c = band(i);
+            out.push_back(std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b));
+        }
+        return out;
+    };
+    c.add(std::move(backdrop));
     // The splash and the menu show the backdrop alone.
     c.add(engine::SpriteDef{kBackground, 1, 1, 0, 0, 1, [](int) { return svgDocument(1, 1, ""); }});
     // Stage rooms: a recessed well under the board shows where it lies. The

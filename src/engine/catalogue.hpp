@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,10 @@ struct SpriteDef {
     int originY = 0;
     int images = 1;
     std::function<std::string(int image)> svg;
+    // For a picture that is nothing but full-width bands of one colour each
+    // (a backdrop's gradient): their colours, top to bottom, as 0xRRGGBB,
+    // as its SVG draws them. A renderer may draw these and leave the SVG.
+    std::function<std::vector<std::uint32_t>(int image)> bands = nullptr;
 };
 
 // One tone of a synthesised sound.

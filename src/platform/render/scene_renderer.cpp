@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -357,14 +358,27 @@ const SceneRenderer::Backdrop& SceneRenderer::backdrop(const std::string& name, 
     const engine::SpriteDef* def = catalogue_.sprite(name);
     if (!def || !def->svg || outW <= 0 || outH <= 0) return backdrop_;
     // Made at its own size (a smooth gradient needs no more) and stretched
-    // smoothly once to the output's, so no output size rounds its bands apart.
-    const std::string svg = def->svg(image);
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
-    SDL_Surface* art = IMG_LoadSizedSVG_RW(rw, def->width, def->height);
-    SDL_RWclose(rw);
-    if (!art) return backdrop_;
-    SDL_Surface* small = SDL_ConvertSurfaceFormat(art, outFormat_, 0);
-    SDL_FreeSurface(art);
+    // smoothly once to the output's, so no output size rounds its bands
+    // apart: from its bands when it has them, a column of one pixel each
+    // (rasterising a tall picture of many shapes takes milliseconds).
+    SDL_Surface* small = nullptr;
+    if (const std::vector<std::uint32_t> bands = def->bands ? def->bands(image) : std::vector<std::uint32_t>{};
+        !bands.empty()) {
+        small = SDL_CreateRGBSurfaceWithFormat(0, 1, int(bands.size()), 32, outFormat_);
+        for (int y = 0; small && y < small->h; ++y) {
+            const std::uint32_t c = bands[std::size_t(y)];
+            const SDL_Rect row{0, y, 1, 1};
+            SDL_FillRect(small, &row, SDL_MapRGB(small->format, Uint8(c >> 16), Uint8(c >> 8), Uint8(c)));
+        }
+    } else {
+        const std::string svg = def->svg(image);
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+        SDL_Surface* art = IMG_LoadSizedSVG_RW(rw, def->width, def->height);
+        SDL_RWclose(rw);
+        if (!art) return backdrop_;
+        small = SDL_ConvertSurfaceFormat(art, outFormat_, 0);
+        SDL_FreeSurface(art);
+    }
     if (!small) return backdrop_;
     const std::vector<Uint32> rows = rowPixels(small, outH);
     // Filling streams past the cache (SDL's fill does): slower than a copy
