@@ -205,33 +205,42 @@ TEST(Tools, UndoBringingAPuzzleBackSaysSoUnderTheBoard) {
 // An empty stage says what to do, over the board's well, until START lays a
 // puzzle; the rules' draw list is as the rules make it.
 TEST(Tools, AnEmptyStageSaysToPressStart) {
-    Stage st(core::Stage::Five, false);
-    auto says = [&] {
-        for (const present::Item& i : st.s->peek(st.now))
-            if (const auto* t = std::get_if<engine::TextDraw>(&i); t && t->text == "Press START to lay out a puzzle")
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(says());
-    for (const engine::DrawItem& i : st.game->engine.drawList())
-        if (const auto* t = std::get_if<engine::TextDraw>(&i)) {
-            EXPECT_NE(t->text, "Press START to lay out a puzzle") << "the rules' room draws no such text";
-        }
-    const present::Layout l = st.s->layout();
-    const present::Slot* prompt = l.find("prompt");
-    ASSERT_TRUE(prompt);
-    std::vector<present::LaidItem> items = present::laidItems(st.s->peek(st.now), l, st.game->catalogue);
-    const auto board = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.name == "board"; });
-    ASSERT_NE(board, items.end());
-    const present::Clip line = prompt->screen();
-    EXPECT_TRUE(line.left >= board->x && line.right <= board->x + board->w && line.top >= board->y &&
-                line.bottom <= board->y + board->h)
-        << "the line stands over the well";
-    st.s->key(session::Key::Start, st.now);
-    st.frames(2);  // the press, then the frame START empties the board in
-    EXPECT_FALSE(says()) << "gone once START starts its puzzle";
-    st.frames(2);
-    EXPECT_FALSE(says());
+    for (const auto& [w, h] : {std::pair{720, 1280}, {568, 320}, {320, 568}, {480, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Stage st(core::Stage::Five, false);
+        present::Screen screen;
+        screen.width = w, screen.height = h;
+        st.s->setScreen(screen);
+        // The prompt's lines, read in order.
+        auto said = [&] {
+            std::string words;
+            for (const present::Item& i : st.s->peek(st.now))
+                if (const auto* t = std::get_if<engine::TextDraw>(&i);
+                    t && t->x == int(present::kPromptX) && t->y >= int(present::kPromptY))
+                    words += (words.empty() ? "" : " ") + t->text;
+            return words;
+        };
+        EXPECT_EQ(said(), "Press START to lay out a puzzle");
+        for (const engine::DrawItem& i : st.game->engine.drawList())
+            if (const auto* t = std::get_if<engine::TextDraw>(&i)) {
+                EXPECT_NE(t->text, "Press START") << "the rules' room draws no such text";
+            }
+        const present::Layout l = st.s->layout();
+        const present::Slot* prompt = l.find("prompt");
+        ASSERT_TRUE(prompt);
+        std::vector<present::LaidItem> items = present::laidItems(st.s->peek(st.now), l, st.game->catalogue);
+        const auto board = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.name == "board"; });
+        ASSERT_NE(board, items.end());
+        const present::Clip line = prompt->screen();
+        EXPECT_TRUE(line.left >= board->x && line.right <= board->x + board->w && line.top >= board->y &&
+                    line.bottom <= board->y + board->h)
+            << "the lines stand over the well";
+        st.s->key(session::Key::Start, st.now);
+        st.frames(2);  // the press, then the frame START empties the board in
+        EXPECT_EQ(said(), "") << "gone once START starts its puzzle";
+        st.frames(2);
+        EXPECT_EQ(said(), "");
+    }
 }
 
 // The cursor marks a line until the board is won, and comes back with the next puzzle.

@@ -81,7 +81,8 @@ StageRegions regionsOf(const core::StageDef& s) {
     // The card's own region, far from the room's: its top 6 below the
     // region's, tall enough for its rise.
     r.card = {kCardX - 310, kCardY - 6, kCardX + 310, kCardY + kCardHeight + kCardRise + 4};
-    r.prompt = {kPromptX - kPromptWidth / 2, kPromptY - 4, kPromptX + kPromptWidth / 2, kPromptY + 36};
+    r.prompt = {kPromptX - kPromptWidth / 2, kPromptY - 4, kPromptX + kPromptWidth / 2,
+                kPromptY + kPromptLineHeight + 36};
     const engine::Placement start = play::startPlacement(s.stage);
     r.start = {start.x - 125.0, 927, start.x + 125.0, 1019};
     r.goBack = {start.x - 115.0, screens::kGoBackY - 52.0, start.x + 115.0, screens::kGoBackY + 36.0};

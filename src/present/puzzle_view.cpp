@@ -102,7 +102,8 @@ void PuzzleView::addPrompt(Picture& picture) const {
     if (!here) return;
     for (const engine::Instance* i : game_.engine.instances())
         if (i->objectName() == here->sample) return;
-    picture.push_back(engine::TextDraw{kPromptText, int(kPromptX), int(kPromptY)});
+    for (int i = 0; i < 2; ++i)
+        picture.push_back(engine::TextDraw{kPromptLines[i], int(kPromptX), int(kPromptY + i * kPromptLineHeight)});
 }
 
 void PuzzleView::addTools(Picture& picture) const {

@@ -25,10 +25,13 @@ inline constexpr const char* kBringsBackText = "Undo brings back your last puzzl
 inline constexpr double kUnderWidth = 740;
 
 // What an empty stage says before its first START, over the board's well,
-// from a region of its own (the layout fits it to the well).
+// from a region of its own (the layout fits it to the well): in two lines,
+// which fit over the smallest board at a readable size where one does not.
 inline constexpr const char* kPromptText = "Press START to lay out a puzzle";
+inline constexpr const char* kPromptLines[] = {"Press START", "to lay out a puzzle"};
 inline constexpr double kPromptX = 2000, kPromptY = 7000;
-inline constexpr double kPromptWidth = 600;  // the line's width in room pixels, with a little room
+inline constexpr double kPromptWidth = 380;  // the longer line's width in room pixels, with a little room
+inline constexpr double kPromptLineHeight = 40;
 // Every colour fills a row of its own (or every colour a column), yet the
 // board is not the goal: the player has misread it.
 bool sortedButNotTheGoal(const core::Game& game);
