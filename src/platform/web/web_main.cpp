@@ -2,8 +2,10 @@
 // its picture, sounds and words handed to the page's script (web/game.js),
 // touch, mouse and keys taken from the page's events by the page's script.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -275,6 +277,61 @@ std::string keyName(const std::string& key) {
     return {};
 }
 
+// --- the gamepads ---------------------------------------------------------------
+// The browser's Gamepad API, through emscripten's html5 calls. It gives no
+// button events: a connected pad is read at each look in, which comes at
+// every animation frame while one is connected. With none, nothing reads
+// or wakes: a pad announces itself by the page's gamepadconnected event.
+
+// The standard mapping's buttons by their index, as the session names them.
+constexpr std::array<const char*, 16> kStandardButtons = {
+    "a", "b", "x", "y", "leftshoulder", "rightshoulder", nullptr, nullptr,
+    nullptr, "start", nullptr, nullptr, "dpup", "dpdown", "dpleft", "dpright"};
+constexpr int kMostPads = 8;  // more are not read
+std::array<std::array<bool, kStandardButtons.size()>, kMostPads> padHeld{};
+int padsConnected = 0;
+
+// The pads connected now, counted afresh at each connection and disconnection.
+EM_BOOL padsChanged(int, const EmscriptenGamepadEvent*, void*) {
+    int n = 0;
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+        static EmscriptenGamepadEvent pad;
+        for (int i = 0, all = emscripten_get_num_gamepads(); i < all; ++i)
+            if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected) ++n;
+    }
+    padsConnected = n;
+    if (n == 0) {
+        padHeld = {};
+        current->session->padGone();
+    }
+    js_wake();
+    return EM_FALSE;
+}
+
+// Each button that went down or up since the last look, to the session.
+void readPads(double now) {
+    if (padsConnected == 0 || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    static EmscriptenGamepadEvent pad;
+    const int all = std::min(emscripten_get_num_gamepads(), kMostPads);
+    for (int i = 0; i < all; ++i) {
+        std::array<bool, kStandardButtons.size()>& held = padHeld[std::size_t(i)];
+        const bool there = emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
+        for (std::size_t b = 0; b < held.size(); ++b) {
+            const bool down = there && int(b) < pad.numButtons && pad.digitalButton[b];
+            if (down == held[b]) continue;
+            held[b] = down;
+            if (kStandardButtons[b])
+                if (const auto button = session::padButtonNamed(kStandardButtons[b]))
+                    current->session->pad(*button, down, now);
+        }
+    }
+}
+
+void watchPads() {
+    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, padsChanged);
+    emscripten_set_gamepaddisconnected_callback(nullptr, EM_FALSE, padsChanged);
+}
+
 // --- the loop ------------------------------------------------------------------
 
 // One look in: the frames due, then a picture when it changed. While
@@ -287,6 +344,7 @@ double tick() {
     session::Session& s = *w.session;
     const double now = emscripten_get_now();
     s.advance(now);
+    readPads(now);
     // Until the game's first frame has drawn it, the page's own first
     // picture of the splash stands: a picture before it would be the bare frame.
     if (w.game.engine.frame() == 0) return 0;
@@ -320,6 +378,7 @@ double tick() {
     if (s.moving(now) || s.busy()) return 0;
     double until = s.untilNextMs(now);
     if (const double due = s.untilPuzzlesDueMs(now); due >= 0) until = std::min(until, due);
+    if (padsConnected > 0) return 0;  // a pad is read at each animation frame
     return until;
 }
 
@@ -567,6 +626,7 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     current->session->puzzlesKept();
     current->game.start();
     current->session->restartClock(emscripten_get_now());
+    watchPads();
 }
 
 // One look in (the page's loop calls it; see game.js): the milliseconds
