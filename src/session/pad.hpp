@@ -7,9 +7,10 @@
 
 namespace session {
 
-// A gamepad's buttons that the game uses. Every backend names them as SDL's
-// game controller does ("a", "dpup", "rightshoulder"); the page puts the
-// browser's standard mapping into these names.
+// A gamepad's buttons that the game uses, by their places on the pad (A
+// the bottom face button, B the right, X the left, Y the top). Their names
+// are SDL's game controller's ("a", "dpup", "rightshoulder"); the page
+// takes the browser's standard mapping by its indices.
 enum class PadButton { A, B, X, Y, Start, LeftShoulder, RightShoulder, Up, Down, Left, Right };
 
 struct PadButtonName {

@@ -2,7 +2,6 @@
 // its picture, sounds and words handed to the page's script (web/game.js),
 // touch, mouse and keys taken from the page's events by the page's script.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -278,58 +277,67 @@ std::string keyName(const std::string& key) {
 }
 
 // --- the gamepads ---------------------------------------------------------------
-// The browser's Gamepad API, through emscripten's html5 calls. It gives no
-// button events: a connected pad is read at each look in, which comes at
-// every animation frame while one is connected. With none, nothing reads
-// or wakes: a pad announces itself by the page's gamepadconnected event.
+// The browser's Gamepad API gives no button events: a connected pad is read
+// at each look in, which comes at every animation frame while one is
+// connected. With none, nothing reads or wakes: a pad announces itself by
+// the page's gamepadconnected event. (Emscripten's html5 gamepad calls
+// would bring their event machinery into the page: a kilobyte more, past
+// the first visit's budget.)
 
-// The standard mapping's buttons by their index, as the session names them.
-constexpr std::array<const char*, 16> kStandardButtons = {
-    "a", "b", "x", "y", "leftshoulder", "rightshoulder", nullptr, nullptr,
-    nullptr, "start", nullptr, nullptr, "dpup", "dpdown", "dpleft", "dpright"};
-constexpr int kMostPads = 8;  // more are not read
-std::array<std::array<bool, kStandardButtons.size()>, kMostPads> padHeld{};
-int padsConnected = 0;
+// The standard mapping's buttons by their index.
+using session::PadButton;
+constexpr std::array<std::optional<PadButton>, 16> kStandardButtons = {
+    PadButton::A,     PadButton::B,  PadButton::X,    PadButton::Y,    PadButton::LeftShoulder, PadButton::RightShoulder,
+    std::nullopt,     std::nullopt,  std::nullopt,    PadButton::Start, std::nullopt,           std::nullopt,
+    PadButton::Up,    PadButton::Down, PadButton::Left, PadButton::Right};
+constexpr int kMostPads = 4;  // more are not read
 
-// The pads connected now, counted afresh at each connection and disconnection.
-EM_BOOL padsChanged(int, const EmscriptenGamepadEvent*, void*) {
-    int n = 0;
-    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
-        static EmscriptenGamepadEvent pad;
-        for (int i = 0, all = emscripten_get_num_gamepads(); i < all; ++i)
-            if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected) ++n;
+// The pads connected, counted afresh at each connection and disconnection;
+// the loop looks in then.
+EM_JS(void, js_watch_pads, (), {
+    Module.qvPads = 0;
+    const count = () => {
+        Module.qvPads = [...navigator.getGamepads()].filter((p) => p && p.connected).length;
+        Quorvane.wake();
+    };
+    if (navigator.getGamepads) addEventListener("gamepadconnected", count), addEventListener("gamepaddisconnected", count);
+});
+EM_JS(int, js_pads_connected, (), { return Module.qvPads; });
+// The buttons held on each pad, one bit for each of the standard mapping's
+// first 16 (0: none held, or no pad there).
+EM_JS(void, js_read_pads, (int* held, int most), {
+    const pads = navigator.getGamepads();
+    for (let i = 0; i < most; i++) {
+        const p = pads[i];
+        let bits = 0;
+        if (p && p.connected)
+            for (let b = 0; b < 16 && b < p.buttons.length; b++) bits |= p.buttons[b].pressed ? 1 << b : 0;
+        HEAP32[(held >> 2) + i] = bits;
     }
-    padsConnected = n;
-    if (n == 0) {
-        padHeld = {};
-        current->session->padGone();
-    }
-    js_wake();
-    return EM_FALSE;
-}
+});
+
+std::array<int, kMostPads> padHeld{};
+bool padsThere = false;
 
 // Each button that went down or up since the last look, to the session.
+// Reads nothing while no pad is connected.
 void readPads(double now) {
-    if (padsConnected == 0 || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
-    static EmscriptenGamepadEvent pad;
-    const int all = std::min(emscripten_get_num_gamepads(), kMostPads);
-    for (int i = 0; i < all; ++i) {
-        std::array<bool, kStandardButtons.size()>& held = padHeld[std::size_t(i)];
-        const bool there = emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
-        for (std::size_t b = 0; b < held.size(); ++b) {
-            const bool down = there && int(b) < pad.numButtons && pad.digitalButton[b];
-            if (down == held[b]) continue;
-            held[b] = down;
-            if (kStandardButtons[b])
-                if (const auto button = session::padButtonNamed(kStandardButtons[b]))
-                    current->session->pad(*button, down, now);
-        }
+    const bool there = js_pads_connected() > 0;
+    if (!there && padsThere) {
+        padHeld = {};
+        current->session->padGone();  // what the last pad held is let go
     }
-}
-
-void watchPads() {
-    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, padsChanged);
-    emscripten_set_gamepaddisconnected_callback(nullptr, EM_FALSE, padsChanged);
+    padsThere = there;
+    if (!there) return;
+    std::array<int, kMostPads> held{};
+    js_read_pads(held.data(), kMostPads);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        for (std::size_t b = 0; b < kStandardButtons.size(); ++b) {
+            const bool down = (held[i] >> b) & 1;
+            if (down != bool((padHeld[i] >> b) & 1) && kStandardButtons[b])
+                current->session->pad(*kStandardButtons[b], down, now);
+        }
+    padHeld = held;
 }
 
 // --- the loop ------------------------------------------------------------------
@@ -378,7 +386,7 @@ double tick() {
     if (s.moving(now) || s.busy()) return 0;
     double until = s.untilNextMs(now);
     if (const double due = s.untilPuzzlesDueMs(now); due >= 0) until = std::min(until, due);
-    if (padsConnected > 0) return 0;  // a pad is read at each animation frame
+    if (padsThere) return 0;  // a pad is read at each animation frame
     return until;
 }
 
@@ -626,7 +634,7 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     current->session->puzzlesKept();
     current->game.start();
     current->session->restartClock(emscripten_get_now());
-    watchPads();
+    js_watch_pads();
 }
 
 // One look in (the page's loop calls it; see game.js): the milliseconds
