@@ -10,6 +10,7 @@
 
 #include "ads/local_service.hpp"
 #include "game/quorvane.hpp"
+#include "present/timeline.hpp"
 #include "session/pad.hpp"
 #include "session/session.hpp"
 #include "test_support.hpp"
@@ -148,6 +149,45 @@ TEST(Pad, AHeldDirectionRepeats) {
         gone(s, now);
         s.advance(now += 2000);
         EXPECT_EQ(row(), at);
+    }
+}
+
+// Over an interstitial A alone and B close it, as Enter and Escape do; no
+// other button does.
+TEST(Pad, AAndBCloseAnInterstitial) {
+    for (const PadButton closer : {PadButton::A, PadButton::B}) {
+        ads::LocalService ads(ads::LocalService::Mode::Ok, 1);
+        game::Quorvane game(ads);
+        game.engine.random().seed(1);
+        game.start("st3b_room");
+        double now = 0;
+        session::Session::Options o;
+        o.ads = &ads;
+        session::Session s(game, o, now);
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) s.step(now += present::kFrameMs);
+        };
+        frames(20);
+        s.key(Key::Start, now);
+        frames(3);
+        ads.loadInterstitial();
+        frames(2);
+        ads.showInterstitial();
+        frames(1);
+        ASSERT_TRUE(s.overlay());
+        for (const PadButton b : {PadButton::Up, PadButton::Down, PadButton::X, PadButton::Y, PadButton::Start,
+                                  PadButton::RightShoulder}) {
+            s.pad(b, true, now);
+            s.pad(b, false, now);
+        }
+        s.pad(PadButton::A, true, now);  // A held, a direction, A let go: a turn's modifier, no Enter
+        s.pad(PadButton::Left, true, now);
+        s.pad(PadButton::Left, false, now);
+        s.pad(PadButton::A, false, now);
+        EXPECT_TRUE(s.overlay()) << "closed by a button that is not its close";
+        s.pad(closer, true, now);
+        s.pad(closer, false, now);
+        EXPECT_FALSE(s.overlay()) << (closer == PadButton::A ? "A" : "B") << " did not close it";
     }
 }
 
