@@ -302,10 +302,11 @@ EM_JS(void, js_watch_pads, (), {
     };
     if (navigator.getGamepads) addEventListener("gamepadconnected", count), addEventListener("gamepaddisconnected", count);
 });
-EM_JS(int, js_pads_connected, (), { return Module.qvPads; });
 // The buttons held on each pad, one bit for each of the standard mapping's
-// first 16 (0: none held, or no pad there).
-EM_JS(void, js_read_pads, (int* held, int most), {
+// first 16 (0: none held, or no pad there); 0 and nothing read while none
+// is connected, else 1.
+EM_JS(int, js_read_pads, (int* held, int most), {
+    if (!Module.qvPads) return 0;
     const pads = navigator.getGamepads();
     for (let i = 0; i < most; i++) {
         const p = pads[i];
@@ -314,6 +315,7 @@ EM_JS(void, js_read_pads, (int* held, int most), {
             for (let b = 0; b < 16 && b < p.buttons.length; b++) bits |= p.buttons[b].pressed ? 1 << b : 0;
         HEAP32[(held >> 2) + i] = bits;
     }
+    return 1;
 });
 
 std::array<int, kMostPads> padHeld{};
@@ -322,15 +324,14 @@ bool padsThere = false;
 // Each button that went down or up since the last look, to the session.
 // Reads nothing while no pad is connected.
 void readPads(double now) {
-    const bool there = js_pads_connected() > 0;
+    std::array<int, kMostPads> held{};
+    const bool there = js_read_pads(held.data(), kMostPads) != 0;
     if (!there && padsThere) {
         padHeld = {};
         current->session->padGone();  // what the last pad held is let go
     }
     padsThere = there;
     if (!there) return;
-    std::array<int, kMostPads> held{};
-    js_read_pads(held.data(), kMostPads);
     for (std::size_t i = 0; i < held.size(); ++i)
         for (std::size_t b = 0; b < kStandardButtons.size(); ++b) {
             const bool down = (held[i] >> b) & 1;
