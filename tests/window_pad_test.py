@@ -19,6 +19,9 @@ from harness.checks import Checks
 
 W, H = 450, 800
 SETTLE_S = 0.8  # a step's slides and sounds are over by then
+# The audio device closes this long after the last sound, which wakes the
+# loop: the idle window is measured after it.
+AUDIO_CLOSE_S = 2.8
 HINT_SETTLE_S = 2.6  # the hint's arrow runs along its line three times, then rests
 
 # Each step: its name, the pad's lines (a pause in seconds between lines
@@ -84,7 +87,9 @@ def play(game, scratch, by_pad, check, mask):
 
         time.sleep(3.5)  # the splash, then the menu, at rest
         if by_pad:
-            check("with no pad the idle window is not woken", idle_wakeups(w.pid) <= 2)
+            time.sleep(AUDIO_CLOSE_S)
+            n = idle_wakeups(w.pid)
+            check("with no pad the idle window is not woken", n <= 2, f"{n} wakeups in 2 s")
             send("attach")  # a pad that comes after the start
             time.sleep(0.3)
         else:
@@ -106,8 +111,9 @@ def play(game, scratch, by_pad, check, mask):
             pictures.append(grab(mask))
         if by_pad:
             send("detach")
-            time.sleep(0.5)
-            check("once the pad is gone the idle window is not woken", idle_wakeups(w.pid) <= 2)
+            time.sleep(AUDIO_CLOSE_S)
+            n = idle_wakeups(w.pid)
+            check("once the pad is gone the idle window is not woken", n <= 2, f"{n} wakeups in 2 s")
             check("the game runs on after the pad went", w.alive())
     return pictures
 
