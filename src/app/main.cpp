@@ -108,6 +108,7 @@ int windowed(const app::Options& o) {
         d.records = records ? &*records : nullptr;
         d.session = session ? &*session : nullptr;
         d.reducedMotion = o.reducedMotion;
+        d.virtualPad = o.virtualPad;
         d.windowWidth = o.windowWidth;
         d.windowHeight = o.windowHeight;
         platform::Desktop desktop(game, d, &ads);

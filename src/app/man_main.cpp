@@ -167,6 +167,11 @@ Page game() {
                       "other arrows (turn the line through it), tab, shift+tab, enter, space, escape, h (a hint, "
                       "searched at once), u, r, ctrl+z, ctrl+shift+z (undo and redo), m (the sound), b (read the "
                       "board), s (say the status line)"},
+         {"pad BUTTON [down|up]", "a gamepad's button, pressed and let go (down or up: only pressed, only let go): "
+                                  "dpup, dpdown, dpleft, dpright as the arrows (on the menu as tab and shift+tab) and, "
+                                  "while a is down, as shift and an arrow; a alone as enter on the focused control; "
+                                  "x undo, y a hint, b Go Back, start START, leftshoulder and rightshoulder as "
+                                  "shift+tab and tab"},
          {"undo", "take back the running puzzle's last turn, at once; nothing when there is none"},
          {"redo", "make the last undone turn again"},
          {"restart", "go back to the running puzzle's scrambled board"},

@@ -120,7 +120,7 @@ std::string setToday(Options& o, const std::string& v) {
     return o.today ? std::string() : why;
 }
 
-const std::array<OptionDef, 18> kOptions{{
+const std::array<OptionDef, 19> kOptions{{
     {"--help", "", "show this help and exit", Mode::Any, "", turnOn<&Options::help>},
     {"--version", "", "show the version and exit", Mode::Any, "", turnOn<&Options::version>},
     {"--seed", "N", "fix the random generator (N a whole number of at least 0)", Mode::Any, "", setSeed},
@@ -147,6 +147,10 @@ const std::array<OptionDef, 18> kOptions{{
      Mode::Windowed, "", turnOn<&Options::timing>},
     {"--reduced-motion", "", "less motion: turned lines stand in their new cells at once, the hint rests",
      Mode::Windowed, "", turnOn<&Options::reducedMotion>},
+    {"--virtual-pad", "",
+     "for tests: a gamepad made up in the game, driven by lines on standard\ninput "
+     "(attach, detach, press BUTTON, release BUTTON; SDL's button names)",
+     Mode::Windowed, "", turnOn<&Options::virtualPad>},
     {"--headless", "", "run the scripted runner: no window, no audio", Mode::Any, "", turnOn<&Options::headless>},
     {"--script", "FILE", "read the script from FILE ('-': standard input, the default)", Mode::Headless, "",
      keep<&Options::script>},
@@ -206,8 +210,8 @@ std::string helpText() {
         "\n"
         "With --headless, the script holds one command a line ('#' starts a comment):\n"
         "  frames N, press X Y, release X Y, tap X Y, random V,\n"
-        "  ad-result TYPE LOADED [W H], key NAME, undo, redo, restart,\n"
-        "  state, layout, screenshot FILE, save FILE, load FILE\n"
+        "  ad-result TYPE LOADED [W H], key NAME, pad BUTTON [down|up],\n"
+        "  undo, redo, restart, state, layout, screenshot FILE, save FILE, load FILE\n"
         "'state' prints the game as one JSON line; 'layout' where each part is drawn.\n"
         "\n"
         "Files: $XDG_DATA_HOME/quorvane/records.json (the records and the sound)\n"

@@ -25,6 +25,7 @@ struct Options {
     bool debugLog = false;
     bool timing = false;  // print when the window showed and the first frame was presented
     bool reducedMotion = false;  // no slides, a resting hint
+    bool virtualPad = false;     // a test's gamepad, driven from standard input
     std::string ads = "ok";  // the windowed game's stand-in ad service: ok, fail or off
     std::optional<std::string> recordsFile;  // none: the default place (the window) or nothing (headless)
     bool noRecords = false;

@@ -61,6 +61,7 @@ long Session::quietFrames() const { return midend_.quietFrames(); }
 int Session::advance(double nowMs) {
     lastMs_ = nowMs;
     const int ran = midend_.advance(nowMs);
+    if (const auto k = pad_.repeat(core::stageOfRoom(game_.engine.room()) != nullptr, nowMs)) key(*k, nowMs);
     // A hint's answer from its thread, or a slice of its search here.
     coach_.observe(nowMs);
     if (options_.coach == present::Coach::Mode::Slices)
@@ -87,6 +88,7 @@ double Session::untilNextMs(double nowMs) const {
     double until = midend_.untilNextMs(nowMs);
     // The Share control's "Copied" goes back to "Share" then.
     if (card_.copiedShown(nowMs)) until = std::min(until, card_.copiedUntil() - nowMs);
+    until = std::min(until, pad_.untilRepeatMs(nowMs));  // a held direction of the pad
     if (ad_ && ad_->held())
         until = std::min(until, std::max(0.0, midend_.won().at(present::kAdAfterWinMs) - nowMs));
     return until;
@@ -338,6 +340,7 @@ void Session::fingerUp(long id, double x, double y, double nowMs) {
 
 void Session::lost(double nowMs) {
     midend_.stir();
+    pad_.clear();
     pointer_.dropFinger();
     pressing_ = false;
     hover_.reset();
@@ -490,6 +493,16 @@ bool Session::key(Key k, double nowMs) {
             return true;
         }
     return false;
+}
+
+bool Session::pad(PadButton b, bool down, double nowMs) {
+    const bool onBoard = core::stageOfRoom(game_.engine.room()) != nullptr;
+    const std::optional<Key> k = down ? pad_.press(b, onBoard, nowMs) : pad_.release(b, onBoard);
+    if (!k) return false;
+    // Enter with nothing focused would press START: A, the turn's modifier
+    // let go, must not throw a puzzle away.
+    if (*k == Key::Enter && !overlay() && !keys_.focused(controls())) return false;
+    return key(*k, nowMs);
 }
 
 // --- output ------------------------------------------------------------------------

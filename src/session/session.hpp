@@ -24,6 +24,7 @@
 #include "session/keyboard.hpp"
 #include "session/keys.hpp"
 #include "session/memory.hpp"
+#include "session/pad.hpp"
 #include "session/saved.hpp"
 #include "session/panels.hpp"
 
@@ -154,6 +155,13 @@ public:
     void lost(double nowMs);
     // A key; false when it does nothing here.
     bool key(Key k, double nowMs);
+    // A gamepad's button went down or up: the key it stands for in the one
+    // pad map (kPadBindings), as key() takes it; false when it does nothing
+    // here. A held direction repeats as advance() runs. A alone presses the
+    // focused control, never START.
+    bool pad(PadButton b, bool down, double nowMs);
+    // Every pad went away: nothing of it is held.
+    void padGone() { pad_.clear(); }
     // A control pressed by its id, as Enter on it (the page's buttons).
     // `gesture` false: pressed for the player by the system (an installed
     // app's shortcut), which is no gesture that lets sound start.
@@ -298,6 +306,7 @@ private:
 
     Pointer pointer_;
     KeyFocus keys_;
+    Pad pad_;
     std::optional<engine::Point> hover_;
     engine::Point pressedAt_;
     double pressedMs_ = -1e18;

@@ -81,8 +81,8 @@ class Window:
     moved to the screen's top left corner, so its points are the screen's.
     The game is killed when the block ends, if it is still running."""
 
-    def __init__(self, game, *args, env=None, stderr=subprocess.DEVNULL, at_origin=True):
-        self.proc = subprocess.Popen([game, *map(str, args)], env=env, stderr=stderr)
+    def __init__(self, game, *args, env=None, stderr=subprocess.DEVNULL, at_origin=True, stdin=None):
+        self.proc = subprocess.Popen([game, *map(str, args)], env=env, stderr=stderr, stdin=stdin)
         try:
             self.wid = find(self.proc.pid)
             if at_origin:

@@ -597,7 +597,7 @@ const pageScript = (page) => page.evaluate(() =>
 // The shipped page's first visit, in a profile of its own: what it
 // transfers, icons and worker included, and that it carries no test hooks.
 // Prints each file's share.
-const kFirstVisitKB = 124;
+const kFirstVisitKB = 125;
 async function firstVisit() {
   const host = await serve(shipped);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
@@ -614,7 +614,8 @@ async function firstVisit() {
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
     // 120 KB until the board's arrangements for every screen (2.8 KB) and the records of the 108
-    // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest.
+    // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest;
+    // 125 KB since the gamepad came (0.9 KB).
     check(`first visit: at most ${kFirstVisitKB} KB transferred, icons and worker included`,
           transferred <= kFirstVisitKB * 1024,
           `${transferred} bytes`);
@@ -1793,6 +1794,96 @@ async function restingPage() {
   await context.close();
 }
 
+// A gamepad, through a stub of the page's navigator.getGamepads: with none
+// connected the page never reads the pads; one that connects after the
+// start plays: the d-pad and A enter the 3x3 stage, Start is START, the
+// d-pad moves the cursor and repeats when held, A with a direction turns
+// the cursor's line, X is Undo, Y Hint and B Go Back; once it is gone it
+// is no longer read.
+async function gamepad() {
+  const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+  await context.addInitScript(() => {
+    const pad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: false, mapping: "standard", timestamp: 0,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    let shown = [];
+    window.padReads = 0;
+    Object.defineProperty(navigator, "getGamepads", { value: () => { window.padReads++; return shown; } });
+    const announce = (type) => { const e = new Event(type); e.gamepad = pad; window.dispatchEvent(e); };
+    window.testPad = {
+      connect() { pad.connected = true; shown = [pad]; announce("gamepadconnected"); },
+      disconnect() { pad.connected = false; shown = [null]; announce("gamepaddisconnected"); },
+      set(i, down) {
+        pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp = performance.now();
+      },
+    };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url + "?ads=off");
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
+                             null, { timeout: 20000 });
+  const state = () => page.evaluate(() => window.quorvane.state());
+  await page.waitForTimeout(1500);
+  check("gamepad: with none connected the page never reads the pads", await page.evaluate(() => window.padReads) === 0);
+  await page.evaluate(() => window.testPad.connect());
+  // The standard mapping's buttons.
+  const B = { a: 0, b: 1, x: 2, y: 3, start: 9, up: 12, down: 13, left: 14, right: 15 };
+  const set = async (name, down) => { await page.evaluate(([i, d]) => window.testPad.set(i, d), [B[name], down]); await page.waitForTimeout(80); };
+  const tap = async (name) => { await set(name, true); await set(name, false); };
+  await tap("down");  // on the menu the d-pad moves the focus: to the 3x3 card
+  await tap("a");
+  const entered = await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 })
+    .then(() => true, () => false);
+  check("gamepad: the d-pad and A enter the focused stage", entered);
+  await tap("start");
+  const started = await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 })
+    .then(() => true, () => false);
+  check("gamepad: Start is START", started);
+  await page.waitForTimeout(800);  // the deal
+  const before = tileAt(await state());
+  await tap("down");  // shows the cursor on row 1
+  await set("a", true);
+  await tap("right");
+  await set("a", false);
+  await page.waitForTimeout(400);
+  let s = await state();
+  check("gamepad: A with a direction turns the cursor's row", same(tileAt(s), turned(before, "row")) && s.puzzle.moves === 1,
+        JSON.stringify(s.puzzle));
+  await tap("x");
+  await page.waitForTimeout(400);
+  s = await state();
+  check("gamepad: X is Undo", same(tileAt(s), before) && s.puzzle.moves === 0, JSON.stringify(s.puzzle));
+  await set("down", true);  // row 2 at once, row 3 by the repeat
+  await page.waitForTimeout(700);
+  await set("down", false);
+  await set("a", true);
+  await tap("right");
+  await set("a", false);
+  await page.waitForTimeout(400);
+  const after = tileAt(await state());
+  const row3 = [200, 300, 400].every((x) => after.get(`${x},600`) === before.get(`${x === 200 ? 400 : x - 100},600`));
+  const rest = [400, 500].every((y) => [200, 300, 400].every((x) => after.get(`${x},${y}`) === before.get(`${x},${y}`)));
+  check("gamepad: a held direction repeats, and the turn is row 3's", row3 && rest);
+  await tap("y");
+  const hinted = await page.waitForFunction(() => window.quorvane.state().puzzle.hint !== null, null, { timeout: 5000 })
+    .then(() => true, () => false);
+  check("gamepad: Y is Hint", hinted);
+  await tap("b");
+  const back = await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 })
+    .then(() => true, () => false);
+  check("gamepad: B is Go Back", back);
+  await page.evaluate(() => window.testPad.disconnect());
+  await page.waitForTimeout(500);
+  const readsGone = await page.evaluate(() => window.padReads);
+  await page.waitForTimeout(1500);
+  check("gamepad: once it is gone the page no longer reads the pads",
+        await page.evaluate(() => window.padReads) === readsGone, `${readsGone} reads before`);
+  check("gamepad: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
 // An installed app's shortcut opens its stage: the menu shows, then its
 // stage's card is pressed for the player, with no sound before a gesture.
 async function shortcutOpensItsStage() {
@@ -1953,6 +2044,7 @@ async function failsVisibly() {
 try {
   await firstVisit();
   await shortcutOpensItsStage();
+  await gamepad();
   await failsVisibly();
   await restingPage();
   await benchmarks();

@@ -159,6 +159,8 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     };
     so.warn = [](const std::string& line) { std::fprintf(stderr, "quorvane: %s\n", line.c_str()); };
     session_ = std::make_unique<session::Session>(game_, std::move(so), clockMs());
+    pads_ = std::make_unique<Pads>(*session_);
+    if (options_.virtualPad) virtualPad_ = std::make_unique<VirtualPad>();
     updateScreen();  // the window is the game's screen: the ad service works in its points
     // The caller has loaded the records (and stopped on a file that is none).
     if (options_.records) {
@@ -188,6 +190,8 @@ Desktop::~Desktop() {
     gWakeFd = -1;  // the wait goes with this window
     saveSession();  // the window closes: the puzzle in progress is kept as it stands
     if (options_.timing) std::fprintf(stderr, "longest-tick %.3f\n", longestTickMs_);
+    virtualPad_.reset();
+    pads_.reset();
     session_.reset();
     saver_.reset();  // the last saves are written before the window goes
     sessionSaver_.reset();
@@ -320,6 +324,7 @@ void Desktop::handleInput(const SDL_Event& e, double now) {
             s.fingerUp(long(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h, now);
             return;
         default:
+            pads_->handle(e, now);
             return;
     }
 }
@@ -379,10 +384,28 @@ bool Desktop::tick() {
     // first events in its own queue, where a wait on the display would not
     // see them.
     if (!presentedOnce_) waitMs = 0;
+    // The pads: SDL reads an attached one only as it pumps; none attached,
+    // nothing here wakes the loop but a device coming.
+    waitMs = std::min(waitMs, pads_->untilPumpMs(start));
+    if (virtualPad_ && virtualPad_->waiting()) waitMs = 0;
+    std::vector<pollfd> watched;
+    pads_->addWatched(watched);
+    if (virtualPad_) virtualPad_->addWatched(watched);
     // Rounded up: a wait cut short by rounding down would leave the loop
     // spinning through the last millisecond before each frame.
     const int waitFor = std::isinf(waitMs) ? -1 : int(std::ceil(std::min(waitMs, 3.6e6)));
-    if (wait_->wait(waitFor) || !presentedOnce_) SDL_PumpEvents();
+    bool pump = wait_->wait(waitFor, watched) || !presentedOnce_;
+    const double woke = clockMs();
+    pump = pads_->woke(watched, woke) || pump;
+    if (virtualPad_ && virtualPad_->woke(watched) && pads_->start()) {
+        virtualPad_->takeLine();  // one a pass: SDL sees each change as it pumps
+        pump = true;
+    }
+    if (pads_->untilPumpMs(woke) <= 0) pump = true;
+    if (pump) {
+        SDL_PumpEvents();
+        pads_->pumped(woke);
+    }
     const double workStart = clockMs();
     struct Measure {  // the work of this pass, however it returns
         Desktop& d;
@@ -437,6 +460,8 @@ bool Desktop::tick() {
         measure.drew = !scene_->complete() ? "a rescaling" : whole ? "whole" : "a part";
         present(std::move(frame), !scene_->complete() || whole);  // pictures still to make at a new scale: whole
     }
+    // The pads once the first picture is up: the scan of the devices would delay it.
+    if (presentedOnce_ && !pads_->tried()) pads_->start();
     return !quit_;
 }
 

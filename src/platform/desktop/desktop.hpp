@@ -11,6 +11,7 @@
 #include "platform/desktop/over_picture.hpp"
 #include "platform/desktop/audio.hpp"
 #include "platform/desktop/frame_wait.hpp"
+#include "platform/desktop/pads.hpp"
 #include "platform/desktop/presenter.hpp"
 #include "platform/render/scene_renderer.hpp"
 #include "platform/shared/records_file.hpp"
@@ -28,6 +29,7 @@ struct DesktopOptions {
     RecordsFile* records = nullptr;  // where the records and the sound setting are kept, loaded; none: not kept
     SessionFile* session = nullptr;  // where the puzzles in progress are kept; none: not kept
     bool reducedMotion = false;      // the player asked for less motion
+    bool virtualPad = false;         // a test's gamepad, driven from standard input (see VirtualPad)
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FrameWait> wait_;
     std::unique_ptr<session::Session> session_;
+    std::unique_ptr<Pads> pads_;
+    std::unique_ptr<VirtualPad> virtualPad_;
     std::unique_ptr<RecordsSaver> saver_;  // saves off the main thread
     std::unique_ptr<SessionSaver> sessionSaver_;  // the same for the puzzles in progress
     bool quit_ = false;

@@ -48,20 +48,27 @@ void FrameWait::wake() {
     }
 }
 
-bool FrameWait::wait(int ms) {
+bool FrameWait::wait(int ms, std::vector<pollfd>& watched) {
     bool pump = true;
+    for (pollfd& w : watched) w.revents = 0;
     if (displayFd_ >= 0 && presentedSincePump_) {
         // Drawing may have left events in Xlib's queue, where a wait on the
         // socket would not see them: pump first.
     } else if (displayFd_ >= 0) {
-        pollfd p[2] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        const int got = poll(p, wakeFd_ >= 0 ? 2 : 1, ms);
+        std::vector<pollfd> p = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        p.insert(p.end(), watched.begin(), watched.end());
+        const int got = poll(p.data(), nfds_t(p.size()), ms);
         if (wakeFd_ >= 0 && (p[1].revents & POLLIN)) {
             std::uint64_t n;
             (void)!read(wakeFd_, &n, sizeof n);
         }
+        bool others = false;
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            watched[i].revents = p[i + 2].revents;
+            others = others || p[i + 2].revents;
+        }
         // A signal (Ctrl-C) ends the wait too: the pump turns it into a quit.
-        pump = (got != 0 && !(got == 1 && p[1].revents)) || ++framesSincePump_ >= kPumpBackstopWaits;
+        pump = (got != 0 && !(got == 1 && p[1].revents)) || others || ++framesSincePump_ >= kPumpBackstopWaits;
     } else if (ms != 0) {
         // Another window system: SDL's own wait, which ends at its events.
         SDL_WaitEventTimeout(nullptr, ms);

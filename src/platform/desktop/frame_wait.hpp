@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <poll.h>
+
 #include <SDL.h>
 
 namespace platform {
@@ -14,8 +18,10 @@ public:
     ~FrameWait();
     FrameWait(const FrameWait&) = delete;
     FrameWait& operator=(const FrameWait&) = delete;
-    // Sleeps up to `ms`; true when SDL's events should be pumped now.
-    bool wait(int ms);
+    // Sleeps up to `ms`; true when SDL's events should be pumped now. On
+    // X11 the sleep also ends when one of `watched` has input (its revents
+    // say which); elsewhere only SDL's own events end it.
+    bool wait(int ms, std::vector<pollfd>& watched);
     // Ends a wait from another thread (a save that finished).
     void wake();
     // The descriptor wake() writes to (-1: none), which a signal's handler

@@ -268,6 +268,17 @@ std::optional<std::string> Runner::execute(const std::string& line, int lineNo) 
         return "key: unknown key " + quoted(w[1]) +
                " (left, right, up, down, shift+ an arrow, tab, shift+tab, enter, space, escape, h, u, r, m, b, s, ctrl+z)";
     }
+    if (cmd == "pad") {
+        // A gamepad's button, through the same session: pressed and let go,
+        // or only `down` or `up`, at once, between frames.
+        if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "down" && w[2] != "up"))
+            return "pad takes a button name and, if it is only pressed or let go, down or up";
+        const auto b = session::padButtonNamed(w[1]);
+        if (!b) return "pad: unknown button " + quoted(w[1]) + " (a, b, x, y, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)";
+        if (w.size() == 2 || w[2] == "down") session_->pad(*b, true, clockMs());
+        if (w.size() == 2 || w[2] == "up") session_->pad(*b, false, clockMs());
+        return std::nullopt;
+    }
     if (cmd == "state") {
         if (w.size() != 1) return "state takes nothing";
         json s = stateJson(*game_, ads_);

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -275,6 +276,71 @@ std::string keyName(const std::string& key) {
     return {};
 }
 
+// --- the gamepads ---------------------------------------------------------------
+// The browser's Gamepad API gives no button events: a connected pad is read
+// at each look in, which comes at every animation frame while one is
+// connected. With none, nothing reads or wakes: a pad announces itself by
+// the page's gamepadconnected event. (Emscripten's html5 gamepad calls
+// would bring their event machinery into the page: a kilobyte more, past
+// the first visit's budget.)
+
+// The standard mapping's buttons by their index.
+using session::PadButton;
+constexpr std::array<std::optional<PadButton>, 16> kStandardButtons = {
+    PadButton::A,     PadButton::B,  PadButton::X,    PadButton::Y,    PadButton::LeftShoulder, PadButton::RightShoulder,
+    std::nullopt,     std::nullopt,  std::nullopt,    PadButton::Start, std::nullopt,           std::nullopt,
+    PadButton::Up,    PadButton::Down, PadButton::Left, PadButton::Right};
+constexpr int kMostPads = 4;  // more are not read
+
+// The pads connected, counted afresh at each connection and disconnection;
+// the loop looks in then.
+EM_JS(void, js_watch_pads, (), {
+    Module.qvPads = 0;
+    const count = () => {
+        Module.qvPads = [...navigator.getGamepads()].filter((p) => p && p.connected).length;
+        Quorvane.wake();
+    };
+    if (navigator.getGamepads) addEventListener("gamepadconnected", count), addEventListener("gamepaddisconnected", count);
+});
+// The buttons held on each pad, one bit for each of the standard mapping's
+// first 16 (0: none held, or no pad there); 0 and nothing read while none
+// is connected, else 1.
+EM_JS(int, js_read_pads, (int* held, int most), {
+    if (!Module.qvPads) return 0;
+    const pads = navigator.getGamepads();
+    for (let i = 0; i < most; i++) {
+        const p = pads[i];
+        let bits = 0;
+        if (p && p.connected)
+            for (let b = 0; b < 16 && b < p.buttons.length; b++) bits |= p.buttons[b].pressed ? 1 << b : 0;
+        HEAP32[(held >> 2) + i] = bits;
+    }
+    return 1;
+});
+
+std::array<int, kMostPads> padHeld{};
+bool padsThere = false;
+
+// Each button that went down or up since the last look, to the session.
+// Reads nothing while no pad is connected.
+void readPads(double now) {
+    std::array<int, kMostPads> held{};
+    const bool there = js_read_pads(held.data(), kMostPads) != 0;
+    if (!there && padsThere) {
+        padHeld = {};
+        current->session->padGone();  // what the last pad held is let go
+    }
+    padsThere = there;
+    if (!there) return;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        for (std::size_t b = 0; b < kStandardButtons.size(); ++b) {
+            const bool down = (held[i] >> b) & 1;
+            if (down != bool((padHeld[i] >> b) & 1) && kStandardButtons[b])
+                current->session->pad(*kStandardButtons[b], down, now);
+        }
+    padHeld = held;
+}
+
 // --- the loop ------------------------------------------------------------------
 
 // One look in: the frames due, then a picture when it changed. While
@@ -287,6 +353,7 @@ double tick() {
     session::Session& s = *w.session;
     const double now = emscripten_get_now();
     s.advance(now);
+    readPads(now);
     // Until the game's first frame has drawn it, the page's own first
     // picture of the splash stands: a picture before it would be the bare frame.
     if (w.game.engine.frame() == 0) return 0;
@@ -320,6 +387,7 @@ double tick() {
     if (s.moving(now) || s.busy()) return 0;
     double until = s.untilNextMs(now);
     if (const double due = s.untilPuzzlesDueMs(now); due >= 0) until = std::min(until, due);
+    if (padsThere) return 0;  // a pad is read at each animation frame
     return until;
 }
 
@@ -567,6 +635,7 @@ EMSCRIPTEN_KEEPALIVE void qv_start() {
     current->session->puzzlesKept();
     current->game.start();
     current->session->restartClock(emscripten_get_now());
+    js_watch_pads();
 }
 
 // One look in (the page's loop calls it; see game.js): the milliseconds
