@@ -91,6 +91,28 @@ TEST(SceneRenderer, ABudgetedRenderAtANewScaleStandsInAndThenMatchesTheWholeRend
     EXPECT_TRUE(spread.pixels() == expected) << "the finished render differs from the whole one";
 }
 
+// A stage of a window of w x h with its puzzle just dealt, drawn through a
+// session as the window draws it.
+struct Dealt {
+    Dealt(const char* room, unsigned seed, int w, int h) {
+        game.engine.random().seed(seed);
+        game.start(room);
+        present::Screen screen;
+        screen.width = w, screen.height = h;
+        s.setScreen(screen);
+        frames(1);
+        s.key(session::Key::Start, now);
+        frames(int(present::kDealMs / present::kFrameMs) + 3);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) s.step(now += present::kFrameMs);
+    }
+    ads::RecordingService ads;
+    game::Quorvane game{ads};
+    session::Session s{game, {}, 0};
+    double now = 0;
+};
+
 // The window redraws only where the picture changed: a drag across a row
 // and back, while the first steps' arrow glides, each step drawn only in the
 // session's area (in pixels, with the window's margin of 2), ends in the
@@ -98,21 +120,10 @@ TEST(SceneRenderer, ABudgetedRenderAtANewScaleStandsInAndThenMatchesTheWholeRend
 TEST(SceneRenderer, ADragRedrawnOnlyWhereItChangedEndsInTheWholeRedrawsPixels) {
   for (const auto& [w, h] : {std::pair{720, 1280}, {450, 800}, {390, 844}, {700, 1100}, {600, 600}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    ads::RecordingService ads;
-    game::Quorvane game(ads);
-    game.engine.random().seed(3);
-    game.start("st4b_room");
-    session::Session s(game, {}, 0);
-    present::Screen screen;
-    screen.width = w, screen.height = h;
-    s.setScreen(screen);
-    double now = 0;
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) s.step(now += present::kFrameMs);
-    };
-    frames(1);
-    s.key(session::Key::Start, now);
-    frames(int(present::kDealMs / present::kFrameMs) + 3);
+    Dealt dealt("st4b_room", 3, w, h);
+    session::Session& s = dealt.s;
+    game::Quorvane& game = dealt.game;
+    const double now = dealt.now;
 
     const std::string font = testsupport::defaultOptions().fontPath;
     Canvas partial, whole;
@@ -163,20 +174,11 @@ TEST(SceneRenderer, ADragRedrawnOnlyWhereItChangedEndsInTheWholeRedrawsPixels) {
 TEST(SceneRenderer, CopyingWhatIsOpaqueGivesTheSamePixelsAsBlendingEverything) {
     for (const auto& [w, h] : {std::pair{720, 1280}, {450, 800}, {600, 600}, {1280, 720}, {2160, 3840}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ads::RecordingService ads;
-        game::Quorvane game(ads);
-        game.engine.random().seed(5);
-        game.start("st5b_room");
-        session::Session s(game, {}, 0);
-        present::Screen screen;
-        screen.width = w, screen.height = h;
-        s.setScreen(screen);
-        double now = 0;
-        s.step(now += present::kFrameMs);
-        s.key(session::Key::Start, now);
-        for (int i = 0; i < int(present::kDealMs / present::kFrameMs) + 3; ++i) s.step(now += present::kFrameMs);
-        (void)s.redraw(now);
-        present::Picture picture = s.picture(now);
+        Dealt dealt("st5b_room", 5, w, h);
+        session::Session& s = dealt.s;
+        game::Quorvane& game = dealt.game;
+        (void)s.redraw(dealt.now);
+        present::Picture picture = s.picture(dealt.now);
 
         const std::string font = testsupport::defaultOptions().fontPath;
         auto canvas = [&] { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888); };
