@@ -128,7 +128,6 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
                                options_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    setIcon(window_);
     try {
         SDL_SetWindowMinimumSize(window_, 90, 160);
         // A window beyond this draws no better and costs its whole surface.
@@ -355,6 +354,8 @@ void Desktop::present(session::Drawing frame, bool whole) {
                      scene_->complete() ? "" : " (some pictures still at the old scale)");
         resizedAt_.reset();
     }
+    // The icon waits for the first picture: the window shows nothing sooner for it.
+    if (!presentedOnce_) setIcon(window_);
     presentedOnce_ = true;
     mustRedraw_ = false;
     lastPresentMs_ = frame.ms;
