@@ -152,7 +152,8 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
                 Scene menu(dev, notch, "menu_room");
                 for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
                 checkScreen(menu, on + ", the menu with records",
-                            {"card_3x3", "card_5x5", "records_3x3", "records_5x5", "sound"});
+                            {"card_3x3", "card_5x5", "records_3x3", "records_5x5", "daily_3x3", "daily_4x4", "daily_5x5",
+                             "sound"});
                 menu.s->keepPuzzles(kept);
                 menu.frames(1);
                 checkScreen(menu, on + ", the menu with records and three puzzles to continue",
@@ -204,7 +205,7 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
 bool holdsText(const std::string& slot) {
     for (const char* name : {"caption", "moves", "timer", "under", "card", "prompt", "start", "go_back", "title"})
         if (slot == name) return true;
-    return slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0;
+    return slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0 || slot.rfind("daily_", 0) == 0;
 }
 
 const present::LaidItem* laid(const std::vector<present::LaidItem>& items, const std::string& name) {
@@ -220,6 +221,7 @@ const present::LaidItem* laid(const std::vector<present::LaidItem>& items, const
 // stands where it stands on the menu. With a notch only the long phones
 // that have one.
 TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
+    const std::vector<core::Snapshot> kept = puzzlesOnEveryStage();
     for (const Device& dev : kDevices)
         for (const bool notch : {false, true}) {
             if (notch && std::max(dev.w, dev.h) < 2 * std::min(dev.w, dev.h)) continue;
@@ -239,6 +241,9 @@ TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
             for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
             menu.frames(1);
             textsBigEnough(menu, on + ", the menu with records");
+            menu.s->keepPuzzles(kept);
+            menu.frames(1);
+            textsBigEnough(menu, on + ", the menu with three puzzles to continue");
             const present::Layout menuLayout = menu.s->layout();
             const present::Slot* menuSound = menuLayout.find("sound");
             ASSERT_TRUE(menuSound) << on;

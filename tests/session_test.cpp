@@ -13,6 +13,7 @@
 #include "board/tiles.hpp"
 #include "game/quorvane.hpp"
 #include "platform/shared/state_json.hpp"
+#include "play/daily.hpp"
 #include "play/par.hpp"
 #include "present/coach.hpp"
 #include "play/undo.hpp"
@@ -324,7 +325,7 @@ TEST_F(Session, APressBetweenThePartsPressesNothing) {
     for (const char* records : {"records_3x3", "records_4x4"}) {
         const present::Clip box = l.find(records)->screen();
         for (double f : {0.2, 0.5, 0.8}) {
-            const double x = (box.left + box.right) / 2, y = box.top + f * 60 * l.find(records)->view.scale;
+            const double x = (box.left + box.right) / 2, y = box.top + f * (box.bottom - box.top);
             s->press(x, y, now);
             s->release(x, y, now);
             frames(3);
@@ -888,7 +889,7 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
     EXPECT_FALSE(s->resumables()[0] || s->resumables()[2]);
     const present::Picture menu = s->picture(now);
     const std::string label = present::continueText({seconds, 3});
-    EXPECT_EQ(label, "Continue \u00b7 0:0" + std::to_string(seconds) + " \u00b7 3 moves");
+    EXPECT_EQ(label, "0:0" + std::to_string(seconds) + " \u00b7 3 moves");
     EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [&](const present::Item& i) {
         const auto* t = std::get_if<engine::TextDraw>(&i);
         return t && t->text == label;
@@ -896,9 +897,13 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
     EXPECT_TRUE(shows(menu, present::kContinueSprite));
     std::vector<std::string> ids;
     for (const present::Control& c : s->controls()) ids.push_back(c.id + ": " + c.label);
-    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle", "stage-4x4: 4 by 4 puzzle",
+    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle. 0 of 36 in par",
+                                             "daily-3x3: Today's 3 by 3 puzzle",
+                                             "stage-4x4: 4 by 4 puzzle. 0 of 36 in par",
                                              "continue-4x4: Continue 4 by 4, 0:0" + std::to_string(seconds) + ", 3 moves",
-                                             "stage-5x5: 5 by 5 puzzle", "sound: Sound on"}))
+                                             "daily-4x4: Today's 4 by 4 puzzle",
+                                             "stage-5x5: 5 by 5 puzzle. 0 of 36 in par",
+                                             "daily-5x5: Today's 5 by 5 puzzle", "sound: Sound on"}))
         << "in reading order, named for a screen reader";
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
     frames(200);  // time on the menu does not count
@@ -917,7 +922,7 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
 
     // Continue, by the keyboard's focus and Enter as by a tap.
     said.clear();
-    for (int i = 0; i < 3; ++i) s->key(Key::Tab, now);
+    for (int i = 0; i < 4; ++i) s->key(Key::Tab, now);  // the 3x3 card and its daily, the 4x4 card, its Continue
     s->key(Key::Enter, now);
     frames(1);
     ASSERT_EQ(game->engine.room(), "st4b_room");
@@ -1015,6 +1020,120 @@ TEST_F(Session, ChangedPuzzlesFallDueToBeKeptWithinTenSeconds) {
     EXPECT_TRUE(s->puzzlesDue(now));
     s->puzzlesKept();
     EXPECT_FALSE(s->puzzlesDue(now + 1e6)) << "kept: nothing more to write until the next change";
+}
+
+}  // namespace
+
+namespace {
+
+// Turns the lines of the running puzzle's stored shortest solution, one a frame.
+void playPar(Session& t) {
+    core::Puzzle& p = t.game->puzzle;
+    const play::ParEntry* par = play::parEntry(p.stage(), p.layout(), p.pattern());
+    ASSERT_TRUE(par);
+    for (const core::Turn& turn : par->moves) {
+        const session::Swipe sw = session::lineSwipe(core::stageDef(p.stage()),
+                                                     turn.row ? board::Axis::Row : board::Axis::Column, turn.line,
+                                                     turn.forward);
+        t.game->engine.pointer(engine::PointerKind::Press, sw.press);
+        t.game->engine.pointer(engine::PointerKind::Release, sw.release);
+        t.frames(1);
+    }
+}
+
+// The menu's daily of a stage enters it, and the stage's next START lays
+// the day's puzzle: the rules' START with its two draws fixed, ahead of any
+// a script queued, which the START after it then takes as ever. A daily
+// left by Go Back before any START leaves nothing behind.
+TEST_F(Session, TheDailysStartLaysTheDaysPuzzleAndNothingElseChanges) {
+    const core::Date days[] = {{2027, 1, 3}, {2027, 1, 4}, {2028, 2, 29}, {2031, 12, 31}};
+    for (const core::Date& day : days)
+        for (const core::StageDef& stage : core::kStages) {
+            const std::string what = core::dateText(day) + " " + stage.label;
+            session::Session::Options o;
+            o.today = day;
+            open("menu_room", {390, 844, {}, 0}, std::move(o));
+            frames(1);
+            s->pressControl(std::string("daily-") + stage.label, now);
+            frames(2);
+            ASSERT_EQ(game->engine.room(), stage.room) << what;
+            EXPECT_EQ(s->dailyArmed(), stage.stage) << what;
+            game->engine.random().force(9);
+            game->engine.random().force(4);
+            start();
+            const play::DailyPuzzle daily = play::dailyPuzzle(day, stage.stage);
+            EXPECT_EQ(game->puzzle.layout(), daily.layout) << what;
+            EXPECT_EQ(game->puzzle.pattern(), daily.pattern) << what;
+            EXPECT_EQ(game->state.num, daily.layout) << what << ": the rules' own layout number";
+            EXPECT_FALSE(s->dailyArmed()) << what << ": one START";
+            start();
+            EXPECT_EQ(game->puzzle.layout(), 9) << what << ": the next START draws as ever";
+            EXPECT_EQ(game->puzzle.pattern(), 4) << what;
+        }
+    session::Session::Options o;
+    o.today = days[0];
+    open("menu_room", {390, 844, {}, 0}, std::move(o));
+    frames(1);
+    s->pressControl("daily-4x4", now);
+    frames(2);
+    s->key(Key::Back, now);
+    frames(2);
+    EXPECT_FALSE(s->dailyArmed()) << "left without a START";
+    s->pressControl("stage-4x4", now);
+    frames(2);
+    game->engine.random().force(2);
+    game->engine.random().force(1);
+    start();
+    EXPECT_EQ(game->puzzle.layout(), 2) << "an ordinary visit draws as ever";
+    EXPECT_EQ(game->puzzle.pattern(), 1);
+}
+
+// The day's puzzle won marks its day on the menu and starts the streak,
+// and Share hands on the daily's line that names the day; another puzzle
+// won that day marks nothing.
+TEST_F(Session, TheDailysWinMarksTheDayAndSharesTheDaysLine) {
+    std::vector<std::string> shared;
+    const core::Date today{2027, 1, 3};
+    session::Session::Options o;
+    o.today = today;
+    o.share = [&](const std::string& t) { shared.push_back(t); return true; };
+    open("menu_room", {390, 844, {}, 0}, std::move(o));
+    frames(1);
+    const auto dailyLabel = [&] {
+        for (const present::Control& c : s->controls())
+            if (c.id == "daily-3x3") return c.label;
+        return std::string();
+    };
+    EXPECT_EQ(dailyLabel(), "Today's 3 by 3 puzzle");
+    // Another puzzle first: not the day's.
+    s->pressControl("stage-3x3", now);
+    frames(2);
+    const play::DailyPuzzle daily = play::dailyPuzzle(today, core::Stage::Three);
+    game->engine.random().force(daily.layout % 9 + 1);
+    game->engine.random().force(daily.pattern);
+    start();
+    playPar(*this);
+    ASSERT_TRUE(game->puzzle.lastWin);
+    EXPECT_FALSE(game->puzzle.records.daily.day) << "not the day's puzzle";
+    s->key(Key::Back, now);
+    frames(2);
+    s->pressControl("daily-3x3", now);
+    frames(2);
+    start();
+    playPar(*this);
+    ASSERT_TRUE(game->puzzle.lastWin);
+    EXPECT_TRUE(play::dailySolved(game->puzzle.records.daily, today, core::Stage::Three));
+    EXPECT_FALSE(play::dailySolved(game->puzzle.records.daily, today, core::Stage::Four));
+    EXPECT_EQ(play::currentStreak(game->puzzle.records.daily, o.today), 1);
+    ASSERT_TRUE(s->takeSave()) << "kept with the records";
+    frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+    s->pressControl("share", now);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0], play::dailyShareText(today, *game->puzzle.lastWin));
+    EXPECT_EQ(shared[0].rfind("Quorvane daily 2027-01-03 \u00b7 3x3 \u00b7 ", 0), 0u) << shared[0];
+    s->key(Key::Back, now);
+    frames(2);
+    EXPECT_EQ(dailyLabel(), "Today's 3 by 3 puzzle, solved");
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ bool sortedButNotTheGoal(const core::Game& game);
 inline constexpr double kCardRise = 24;  // room pixels it rises, within its own place
 inline constexpr double kCardHeight = 134;
 inline constexpr const char* kCardSprite = "card_s";
-inline constexpr const char* kRecordsSprite = "records_s";
 
 // Where a stage's move count stands in the room (the layout places it
 // between the goal and the timer).
@@ -49,8 +48,9 @@ engine::Point movesPoint(const core::StageDef& stage);
 inline constexpr double kCardX = 2000;
 inline constexpr double kCardY = 6000;
 
-// Where the records of the menu's stage `index` are written, in room
-// pixels of their own region (see Layout): its two lines' middle and tops.
+// Where the records line of the menu's stage `index` is written ("27 of
+// 36 in par"), in room pixels of its own region (see Layout): its middle
+// and top.
 inline constexpr double kRecordsX = 2000;
 inline double recordsY(int index) { return 3000.0 + index * 200; }
 inline constexpr double kRecordsLineGap = 36;
@@ -81,7 +81,7 @@ public:
     void addPrompt(Picture& picture) const;
     void addTools(Picture& picture) const;
     void addCard(Picture& picture, double nowMs) const;
-    void addMenu(Picture& picture) const;
+    void addMenu(Picture& picture, const core::Date& today) const;
     // True while the win card shows at `nowMs`.
     bool cardShown(double nowMs) const;
     // True when the running puzzle's one hint is its first.

@@ -1,11 +1,12 @@
 #include "session/panels.hpp"
 
+#include "play/daily.hpp"
 #include "present/words.hpp"
 
 namespace session {
 
 void MenuPanel::addControls(std::vector<present::Control>& out, double) const {
-    present::addMenuControls(out, game_, kept_);
+    present::addMenuControls(out, game_, kept_, today_);
 }
 
 void StagePanel::draw(present::Picture& p, double nowMs, bool) const {
@@ -40,9 +41,18 @@ void WinCardPanel::addControls(std::vector<present::Control>& out, double nowMs)
                        present::kShare.kind, std::nullopt});
 }
 
-bool WinCardPanel::share(double nowMs) {
+std::string WinCardPanel::shareLine() const {
     const auto& win = game_.puzzle.lastWin;
-    if (!win || !share_ || !share_(present::shareText(*win, address_))) return false;
+    if (!win) return {};
+    const core::Puzzle& p = game_.puzzle;
+    if (play::isDailyPuzzle(today_, win->stage, p.layout(), p.pattern()))
+        return play::dailyShareText(today_, *win, address_);
+    return present::shareText(*win, address_);
+}
+
+bool WinCardPanel::share(double nowMs) {
+    const std::string line = shareLine();
+    if (line.empty() || !share_ || !share_(line)) return false;
     copiedMs_ = nowMs;
     return true;
 }

@@ -45,16 +45,18 @@ public:
 // stage keeps a puzzle, and each stage's records.
 class MenuPanel : public Panel {
 public:
-    MenuPanel(const core::Game& game, const present::PuzzleView& view, const present::Resumables& kept)
-        : game_(game), view_(view), kept_(kept) {}
+    MenuPanel(const core::Game& game, const present::PuzzleView& view, const present::Resumables& kept,
+              const core::Date& today)
+        : game_(game), view_(view), kept_(kept), today_(today) {}
     bool shown(double) const override { return game_.engine.room() == "menu_room"; }
-    void draw(present::Picture& p, double, bool) const override { view_.addMenu(p); }
+    void draw(present::Picture& p, double, bool) const override { view_.addMenu(p, today_); }
     void addControls(std::vector<present::Control>& out, double) const override;
 
 private:
     const core::Game& game_;
     const present::PuzzleView& view_;
     const present::Resumables& kept_;
+    const core::Date& today_;
 };
 
 // A stage: START and Go Back (the rules' own), the moves and par, the line
@@ -81,22 +83,25 @@ public:
     // `share` hands the line to the system (none: no Share control); true
     // when it was copied, which the control then says.
     WinCardPanel(const core::Game& game, const present::PuzzleView& view, std::function<bool(const std::string&)> share,
-                 std::string address)
-        : game_(game), view_(view), share_(std::move(share)), address_(std::move(address)) {}
+                 std::string address, const core::Date& today)
+        : game_(game), view_(view), share_(std::move(share)), address_(std::move(address)), today_(today) {}
     bool shown(double nowMs) const override { return view_.cardShown(nowMs); }
     void draw(present::Picture& p, double nowMs, bool under) const override;
     void addControls(std::vector<present::Control>& out, double nowMs) const override;
     bool shareShown(double nowMs) const;
     bool copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
     double copiedUntil() const { return copiedMs_ + present::kCopiedMs; }
-    // Shares the won puzzle; true when it was copied.
+    // Shares the won puzzle (the day's puzzle as a daily); true when it was copied.
     bool share(double nowMs);
+    // The line Share hands on for the won puzzle; empty when none was won.
+    std::string shareLine() const;
 
 private:
     const core::Game& game_;
     const present::PuzzleView& view_;
     std::function<bool(const std::string&)> share_;
     std::string address_;
+    const core::Date& today_;
     double copiedMs_ = -1e18;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/engine.hpp"
+#include "play/daily.hpp"
 #include "play/undo.hpp"
 #include "present/words.hpp"
 
@@ -32,10 +33,11 @@ Session::Session(core::Game& game, Options options, double nowMs)
       puzzleView_(game, midend_.won(), midend_.resumables(), puzzleInputs_),
       coach_(game, options_.coach),
       announcer_(game),
-      menu_(game, puzzleView_, midend_.resumables()),
+      menu_(game, puzzleView_, midend_.resumables(), midend_.today()),
       stage_(game, puzzleView_, coach_),
-      card_(game, puzzleView_, options_.share, options_.address),
+      card_(game, puzzleView_, options_.share, options_.address, midend_.today()),
       sound_(muted_) {
+    midend_.setToday(options_.today);
     setReducedMotion(options_.reducedMotion);
     if (options_.ads) {
         options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
@@ -128,6 +130,8 @@ std::optional<std::string> Session::checkMemory(const Memory& m, const std::stri
         return "the puzzle START replaced is not one in progress on the stage shown";
     if (m.continuing && (room != "menu_room" || !m.kept[static_cast<std::size_t>(*m.continuing)]))
         return "a Continue is on its way to a stage that keeps no puzzle";
+    if (m.daily && room != "menu_room" && core::stageOfRoom(room) != &core::stageDef(*m.daily))
+        return "the day's puzzle is on its way to a stage that is not shown";
     KeyFocus keys;
     if (!keys.restore(m.keys)) return "the keyboard's cursor is not on its stage's board";
     return std::nullopt;
@@ -150,7 +154,10 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     bool turned = false, won = false;
     for (const core::Event& e : told) {
         turned = turned || std::holds_alternative<core::Turned>(e);
-        won = won || std::holds_alternative<core::Won>(e);
+        if (const auto* w = std::get_if<core::Won>(&e)) {
+            won = true;
+            wonPuzzle(w->win);
+        }
     }
     for (const core::Event& e : told) {
         if (const auto* s = std::get_if<core::Sound>(&e)) {
@@ -177,6 +184,15 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     springsHeard_ = motion_.springs();
     followOverlay(nowMs);
     if (afterFrame) afterFrame();
+}
+
+void Session::wonPuzzle(const core::WinSummary& win) {
+    core::Records& records = game_.puzzle.records;
+    // The day's puzzle solved on its day, however it was laid: the day and the streak.
+    if (play::isDailyPuzzle(today(), win.stage, game_.puzzle.layout(), game_.puzzle.pattern())) {
+        records.daily = play::dailyWon(records.daily, today(), win.stage);
+        midend_.recordsChanged();
+    }
 }
 
 // --- overlays --------------------------------------------------------------------
@@ -374,6 +390,12 @@ void Session::activate(const present::Control& c, double nowMs) {
         case present::ControlKind::Hint: return askHint();
         case present::ControlKind::Continue:
             if (c.stage) continueOn(core::stageDef(*c.stage), nowMs);
+            return;
+        case present::ControlKind::Daily:
+            if (c.stage) midend_.enterDaily(core::stageDef(*c.stage));
+            return;
+        case present::ControlKind::Screen:
+            if (const auto screen = present::screenOf(c.id)) openScreen(*screen);
             return;
         case present::ControlKind::Close:
             if (ad_) ad_->close();

@@ -97,6 +97,8 @@ public:
         std::function<void(const std::string&)> warn;
         // Told what the rules did, after each frame (a test listens).
         std::function<void(const core::Events&)> told;
+        // The day the day's puzzles are drawn from (the device's local date).
+        core::Date today;
     };
     // When a turned line is read out with its new contents: after the
     // keyboard's turns (the default), after every turn, or never.
@@ -165,6 +167,9 @@ public:
     // Undo brings back the puzzle START replaced, whole (a short line says so).
     bool undoBringsBack() const { return midend_.undoBringsBack(); }
     bool down() const { return pointer_.down(); }
+    // The stage whose next START lays the day's puzzle, if any.
+    std::optional<core::Stage> dailyArmed() const { return midend_.dailyArmed(); }
+    const core::Date& today() const { return midend_.today(); }
 
     // --- output ---
     // The controls on the screen now, in reading order (only the overlay's
@@ -263,6 +268,9 @@ private:
     // and opens it when its time comes; true when `tapped` opened it.
     bool followAd(double nowMs, bool tapped = false);
     void followChime(double nowMs);
+    // A puzzle was won: the day's puzzle marks its day and the streak.
+    void wonPuzzle(const core::WinSummary& win);
+    void openScreen(present::MenuScreen) {}
     // Plays a sound unless muted, or before the first gesture where sound waits for one.
     void play(const std::string& name);
     void say(std::string text);

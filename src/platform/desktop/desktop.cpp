@@ -149,6 +149,7 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     session::Session::Options so;
     so.coach = present::Coach::Mode::Thread;  // par and hints, searched on a thread
     so.reducedMotion = options_.reducedMotion;
+    so.today = options_.today;
     so.ads = ads;
     so.sound = [this](const std::string& name) { audio_->play(name); };
     // A won puzzle's line, onto the system's clipboard for the player to paste.

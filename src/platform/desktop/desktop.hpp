@@ -28,6 +28,7 @@ struct DesktopOptions {
     RecordsFile* records = nullptr;  // where the records and the sound setting are kept, loaded; none: not kept
     SessionFile* session = nullptr;  // where the puzzles in progress are kept; none: not kept
     bool reducedMotion = false;      // the player asked for less motion
+    core::Date today;                // the day the day's puzzles are drawn from
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,

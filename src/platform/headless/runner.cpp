@@ -84,6 +84,7 @@ void Runner::makeSession(const std::optional<session::Saved>& kept) {
     session_.reset();
     session::Session::Options o;
     o.told = options_.told;
+    o.today = options_.today;
     session_ = std::make_unique<session::Session>(*game_, std::move(o), clockMs());
     // The display is the screen the game is laid out and drawn on.
     present::Screen screen;

@@ -69,6 +69,16 @@ EM_JS(int, js_ads_mode, (), {
 EM_JS(int, js_shortcut_stage, (), {
     return ["3x3", "4x4", "5x5"].indexOf(new URLSearchParams(location.search).get("stage"));
 });
+// The day the day's puzzles are drawn from: ?today=YYYY-MM-DD (for tests),
+// else the device's local date.
+EM_JS(char*, js_today, (int asked), {
+    const d = new Date(), two = (n) => String(n).padStart(2, "0");
+    const q = new URLSearchParams(location.search).get("today");
+    const t = asked && q !== null ? q : d.getFullYear() + "-" + two(d.getMonth() + 1) + "-" + two(d.getDate());
+    const n = lengthBytesUTF8(t) + 1, p = _malloc(n);
+    stringToUTF8(t, p, n);
+    return p;
+});
 // The records in the page's localStorage (the records file's JSON under
 // one key), read and written by the page's script; see syncRecords().
 // js_read_records: 0 nothing stored, 1 an entry is held for the game to
@@ -591,6 +601,17 @@ int main() {
     so.address = address;
     std::free(address);
     so.warn = [](const std::string& line) { warn("quorvane: " + line); };
+    for (const int asked : {1, 0}) {
+        char* today = js_today(asked);
+        std::string why;
+        const auto date = core::parseDate(today, &why);
+        std::free(today);
+        if (date) {
+            so.today = *date;
+            break;
+        }
+        warn("quorvane: today=: " + why + "; the day's puzzles are the device's date's");
+    }
     current->session = std::make_unique<session::Session>(current->game, std::move(so), emscripten_get_now());
     EM_ASM({ Quorvane.ready(); });
     return 0;
