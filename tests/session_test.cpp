@@ -1137,3 +1137,47 @@ TEST_F(Session, TheDailysWinMarksTheDayAndSharesTheDaysLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The card after the win that completes a board's 36 in par, or all 108,
+// says so, once; a win after it, or one that completed nothing, does not.
+TEST_F(Session, AWinThatCompletesTheCollectionIsCelebratedOnceOnItsCard) {
+    const struct {
+        const char* what;
+        bool othersInPar;  // the other boards' 72 too
+        const char* line;
+    } cases[] = {
+        {"the 3x3 board's 36", false, "All 36 of 3x3 in par!"},
+        {"all 108", true, "All 108 puzzles in par!"},
+    };
+    const auto cardSays = [&](const std::string& text) {
+        const present::Picture p = s->picture(now);
+        return std::any_of(p.begin(), p.end(), [&](const present::Item& i) {
+            const auto* t = std::get_if<engine::TextDraw>(&i);
+            return t && t->text == text;
+        });
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> said;
+        session::Session::Options o;
+        o.say = [&](const std::string& t) { said.push_back(t); };
+        open("st3b_room", {390, 844, {}, 0}, std::move(o));
+        core::Records records;
+        for (std::size_t st = 0; st < 3; ++st)
+            for (core::PuzzleRecord& r : records.puzzles[st])
+                if (st == 0 || c.othersInPar) r = {true, true, 5, 20};
+        records.puzzle(core::Stage::Three, 3, 2) = {};  // the one winInPar solves
+        s->load({records, false});
+        frames(1);
+        winInPar();
+        frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+        EXPECT_TRUE(cardSays(c.line)) << c.what;
+        EXPECT_TRUE(std::find(said.begin(), said.end(), c.line) != said.end()) << c.what << ": said too";
+        winInPar();
+        frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+        EXPECT_FALSE(cardSays(c.line)) << c.what << ": once";
+    }
+}
+
+}  // namespace

@@ -60,7 +60,10 @@ const char* PuzzleView::underText() const {
 
 void PuzzleView::told(const core::Events& events) {
     for (const core::Event& e : events)
-        if (std::holds_alternative<core::Laid>(e)) hints_ = 0;  // the hints before it are not its own
+        if (std::holds_alternative<core::Laid>(e)) {
+            hints_ = 0;  // the hints before it are not its own
+            celebration_.clear();
+        }
 }
 
 namespace {
@@ -136,8 +139,10 @@ void PuzzleView::addCard(Picture& picture, double nowMs) const {
                                                        movesText(r.fewestMoves.value_or(0))
                                  : win->assisted ? "with a hint"
                                                  : "no best yet";
-        picture.push_back(
-            engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + kCardLineTops[1]});
+        // A win that completed the board's 36 in par, or all 108, says so in its place, once.
+        picture.push_back(engine::TextDraw{celebration_.empty() ? best + " \u00b7 " + std::to_string(r.solved) + " solved"
+                                                                : celebration_,
+                                           mid, top + kCardLineTops[1]});
         // Said once: a hinted win with no best says so on the line above.
         const bool hintSaid = win->assisted && !r.bestSeconds;
         std::string line3 = !win->par ? ""

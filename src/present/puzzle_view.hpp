@@ -72,7 +72,13 @@ public:
     // A hint asked for on the running puzzle.
     void hintAsked() { ++hints_; }
     // A puzzle put back whole: its hints are its own, and none was asked here.
-    void restored() { hints_ = 0; }
+    void restored() {
+        hints_ = 0;
+        celebration_.clear();
+    }
+    // The win just made completed something: its card says `text` until the next puzzle.
+    void celebrate(std::string text) { celebration_ = std::move(text); }
+    const std::string& celebration() const { return celebration_; }
     // Its parts of the picture: the moves and par beside the timer, the
     // line under the board, what an empty stage says, the puzzle's tools,
     // the win card, and the menu's Continue buttons and records.
@@ -96,6 +102,7 @@ public:
 private:
     const core::Game& game_;
     long hints_ = 0;  // the hints asked for on the running puzzle
+    std::string celebration_;
     const Trigger& won_;
     bool reduced_ = false;
     const Resumables& resumables_;

@@ -72,6 +72,12 @@ std::string continueName(const core::StageDef& stage, const Resumable& kept) {
            clockText(kept.seconds) + ", " + movesText(kept.moves);
 }
 
+std::string completedText(const play::Completed& done, core::Stage stage) {
+    if (done.all) return "All 108 puzzles in par!";
+    if (done.stage) return std::string("All 36 of ") + core::stageDef(stage).label + " in par!";
+    return {};
+}
+
 std::string dailyName(const core::StageDef& stage, bool solved) {
     return "Today's " + std::to_string(stage.size) + " by " + std::to_string(stage.size) + " puzzle" +
            (solved ? ", solved" : "");

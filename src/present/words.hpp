@@ -6,6 +6,7 @@
 
 #include "core/game.hpp"
 #include "play/patterns.hpp"
+#include "play/collection.hpp"
 
 namespace present {
 
@@ -40,6 +41,9 @@ std::string cardName(const core::StageDef& stage, const core::Record& record);
 // The name of the Continue button of a puzzle left on a stage: "Continue 4
 // by 4, 0:42, 7 moves".
 std::string continueName(const core::StageDef& stage, const Resumable& kept);
+// What a win completed, on its card: "All 36 of 4x4 in par!", "All 108
+// puzzles in par!"; empty when it completed nothing.
+std::string completedText(const play::Completed& done, core::Stage stage);
 // The daily's button aloud: "Today's 3 by 3 puzzle", ", solved" once it is.
 std::string dailyName(const core::StageDef& stage, bool solved);
 // A won puzzle as a line to send a friend: "Quorvane 4x4 · 12 moves (par 10)

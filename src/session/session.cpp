@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/engine.hpp"
+#include "play/collection.hpp"
 #include "play/daily.hpp"
 #include "play/undo.hpp"
 #include "present/words.hpp"
@@ -183,11 +184,16 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     }
     springsHeard_ = motion_.springs();
     followOverlay(nowMs);
+    if (won || recordsBefore_ != game_.puzzle.records) recordsBefore_ = game_.puzzle.records;
     if (afterFrame) afterFrame();
 }
 
 void Session::wonPuzzle(const core::WinSummary& win) {
     core::Records& records = game_.puzzle.records;
+    // Every puzzle of the board in par, or all 108, by this win: told once, on its card.
+    const std::string done = present::completedText(play::completedBy(recordsBefore_, records, win.stage), win.stage);
+    puzzleView_.celebrate(done);
+    if (!done.empty()) say(done);
     // The day's puzzle solved on its day, however it was laid: the day and the streak.
     if (play::isDailyPuzzle(today(), win.stage, game_.puzzle.layout(), game_.puzzle.pattern())) {
         records.daily = play::dailyWon(records.daily, today(), win.stage);
@@ -652,6 +658,7 @@ void Session::say(std::string text) {
 void Session::load(const Saved& saved) {
     midend_.stir();
     game_.puzzle.records = saved.records;
+    recordsBefore_ = saved.records;
     midend_.recordsChanged();
     setMuted(saved.muted);
     savedRecords_ = midend_.recordsRevision();

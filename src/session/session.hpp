@@ -320,6 +320,7 @@ private:
     long savedRecords_ = 0;
     bool keptMuted_ = false;
     long coachSaid_ = 0;
+    core::Records recordsBefore_;  // the records before the last frame, to tell what a win completed
 
     const present::Layout& cachedLayout() const;
     mutable present::Layout layout_;
