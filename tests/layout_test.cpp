@@ -73,7 +73,9 @@ struct Scene {
     }
     std::vector<present::LaidItem> items() const {
         const present::Layout l = s->layout();
-        std::vector<present::LaidItem> out = present::laidItems(s->peek(now), l, game->catalogue);
+        std::vector<present::LaidItem> out;
+        // A menu's screen covers the picture under it.
+        if (!s->screenUp()) out = present::laidItems(s->peek(now), l, game->catalogue);
         for (const present::LaidItem& i : s->overItems()) out.push_back(i);
         return out;
     }
@@ -163,6 +165,21 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
                         EXPECT_GE(i.h, 44 - 1e-6) << on << ": " << boxText(i);
                     }
             }
+            // Each of the menu's screens, over the menu, with records to show.
+            for (const present::ScreenDef& d : present::kMenuScreens) {
+                Scene menu(dev, notch, "menu_room");
+                for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
+                menu.game->puzzle.records.overPar[1] = {40, 12, 3, 1, 9};
+                menu.s->pressControl(d.id, menu.now);
+                menu.frames(1);
+                ASSERT_EQ(menu.s->screenUp(), d.screen) << on << ": " << d.id;
+                checkScreen(menu, on + ", the " + d.id + " screen", {"screen_title", "close"});
+                for (const present::LaidItem& i : menu.items())
+                    if (i.name == "close") {
+                        EXPECT_GE(i.h, 44 - 1e-6) << on << ": " << boxText(i);
+                        EXPECT_GE(i.w, 44 - 1e-6) << on << ": " << boxText(i);
+                    }
+            }
             for (const core::StageDef& stage : core::kStages) {
                 const std::string st = on + ", " + stage.label;
                 Scene sc(dev, notch, stage.room);
@@ -244,6 +261,16 @@ TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
             menu.s->keepPuzzles(kept);
             menu.frames(1);
             textsBigEnough(menu, on + ", the menu with three puzzles to continue");
+            for (const present::ScreenDef& d : present::kMenuScreens) {
+                Scene sheet(dev, notch, "menu_room");
+                for (core::Record& r : sheet.game->puzzle.records) r = {1385, 412, 999, 998};
+                sheet.s->pressControl(d.id, sheet.now);
+                sheet.frames(1);
+                for (const present::AdItem& item : sheet.s->overPicture())
+                    if (const auto* label = std::get_if<present::Label>(&item)) {
+                        EXPECT_GE(label->size, 12 - 1e-6) << on << ", the " << d.id << " screen: " << label->text;
+                    }
+            }
             const present::Layout menuLayout = menu.s->layout();
             const present::Slot* menuSound = menuLayout.find("sound");
             ASSERT_TRUE(menuSound) << on;

@@ -19,6 +19,8 @@
 #include "play/undo.hpp"
 #include "present/controls.hpp"
 #include "present/puzzle_view.hpp"
+#include "present/sheet.hpp"
+#include "play/statistics.hpp"
 #include "present/timeline.hpp"
 #include "present/words.hpp"
 #include "session/session.hpp"
@@ -903,7 +905,8 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
                                              "continue-4x4: Continue 4 by 4, 0:0" + std::to_string(seconds) + ", 3 moves",
                                              "daily-4x4: Today's 4 by 4 puzzle",
                                              "stage-5x5: 5 by 5 puzzle. 0 of 36 in par",
-                                             "daily-5x5: Today's 5 by 5 puzzle", "sound: Sound on"}))
+                                             "daily-5x5: Today's 5 by 5 puzzle", "statistics: Statistics",
+                                             "help: How to play", "sound: Sound on"}))
         << "in reading order, named for a screen reader";
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
     frames(200);  // time on the menu does not count
@@ -1178,6 +1181,89 @@ TEST_F(Session, AWinThatCompletesTheCollectionIsCelebratedOnceOnItsCard) {
         frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
         EXPECT_FALSE(cardSays(c.line)) << c.what << ": once";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A menu's screen comes up over the menu from its button (a tap, Tab and
+// Enter, the page's button), is said whole, traps every input while up
+// (the cards, the keys, the sound), and Escape or its Close closes it.
+// What the statistics show is the records as they stand.
+TEST_F(Session, TheMenusScreensTrapInputAreSaidAndClose) {
+    std::vector<std::string> said;
+    core::Records records;
+    records[0] = {65, 7, 5, 3};
+    records.overPar[0] = {2, 1, 0, 0, 0};
+    records.overPar[2] = {1, 0, 0, 4, 7};
+    records.puzzle(core::Stage::Three, 2, 1) = {true, true, 5, 65};
+    records.daily = play::dailyWon({}, {2027, 1, 2}, core::Stage::Four);
+    const auto fresh = [&] {
+        session::Session::Options o;
+        o.say = [&](const std::string& t) { said.push_back(t); };
+        o.today = {2027, 1, 3};
+        open("menu_room", {390, 844, {}, 0}, std::move(o));
+        s->load({records, false});
+        frames(1);
+    };
+    for (const present::ScreenDef& d : present::kMenuScreens)
+        for (const char* how : {"tap", "keys", "page"}) {
+            const std::string what = std::string(d.id) + " by " + how;
+            fresh();
+            said.clear();
+            if (std::string(how) == "tap") {
+                for (const present::Control& c : s->controls())
+                    if (c.id == d.id) {
+                        const present::Clip t = s->target(c);
+                        s->press((t.left + t.right) / 2, (t.top + t.bottom) / 2, now);
+                        s->release((t.left + t.right) / 2, (t.top + t.bottom) / 2, now);
+                    }
+            } else if (std::string(how) == "keys") {
+                const std::vector<present::Control> cs = s->controls();
+                const auto at = std::find_if(cs.begin(), cs.end(), [&](const auto& c) { return c.id == d.id; });
+                ASSERT_NE(at, cs.end());
+                for (long i = 0; i <= at - cs.begin(); ++i) s->key(Key::Tab, now);
+                s->key(Key::Enter, now);
+            } else {
+                s->pressControl(d.id, now);
+            }
+            ASSERT_EQ(s->screenUp(), d.screen) << what;
+            ASSERT_FALSE(said.empty()) << what;
+            EXPECT_EQ(said.back().rfind(d.label, 0), 0u) << what << ": " << said.back();
+            std::vector<std::string> ids;
+            for (const present::Control& c : s->controls()) ids.push_back(c.id);
+            EXPECT_EQ(ids, std::vector<std::string>{"overlay-close"}) << what << ": only its own controls";
+            // Nothing under it hears the pointer or the keys: a press on
+            // its title, where the 3x3 card stands under it, enters nothing.
+            const auto [cx, cy] = at(360, 540);
+            for (const present::LaidItem& i : s->overItems())
+                if (i.name == "screen_title") {
+                    s->press(cx, i.y + i.h / 2, now);
+                    s->release(cx, i.y + i.h / 2, now);
+                }
+            s->key(Key::Mute, now);
+            s->key(Key::Hint, now);
+            frames(3);
+            EXPECT_EQ(game->engine.room(), "menu_room") << what;
+            EXPECT_FALSE(s->muted()) << what;
+            ASSERT_EQ(s->screenUp(), d.screen) << what;
+            // Escape closes it; so does Space or Enter on its Close, which has the focus.
+            s->key(std::string(how) == "keys" ? Key::Start : Key::Back, now);
+            EXPECT_FALSE(s->screenUp()) << what;
+        }
+
+    fresh();
+    s->pressControl("statistics", now);
+    const std::string text = said.back();
+    EXPECT_NE(text.find(play::statisticsText(play::statistics(records, {2027, 1, 3}))), std::string::npos) << text;
+    std::map<std::string, double> bars;
+    for (const present::SheetRow& r : present::sheetRows(present::MenuScreen::Statistics, *game, {2027, 1, 3}))
+        if (r.kind == present::SheetRow::Bar) bars[r.id] = r.value;
+    EXPECT_EQ(bars, (std::map<std::string, double>{{"bar_0", 3}, {"bar_1", 1}, {"bar_2", 0}, {"bar_3", 4}, {"bar_4", 7}}))
+        << "the chart: every board's wins by moves over par";
+    s->pressControl("overlay-close", now);
+    EXPECT_FALSE(s->screenUp()) << "the page's Close button";
 }
 
 }  // namespace

@@ -260,7 +260,8 @@
         focusBefore = document.activeElement;
         controlsBox.setAttribute("role", "dialog");
         controlsBox.setAttribute("aria-modal", "true");
-        controlsBox.setAttribute("aria-label", "Advertisement");
+        // Named for what it holds: "Close Statistics" holds the statistics.
+        controlsBox.setAttribute("aria-label", close.textContent.replace(/^Close (the )?/, ""));
       } else {
         for (const a of ["role", "aria-modal", "aria-label"]) controlsBox.removeAttribute(a);
       }

@@ -52,6 +52,8 @@ void addMenuControls(std::vector<Control>& out, const core::Game& game, const Re
         out.push_back({std::string("daily-") + s.label, dailyName(s, play::dailySolved(records.daily, today, s.stage)),
                        dailyBox(int(i)), ControlKind::Daily, s.stage});
     }
+    if (game.engine.room() != "menu_room") return;
+    for (const ScreenDef& d : kMenuScreens) out.push_back({d.id, d.label, d.box, ControlKind::Screen, std::nullopt});
 }
 
 bool toolEnabled(const ControlDef& d, const PuzzleInputs& in) {

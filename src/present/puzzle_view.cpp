@@ -178,6 +178,9 @@ void PuzzleView::addMenu(Picture& picture, const core::Date& today) const {
         pill(dailyBox(int(i)), solved ? kDailySolvedSprite : kDailySprite, solved ? kDailySolvedText : kDailyText);
         picture.push_back(engine::TextDraw{play::inParText(p.records, stage), int(kRecordsX), int(recordsY(int(i)))});
     }
+    // The screens' buttons along the bottom.
+    for (const ScreenDef& d : kMenuScreens)
+        picture.push_back(Sprite{d.sprite, 0, double(d.box.left), double(d.box.top), std::nullopt, 0});
 }
 
 }  // namespace present

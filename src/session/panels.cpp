@@ -1,5 +1,7 @@
 #include "session/panels.hpp"
 
+#include <algorithm>
+
 #include "play/daily.hpp"
 #include "present/words.hpp"
 
@@ -55,6 +57,80 @@ bool WinCardPanel::share(double nowMs) {
     if (line.empty() || !share_ || !share_(line)) return false;
     copiedMs_ = nowMs;
     return true;
+}
+
+void ScreenPanel::open(present::MenuScreen s) {
+    open_ = s;
+    focus_ = present::kCloseId;
+}
+
+present::Sheet ScreenPanel::sheet(const present::Screen& screen) const {
+    present::Screen s = screen;
+    s.bannerHeight = kBannerHeight;
+    return present::laySheet(present::sheetRows(*open_, game_, today_), s, focus_);
+}
+
+void ScreenPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const {
+    if (!open_) return;
+    for (present::AdItem& i : sheet(screen).items) out.push_back(std::move(i));
+}
+
+void ScreenPanel::addControls(std::vector<present::Control>& out, double) const {
+    if (!open_) return;
+    for (const present::SheetRow& r : present::sheetRows(*open_, game_, today_))
+        if (r.kind == present::SheetRow::Button)
+            out.push_back({r.id == present::kCloseId ? kOverlayClose : r.id,
+                           r.id == present::kCloseId ? std::string("Close ") + present::screenDef(*open_).label : r.text,
+                           {}, present::ControlKind::Close, std::nullopt});
+}
+
+void ScreenPanel::press(double x, double y, const present::Screen& screen) {
+    if (!open_) return;
+    for (const auto& [id, box] : sheet(screen).buttons)
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) return activate(id);
+}
+
+void ScreenPanel::activate(const std::string& id) {
+    if (id == present::kCloseId || id == kOverlayClose) close();
+}
+
+bool ScreenPanel::key(Key k) {
+    if (!open_) return false;
+    std::vector<std::string> ids;
+    for (const present::SheetRow& r : present::sheetRows(*open_, game_, today_))
+        if (r.kind == present::SheetRow::Button) ids.push_back(r.id);
+    const auto at = std::find(ids.begin(), ids.end(), focus_);
+    const std::size_t i = at == ids.end() ? 0 : std::size_t(at - ids.begin());
+    switch (k) {
+        case Key::Back: close(); break;
+        case Key::Tab:
+        case Key::Down:
+        case Key::Right: focus_ = ids[(i + 1) % ids.size()]; break;
+        case Key::BackTab:
+        case Key::Up:
+        case Key::Left: focus_ = ids[(i + ids.size() - 1) % ids.size()]; break;
+        case Key::Enter:
+        case Key::Start: activate(ids[i]); break;
+        default: break;
+    }
+    return true;
+}
+
+std::string ScreenPanel::announcement() const {
+    if (!open_) return {};
+    return present::sheetText(*open_, game_, today_) + " Press Escape or Close to return to the menu.";
+}
+
+std::optional<present::Clip> ScreenPanel::controlBox(const std::string& id, const present::Screen& screen) const {
+    if (!open_) return std::nullopt;
+    for (const auto& [bid, box] : sheet(screen).buttons)
+        if (bid == (id == kOverlayClose ? std::string(present::kCloseId) : id)) return box;
+    return std::nullopt;
+}
+
+std::vector<present::LaidItem> ScreenPanel::items(const present::Screen& screen) const {
+    if (!open_) return {};
+    return sheet(screen).parts;
 }
 
 std::optional<core::BannerBox> AdPanel::banner(const present::Screen& screen) const {

@@ -11,6 +11,7 @@
 #include "present/controls.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
+#include "present/sheet.hpp"
 #include "present/screen.hpp"
 #include "session/keys.hpp"
 
@@ -39,7 +40,20 @@ public:
     virtual bool key(Key) { return false; }
     // What a screen reader is told as it comes up.
     virtual std::string announcement() const { return {}; }
+    // A trapping panel's control `id` on the screen, in points (none: as its room box maps).
+    virtual std::optional<present::Clip> controlBox(const std::string& /*id*/, const present::Screen&) const {
+        return std::nullopt;
+    }
+    // A trapping panel's parts as drawn, named as the runner's `layout` names them.
+    virtual std::vector<present::LaidItem> items(const present::Screen&) const { return {}; }
 };
+
+// The control that closes whatever overlay is up, as the page's dialog knows it.
+inline constexpr const char* kOverlayClose = "overlay-close";
+
+// The banner's place at the top of the safe area: kept clear whether or
+// not one has loaded, so nothing moves when it comes.
+inline constexpr double kBannerHeight = 50;
 
 // The menu: the stage cards, a Continue button under each card whose
 // stage keeps a puzzle, and each stage's records.
@@ -134,7 +148,7 @@ public:
     bool traps() const override { return true; }
     void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
     void addControls(std::vector<present::Control>& out, double) const override {
-        out.push_back({"overlay-close", "Close the advertisement", {}, present::ControlKind::Close, std::nullopt});
+        out.push_back({kOverlayClose, "Close the advertisement", {}, present::ControlKind::Close, std::nullopt});
     }
     void press(double x, double y, const present::Screen& screen) override {
         if (present::insideAdClose(screen.width, x, y, screen.safe.top, screen.safe.right)) close();
@@ -144,6 +158,10 @@ public:
         return true;
     }
     std::string announcement() const override { return "Advertisement. Press Escape or Close to return to the game."; }
+    std::optional<present::Clip> controlBox(const std::string&, const present::Screen& screen) const override {
+        const present::Panel p = present::adCloseButton(screen.width, screen.safe.top, screen.safe.right);
+        return present::Clip{p.x, p.y, p.x + p.w, p.y + p.h};
+    }
 
     bool up() const { return ads_.showingInterstitial() && !held_; }
     void close() { ads_.closeInterstitial(); }
@@ -155,6 +173,36 @@ public:
 private:
     ads::LocalService& ads_;
     bool held_ = false;
+};
+
+// A screen over the menu (the statistics, how to play), drawn over the
+// picture in the screen's points: it traps every input while up, its
+// buttons are reached by pointer, Tab and Enter, and Escape or Close
+// closes it. What it shows comes from the records as they stand.
+class ScreenPanel : public Panel {
+public:
+    ScreenPanel(const core::Game& game, const core::Date& today) : game_(game), today_(today) {}
+    void open(present::MenuScreen s);
+    void close() { open_.reset(); }
+    std::optional<present::MenuScreen> up() const { return open_; }
+    bool shown(double) const override { return open_.has_value(); }
+    bool traps() const override { return true; }
+    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
+    void addControls(std::vector<present::Control>& out, double) const override;
+    void press(double x, double y, const present::Screen& screen) override;
+    bool key(Key k) override;
+    std::string announcement() const override;
+    std::optional<present::Clip> controlBox(const std::string& id, const present::Screen& screen) const override;
+    std::vector<present::LaidItem> items(const present::Screen& screen) const override;
+    // Presses its button `id`.
+    void activate(const std::string& id);
+
+private:
+    present::Sheet sheet(const present::Screen& screen) const;
+    const core::Game& game_;
+    const core::Date& today_;
+    std::optional<present::MenuScreen> open_;
+    std::string focus_;  // the button the keys ring
 };
 
 }  // namespace session

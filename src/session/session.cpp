@@ -37,14 +37,15 @@ Session::Session(core::Game& game, Options options, double nowMs)
       menu_(game, puzzleView_, midend_.resumables(), midend_.today()),
       stage_(game, puzzleView_, coach_),
       card_(game, puzzleView_, options_.share, options_.address, midend_.today()),
-      sound_(muted_) {
+      sound_(muted_),
+      screens_(game, midend_.today()) {
     midend_.setToday(options_.today);
     setReducedMotion(options_.reducedMotion);
     if (options_.ads) {
         options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
         ad_ = std::make_unique<AdPanel>(*options_.ads);
     }
-    panels_ = {&menu_, &stage_, &card_, &sound_};
+    panels_ = {&menu_, &stage_, &card_, &sound_, &screens_};
     if (ad_) panels_.push_back(ad_.get());
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
@@ -250,9 +251,6 @@ void Session::setScreen(const present::Screen& screen) {
     game_.engine.setDisplaySize(int(std::lround(screen.width)), int(std::lround(screen.height)));
 }
 
-// The banner's place at the top of the safe area: kept clear whether or
-// not one has loaded, so nothing moves when it comes.
-constexpr double kBannerHeight = 50;
 
 const present::Layout& Session::cachedLayout() const {
     present::Screen screen = screen_;
@@ -272,7 +270,11 @@ const present::Layout& Session::cachedLayout() const {
 
 present::Layout Session::layout(double u) const { return u == 1 ? cachedLayout() : cachedLayout().scaled(u); }
 
-present::Clip Session::target(const present::Control& c) const { return touchTarget(cachedLayout(), c); }
+present::Clip Session::target(const present::Control& c) const {
+    if (const Panel* o = overlay())
+        if (const auto box = o->controlBox(c.id, screen_)) return *box;
+    return touchTarget(cachedLayout(), c);
+}
 
 void Session::unlockSound() { soundUnlocked_ = true; }
 
@@ -404,6 +406,7 @@ void Session::activate(const present::Control& c, double nowMs) {
             if (const auto screen = present::screenOf(c.id)) openScreen(*screen);
             return;
         case present::ControlKind::Close:
+            if (screens_.up() && overlay() == &screens_) return screens_.activate(c.id);
             if (ad_) ad_->close();
             return;
         case present::ControlKind::Card:
@@ -529,8 +532,19 @@ std::vector<present::AdItem> Session::overPicture() const {
 }
 
 std::vector<present::LaidItem> Session::overItems() const {
-    if (!ad_) return {};
-    return present::adItems(ad_->banner(screen_), ad_->up(), screen_.width, screen_.height, screen_.safe);
+    std::vector<present::LaidItem> out = screens_.items(screen_);
+    if (!ad_) return out;
+    for (present::LaidItem& i : present::adItems(ad_->banner(screen_), ad_->up(), screen_.width, screen_.height, screen_.safe))
+        out.push_back(std::move(i));
+    return out;
+}
+
+void Session::openScreen(present::MenuScreen s) {
+    if (game_.engine.room() != "menu_room") return;
+    midend_.stir();
+    screens_.open(s);
+    overlayWasUp_ = false;  // said as it comes up, though one closed since the last frame
+    followOverlay(lastMs_);
 }
 
 void Session::fillPuzzleInputs() const {

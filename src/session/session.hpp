@@ -175,7 +175,9 @@ public:
     // The controls on the screen now, in reading order (only the overlay's
     // close control while one is up, as "overlay-close").
     std::vector<present::Control> controls() const;
-    // The panel that traps input now (the interstitial), if any.
+    // The menu's screen that is up, if any.
+    std::optional<present::MenuScreen> screenUp() const { return screens_.up(); }
+    // The panel that traps input now (the interstitial, a menu's screen), if any.
     const Panel* overlay() const;
     // The interstitial as the player sees it (the rules may have shown it a
     // moment before, while a win's card is read).
@@ -270,7 +272,7 @@ private:
     void followChime(double nowMs);
     // A puzzle was won: the day's puzzle marks its day and the streak.
     void wonPuzzle(const core::WinSummary& win);
-    void openScreen(present::MenuScreen) {}
+    void openScreen(present::MenuScreen s);
     // Plays a sound unless muted, or before the first gesture where sound waits for one.
     void play(const std::string& name);
     void say(std::string text);
@@ -297,6 +299,7 @@ private:
     StagePanel stage_;
     WinCardPanel card_;
     SoundPanel sound_;
+    ScreenPanel screens_;
     std::unique_ptr<AdPanel> ad_;
     std::vector<Panel*> panels_;
     long springsHeard_ = 0;

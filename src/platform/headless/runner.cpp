@@ -324,7 +324,11 @@ json Runner::layoutJson() {
         auto r = [](double v) { return std::round(v * 10) / 10; };
         return json::array({r(x), r(y), r(w), r(h)});
     };
-    for (const present::LaidItem& i : present::laidItems(picture(), layout, game_->catalogue))
+    // A menu's screen covers the picture: only its parts are seen.
+    if (!session_->screenUp())
+        for (const present::LaidItem& i : present::laidItems(picture(), layout, game_->catalogue))
+            items.push_back({{"name", i.name}, {"box", box(i.x, i.y, i.w, i.h)}});
+    for (const present::LaidItem& i : session_->overItems())
         items.push_back({{"name", i.name}, {"box", box(i.x, i.y, i.w, i.h)}});
     // The banner, where the game moved it, below the safe area's top.
     if (const auto& b = ads_.banner())
@@ -369,7 +373,7 @@ std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
     const present::Picture picture = this->picture();
     if (!writeScreenshot(picture, session_->layout(), options_.displayWidth, options_.displayHeight, game_->catalogue,
-                         options_.fontPath, file, error)) {
+                         options_.fontPath, file, error, session_->overPicture())) {
         // A file the system would not take is its failure, not the script's.
         if (error.rfind("cannot write ", 0) == 0) systemError_ = error;
         return error;

@@ -201,18 +201,12 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
     // target. Sent when they (or where they stand) changed, with the room.
     d.add(withControls ? 1 : 0);
     if (withControls) {
-        double w = 0, h = 0;
-        js_canvas_size(&w, &h);
         const std::vector<present::Control> controls = session.controls();
         d.add(double(controls.size()));
         for (const present::Control& c : controls) {
             d.text(c.id);
             d.text(c.label);
-            if (session.overlay()) {  // the overlay's close control, where the stand-in draws it
-                const present::Panel p = present::adCloseButton(w, safeInsets().top, safeInsets().right);
-                d.add({p.x, p.y, p.w, p.h});
-                continue;
-            }
+            // An overlay's control where it draws it; the others' touch targets.
             const present::Clip t = session.target(c);
             d.add({t.left, t.top, t.right - t.left, t.bottom - t.top});
         }

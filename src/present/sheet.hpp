@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/date.hpp"
+#include "core/game.hpp"
+#include "present/ad_standin.hpp"
+#include "present/controls.hpp"
+#include "present/layout.hpp"
+#include "present/screen.hpp"
+
+namespace present {
+
+// One row of a screen over the menu (the statistics, how to play): a
+// title, a paragraph, a bar of a chart, or a button.
+struct SheetRow {
+    enum Kind { Title, Text, Bar, Button } kind = Text;
+    std::string text;   // the title, the paragraph (wrapped to the width), the bar's label, the button's label
+    std::string id;     // a button's id, a bar's or paragraph's part name ("" for none)
+    double value = 0;   // a bar's count, and the longest bar's
+    double most = 1;
+};
+
+// A screen's rows laid out on a screen: what is drawn over the picture,
+// in points, its named parts (for the runner's `layout`), and its buttons'
+// boxes in reading order.
+struct Sheet {
+    std::vector<AdItem> items;
+    std::vector<LaidItem> parts;
+    std::vector<std::pair<std::string, Clip>> buttons;
+    double textSize = 0;  // the points its paragraphs are drawn at
+};
+// The rows in a column as wide as reads well, in the safe area under the
+// banner's strip, over an opaque backdrop: the texts as large as fits from
+// 12 points to 20 (smaller only where even 12 does not fit), each button
+// at least a finger's 44 points tall, the one `focus` names ringed.
+Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const std::string& focus);
+
+// Each screen's rows and what a screen reader reads of it.
+std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const core::Date& today);
+std::string sheetText(MenuScreen screen, const core::Game& game, const core::Date& today);
+
+// The control that closes every screen.
+inline constexpr const char* kCloseId = "close";
+
+}  // namespace present
