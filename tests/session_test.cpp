@@ -12,6 +12,7 @@
 #include "ads/local_service.hpp"
 #include "board/tiles.hpp"
 #include "game/quorvane.hpp"
+#include "platform/shared/records_json.hpp"
 #include "platform/shared/state_json.hpp"
 #include "play/daily.hpp"
 #include "play/par.hpp"
@@ -690,7 +691,7 @@ TEST_F(Session, SoundWaitsForAGestureButTheToggleShowsTheKeptSetting) {
         o.soundAfterGesture = true;
         o.sound = [&](const std::string& name) { played.push_back(name); };
         open("menu_room", {}, std::move(o));
-        s->load({game->puzzle.records, kept});
+        s->load({game->puzzle.records, kept, false, {}});
         EXPECT_EQ(s->muted(), kept);
         const auto controls = s->controls();
         EXPECT_EQ(controls.back().label, kept ? "Sound off" : "Sound on");
@@ -906,7 +907,7 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
                                              "daily-4x4: Today's 4 by 4 puzzle",
                                              "stage-5x5: 5 by 5 puzzle. 0 of 36 in par",
                                              "daily-5x5: Today's 5 by 5 puzzle", "statistics: Statistics",
-                                             "help: How to play", "sound: Sound on"}))
+                                             "help: How to play, new", "settings: Settings", "sound: Sound on"}))
         << "in reading order, named for a screen reader";
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
     frames(200);  // time on the menu does not count
@@ -1171,7 +1172,7 @@ TEST_F(Session, AWinThatCompletesTheCollectionIsCelebratedOnceOnItsCard) {
             for (core::PuzzleRecord& r : records.puzzles[st])
                 if (st == 0 || c.othersInPar) r = {true, true, 5, 20};
         records.puzzle(core::Stage::Three, 3, 2) = {};  // the one winInPar solves
-        s->load({records, false});
+        s->load({records, false, false, {}});
         frames(1);
         winInPar();
         frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
@@ -1204,7 +1205,7 @@ TEST_F(Session, TheMenusScreensTrapInputAreSaidAndClose) {
         o.say = [&](const std::string& t) { said.push_back(t); };
         o.today = {2027, 1, 3};
         open("menu_room", {390, 844, {}, 0}, std::move(o));
-        s->load({records, false});
+        s->load({records, false, false, {}});
         frames(1);
     };
     for (const present::ScreenDef& d : present::kMenuScreens)
@@ -1233,7 +1234,11 @@ TEST_F(Session, TheMenusScreensTrapInputAreSaidAndClose) {
             EXPECT_EQ(said.back().rfind(d.label, 0), 0u) << what << ": " << said.back();
             std::vector<std::string> ids;
             for (const present::Control& c : s->controls()) ids.push_back(c.id);
-            EXPECT_EQ(ids, std::vector<std::string>{"overlay-close"}) << what << ": only its own controls";
+            const std::vector<std::string> own =
+                d.screen == present::MenuScreen::Settings
+                    ? std::vector<std::string>{"set_sound", "set_volume", "set_motion", "set_banner", "overlay-close"}
+                    : std::vector<std::string>{"overlay-close"};
+            EXPECT_EQ(ids, own) << what << ": only its own controls";
             // Nothing under it hears the pointer or the keys: a press on
             // its title, where the 3x3 card stands under it, enters nothing.
             const auto [cx, cy] = at(360, 540);
@@ -1264,6 +1269,109 @@ TEST_F(Session, TheMenusScreensTrapInputAreSaidAndClose) {
         << "the chart: every board's wins by moves over par";
     s->pressControl("overlay-close", now);
     EXPECT_FALSE(s->screenUp()) << "the page's Close button";
+}
+
+}  // namespace
+
+namespace {
+
+// Until How to play is first opened the menu offers it (its button lit
+// and named "new"); once opened, in this run or as the records keep it,
+// no more.
+TEST_F(Session, TheMenuOffersHowToPlayUntilItIsOpened) {
+    const auto helpLabel = [&] {
+        for (const present::Control& c : s->controls())
+            if (c.id == "help") return c.label;
+        return std::string();
+    };
+    const auto lit = [&] {
+        const present::Picture p = s->picture(now);
+        return std::any_of(p.begin(), p.end(), [](const present::Item& i) {
+            const auto* sp = std::get_if<present::Sprite>(&i);
+            return sp && sp->sprite == std::string("help_s") && sp->glow > 0;
+        });
+    };
+    open("menu_room", {390, 844, {}, 0});
+    frames(1);
+    EXPECT_EQ(helpLabel(), "How to play, new");
+    EXPECT_TRUE(lit());
+    (void)s->takeSave();
+    s->pressControl("statistics", now);
+    s->key(Key::Back, now);
+    EXPECT_TRUE(lit()) << "another screen is not How to play";
+    s->pressControl("help", now);
+    s->key(Key::Back, now);
+    EXPECT_EQ(helpLabel(), "How to play");
+    EXPECT_FALSE(lit());
+    const std::optional<session::Saved> kept = s->takeSave();
+    ASSERT_TRUE(kept) << "kept with the records";
+    EXPECT_TRUE(kept->helpSeen);
+    open("menu_room", {390, 844, {}, 0});
+    s->load(*kept);
+    frames(1);
+    EXPECT_EQ(helpLabel(), "How to play") << "seen in an earlier run";
+}
+
+}  // namespace
+
+namespace {
+
+// The Settings screen: each button shows its setting and a press changes
+// it (the arrows turn one down or up); each takes effect at once, is said,
+// and is kept with the records. The rules hear of none of them.
+TEST_F(Session, SettingsChangeAtOnceAndAreKeptWithTheRecords) {
+    std::vector<double> volumes;
+    std::vector<std::string> said;
+    session::Session::Options o;
+    o.volume = [&](double v) { volumes.push_back(v); };
+    o.say = [&](const std::string& t) { said.push_back(t); };
+    o.feel = [] {};
+    open("menu_room", {390, 844, {}, 0}, std::move(o));
+    frames(62);  // the banner loads
+    (void)s->takeSave();
+    const auto banner = [&] {
+        const auto items = s->overItems();
+        return std::any_of(items.begin(), items.end(), [](const auto& i) { return i.name == "banner"; });
+    };
+    ASSERT_TRUE(banner());
+    s->pressControl("settings", now);
+    ASSERT_EQ(s->screenUp(), present::MenuScreen::Settings);
+    const struct {
+        const char* id;
+        int step;
+        const char* label;
+    } steps[] = {
+        {"set_volume", 0, "Volume: 0%"},  // from 100 a press goes round to 0
+        {"set_volume", 1, "Volume: 10%"},
+        {"set_volume", -1, "Volume: 0%"},
+        {"set_volume", -1, "Volume: 0%"},  // the arrows stop at the ends
+        {"set_motion", 0, "Motion: less"},
+        {"set_vibration", 0, "Vibration: off"},
+        {"set_banner", 0, "Test banner: hidden"},
+        {"set_sound", 0, "Sound: off"},
+    };
+    for (const auto& st : steps) {
+        // A press also gives the button the focus, where the arrows then turn it.
+        if (st.step == 0) s->pressControl(st.id, now);
+        else s->key(st.step < 0 ? Key::Left : Key::Right, now);
+        std::string label;
+        for (const present::Control& c : s->controls())
+            if (c.id == st.id) label = c.label;
+        EXPECT_EQ(label, st.label) << st.id << " " << st.step;
+        EXPECT_EQ(said.back(), st.label) << "said";
+    }
+    EXPECT_EQ(volumes.back(), 0.0);
+    EXPECT_TRUE(s->muted());
+    EXPECT_FALSE(banner()) << "the test banner is not drawn";
+    const std::optional<session::Saved> kept = s->takeSave();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->settings.volume, 0);
+    EXPECT_EQ(kept->settings.motion, present::Settings::Motion::Less);
+    EXPECT_FALSE(kept->settings.vibration);
+    EXPECT_FALSE(kept->settings.banner);
+    const platform::ParsedRecords back = platform::parseRecords(platform::recordsJson(*kept));
+    ASSERT_EQ(back.status, platform::ParsedRecords::Ok) << back.why;
+    EXPECT_EQ(back.saved, *kept) << "the records file keeps them";
 }
 
 }  // namespace

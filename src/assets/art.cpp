@@ -357,6 +357,14 @@ void addPuzzleControls(engine::Catalogue& c) {
                                                "stroke='#ffffff' stroke-width='5.5' stroke-linecap='round'/>"
                                                "<circle cx='36' cy='54' r='3.6' fill='#ffffff'/>");
                             }});
+    c.add(engine::SpriteDef{"settings_s", 72, 72, 0, 0, 1, [control](int) {  // a cog
+                                std::string teeth;
+                                for (int a = 0; a < 360; a += 45)
+                                    teeth += "<rect x='32' y='13' width='8' height='12' rx='2' fill='#ffffff' "
+                                             "transform='rotate(" + std::to_string(a) + " 36 36)'/>";
+                                return control(teeth + "<circle cx='36' cy='36' r='14' fill='none' stroke='#ffffff' "
+                                                       "stroke-width='7'/>");
+                            }});
     // The next move's arrow, one picture for each way a line turns, drawn
     // round its centre.
     struct Way {

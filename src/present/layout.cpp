@@ -490,11 +490,18 @@ Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     side = chosen;
     if (k < 0) k = 0.05;  // nothing fits (a screen smaller than any phone): as small as it comes
     const double kt = text(k), kk = cont(k);
+    // What height is left over goes to the title, up to its own size.
+    const double titleAt = titleK(k);
+    const double spare = std::max(0.0, roomH() - totalH(k));
+    const double tk = std::max(titleAt, std::min({kMenuMaxScale, width(title) > 0 ? roomW() / width(title) : 1.0,
+                                                  titleAt + 0.6 * spare / (height(title) + titleGap)}));
+    auto titleK2 = [&] { return tk; };
     // The whole in the middle of its room; the title over the stages.
+    const double grownH = totalH(k) + (height(title) + titleGap) * (tk - titleAt);
     const double left = a.left + (roomW() - totalW(k)) / 2, mid = left + totalW(k) / 2;
-    double y = a.top + std::max(0.0, (roomH() - totalH(k)) / 2);
-    l.slots.push_back(placed("title", title, mid - width(title) * titleK(k) / 2, y, titleK(k)));
-    y += (height(title) + titleGap) * titleK(k);
+    double y = a.top + std::max(0.0, (roomH() - grownH) / 2);
+    l.slots.push_back(placed("title", title, mid - width(title) * titleK2() / 2, y, titleK2()));
+    y += (height(title) + titleGap) * titleK2();
     const double rowLeft = mid - (side ? 3 * stageW(k) + 2 * kGap : stageW(k)) / 2;
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const std::string label = core::kStages[i].label;
@@ -701,7 +708,7 @@ bool isControlItem(const std::string& name) {
     return name == "start" || name == "go_back" || name == "undo" || name == "redo" || name == "restart" ||
            name == "ask_hint" ||
            name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 ||
-           name.rfind("daily_", 0) == 0 || name == "ad_close" || name == "close" ||
+           name.rfind("daily_", 0) == 0 || name == "ad_close" || name == "close" || name.rfind("set_", 0) == 0 ||
            std::any_of(std::begin(kMenuScreens), std::end(kMenuScreens), [&](const ScreenDef& d) { return name == d.id; });
 }
 

@@ -54,7 +54,7 @@ double rowHeight(const SheetRow& r, double width, double s) {
     const Sizes z = sizesAt(s);
     switch (r.kind) {
         case SheetRow::Title: return z.title * 1.35;
-        case SheetRow::Text: return double(wrap(r.text, width, s).size()) * s * kLine + 0.5 * s;
+        case SheetRow::Text: return double(wrap(r.text, width, s).size()) * s * kLine + 0.5 * s;  // its gap on top
         case SheetRow::Bar: return z.barH;
         case SheetRow::Button: return z.buttonH + 0.6 * s;
     }
@@ -109,6 +109,10 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
     }
     const double s = f.s, w = f.w;
     out.textSize = s;
+    // The buttons all as wide as the widest's label.
+    std::size_t widestButton = 0;
+    for (const SheetRow& r : rows)
+        if (r.kind == SheetRow::Button) widestButton = std::max(widestButton, r.text.size());
     const Sizes z = sizesAt(s);
     out.items.push_back(Panel{0, 0, screen.width, screen.height, kBackdrop});
     const double fullW = f.columns == 1 ? w : 2 * w + 2 * kEdge;
@@ -132,9 +136,10 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
                 break;
             case SheetRow::Text: {
                 const std::vector<std::string> lines = wrap(r.text, w, s);
+                const double y0 = y + 0.5 * s;
                 for (std::size_t k = 0; k < lines.size(); ++k)
-                    out.items.push_back(Label{lines[k], mid, y + double(k) * s * kLine, s});
-                if (!r.id.empty()) out.parts.push_back({r.id, x0, y, w, double(lines.size()) * s * kLine});
+                    out.items.push_back(Label{lines[k], mid, y0 + double(k) * s * kLine, s});
+                if (!r.id.empty()) out.parts.push_back({r.id, x0, y0, w, double(lines.size()) * s * kLine});
                 break;
             }
             case SheetRow::Bar: {
@@ -151,7 +156,7 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
                 break;
             }
             case SheetRow::Button: {
-                const double bw = std::min(w, std::max(160.0, kLetter * s * double(r.text.size()) + 2 * s));
+                const double bw = std::min(w, std::max(160.0, kLetter * s * double(widestButton) + 2 * s));
                 const double bx = mid - bw / 2, by = y + 0.6 * s;
                 if (r.id == focus) out.items.push_back(Panel{bx - 3, by - 3, bw + 6, z.buttonH + 6, kRing});
                 out.items.push_back(Panel{bx, by, bw, z.buttonH, kButton});
@@ -177,7 +182,8 @@ std::string daysText(long n) { return std::to_string(n) + (n == 1 ? " day" : " d
 
 }  // namespace
 
-std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const core::Date& today) {
+std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const core::Date& today,
+                                const SheetInputs& in) {
     std::vector<SheetRow> rows;
     rows.push_back({SheetRow::Title, screenDef(screen).label, "screen_title"});
     switch (screen) {
@@ -220,18 +226,31 @@ std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const
             rows.push_back({SheetRow::Text, "A new puzzle of each board every day: solve one daily for a streak.",
                             "daily"});
             break;
+        case MenuScreen::Settings: {
+            const Settings st = in.settings ? *in.settings : Settings{};
+            static constexpr const char* kMotion[] = {"as the system", "less", "full"};
+            rows.push_back({SheetRow::Button, std::string("Sound: ") + (in.muted ? "off" : "on"), kSetSound});
+            rows.push_back({SheetRow::Button, "Volume: " + std::to_string(st.volume) + "%", kSetVolume});
+            if (in.vibrates)
+                rows.push_back({SheetRow::Button, std::string("Vibration: ") + (st.vibration ? "on" : "off"), kSetVibration});
+            rows.push_back({SheetRow::Button, std::string("Motion: ") + kMotion[int(st.motion)], kSetMotion});
+            rows.push_back({SheetRow::Button, std::string("Test banner: ") + (st.banner ? "shown" : "hidden"), kSetBanner});
+            rows.push_back({SheetRow::Text, "Kept with your records. Left and right arrows turn a setting down or up.",
+                            "settings_note"});
+            break;
+        }
     }
     rows.push_back({SheetRow::Button, "Close", kCloseId});
     return rows;
 }
 
-std::string sheetText(MenuScreen screen, const core::Game& game, const core::Date& today) {
+std::string sheetText(MenuScreen screen, const core::Game& game, const core::Date& today, const SheetInputs& in) {
     if (screen == MenuScreen::Statistics)
         return std::string(screenDef(screen).label) + ". " +
                play::statisticsText(play::statistics(game.puzzle.records, today));
     std::string t;
-    for (const SheetRow& r : sheetRows(screen, game, today))
-        if (r.kind != SheetRow::Button) t += r.text + (r.kind == SheetRow::Title ? ". " : " ");
+    for (const SheetRow& r : sheetRows(screen, game, today, in))
+        if (r.kind != SheetRow::Button || r.id != kCloseId) t += r.text + (r.kind == SheetRow::Text ? " " : ". ");
     return t;
 }
 

@@ -10,6 +10,7 @@
 #include "present/controls.hpp"
 #include "present/layout.hpp"
 #include "present/screen.hpp"
+#include "present/settings.hpp"
 
 namespace present {
 
@@ -38,9 +39,23 @@ struct Sheet {
 // at least a finger's 44 points tall, the one `focus` names ringed.
 Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const std::string& focus);
 
+// What the Settings screen shows beyond the records.
+struct SheetInputs {
+    const Settings* settings = nullptr;
+    bool muted = false;
+    bool vibrates = false;  // the device can buzz: its setting is shown
+};
 // Each screen's rows and what a screen reader reads of it.
-std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const core::Date& today);
-std::string sheetText(MenuScreen screen, const core::Game& game, const core::Date& today);
+std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const core::Date& today,
+                                const SheetInputs& inputs = {});
+std::string sheetText(MenuScreen screen, const core::Game& game, const core::Date& today,
+                      const SheetInputs& inputs = {});
+
+// The Settings screen's buttons, each showing its setting: a press changes
+// it, and on one the left and right arrows turn it down or up.
+inline constexpr const char* kSettingPrefix = "set_";
+inline constexpr const char *kSetSound = "set_sound", *kSetVolume = "set_volume", *kSetVibration = "set_vibration",
+                            *kSetMotion = "set_motion", *kSetBanner = "set_banner";
 
 // The control that closes every screen.
 inline constexpr const char* kCloseId = "close";

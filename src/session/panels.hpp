@@ -59,11 +59,12 @@ inline constexpr double kBannerHeight = 50;
 // stage keeps a puzzle, and each stage's records.
 class MenuPanel : public Panel {
 public:
+    // `helpSeen`: How to play was opened once; until then its button is lit, and named so.
     MenuPanel(const core::Game& game, const present::PuzzleView& view, const present::Resumables& kept,
-              const core::Date& today)
-        : game_(game), view_(view), kept_(kept), today_(today) {}
+              const core::Date& today, const bool& helpSeen)
+        : game_(game), view_(view), kept_(kept), today_(today), helpSeen_(helpSeen) {}
     bool shown(double) const override { return game_.engine.room() == "menu_room"; }
-    void draw(present::Picture& p, double, bool) const override { view_.addMenu(p, today_); }
+    void draw(present::Picture& p, double, bool) const override;
     void addControls(std::vector<present::Control>& out, double) const override;
 
 private:
@@ -71,6 +72,7 @@ private:
     const present::PuzzleView& view_;
     const present::Resumables& kept_;
     const core::Date& today_;
+    const bool& helpSeen_;
 };
 
 // A stage: START and Go Back (the rules' own), the moves and par, the line
@@ -165,6 +167,8 @@ public:
 
     bool up() const { return ads_.showingInterstitial() && !held_; }
     void close() { ads_.closeInterstitial(); }
+    // The player's setting: the test banner drawn or not (the service's calls go on alike).
+    void showBanner(bool shown) { bannerShown_ = shown; }
     void hold(bool held) { held_ = held; }
     bool held() const { return held_ && ads_.showingInterstitial(); }
     // The banner where the game moved it, below the safe area's top; none until loaded.
@@ -173,6 +177,7 @@ public:
 private:
     ads::LocalService& ads_;
     bool held_ = false;
+    bool bannerShown_ = true;
 };
 
 // A screen over the menu (the statistics, how to play), drawn over the
@@ -181,7 +186,12 @@ private:
 // closes it. What it shows comes from the records as they stand.
 class ScreenPanel : public Panel {
 public:
-    ScreenPanel(const core::Game& game, const core::Date& today) : game_(game), today_(today) {}
+    // `settings`, `muted`, `vibrates` (the device can buzz): what the Settings screen shows.
+    ScreenPanel(const core::Game& game, const core::Date& today, const present::Settings& settings, const bool& muted,
+                bool vibrates)
+        : game_(game), today_(today), settings_(settings), muted_(muted), vibrates_(vibrates) {}
+    // Told when a setting's button is pressed (step 0) or turned down or up (-1, 1).
+    std::function<void(const std::string& id, int step)> onSetting;
     void open(present::MenuScreen s);
     void close() { open_.reset(); }
     std::optional<present::MenuScreen> up() const { return open_; }
@@ -199,8 +209,12 @@ public:
 
 private:
     present::Sheet sheet(const present::Screen& screen) const;
+    std::vector<present::SheetRow> rows() const;
     const core::Game& game_;
     const core::Date& today_;
+    const present::Settings& settings_;
+    const bool& muted_;
+    bool vibrates_;
     std::optional<present::MenuScreen> open_;
     std::string focus_;  // the button the keys ring
 };

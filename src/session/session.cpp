@@ -34,19 +34,20 @@ Session::Session(core::Game& game, Options options, double nowMs)
       puzzleView_(game, midend_.won(), midend_.resumables(), puzzleInputs_),
       coach_(game, options_.coach),
       announcer_(game),
-      menu_(game, puzzleView_, midend_.resumables(), midend_.today()),
+      menu_(game, puzzleView_, midend_.resumables(), midend_.today(), helpSeen_),
       stage_(game, puzzleView_, coach_),
       card_(game, puzzleView_, options_.share, options_.address, midend_.today()),
       sound_(muted_),
-      screens_(game, midend_.today()) {
+      screens_(game, midend_.today(), settings_, muted_, options_.feel != nullptr) {
     midend_.setToday(options_.today);
-    setReducedMotion(options_.reducedMotion);
+    screens_.onSetting = [this](const std::string& id, int step) { changeSetting(id, step); };
     if (options_.ads) {
         options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
         ad_ = std::make_unique<AdPanel>(*options_.ads);
     }
     panels_ = {&menu_, &stage_, &card_, &sound_, &screens_};
     if (ad_) panels_.push_back(ad_.get());
+    setReducedMotion(options_.reducedMotion);
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
@@ -179,7 +180,7 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     // when the player turned the sound off.
     if (turned) {
         play(present::kTurnSound);
-        if (!muted_ && soundUnlocked_ && options_.feel) options_.feel();
+        if (!muted_ && soundUnlocked_ && settings_.vibration && options_.feel) options_.feel();
     } else if (motion_.springs() != springsHeard_) {
         play(present::kSpringSound);
     }
@@ -534,7 +535,8 @@ std::vector<present::AdItem> Session::overPicture() const {
 std::vector<present::LaidItem> Session::overItems() const {
     std::vector<present::LaidItem> out = screens_.items(screen_);
     if (!ad_) return out;
-    for (present::LaidItem& i : present::adItems(ad_->banner(screen_), ad_->up(), screen_.width, screen_.height, screen_.safe))
+    const auto banner = settings_.banner ? ad_->banner(screen_) : std::nullopt;
+    for (present::LaidItem& i : present::adItems(banner, ad_->up(), screen_.width, screen_.height, screen_.safe))
         out.push_back(std::move(i));
     return out;
 }
@@ -543,6 +545,7 @@ void Session::openScreen(present::MenuScreen s) {
     if (game_.engine.room() != "menu_room") return;
     midend_.stir();
     screens_.open(s);
+    if (s == present::MenuScreen::Help) helpSeen_ = true;  // offered no more
     overlayWasUp_ = false;  // said as it comes up, though one closed since the last frame
     followOverlay(lastMs_);
 }
@@ -675,21 +678,61 @@ void Session::load(const Saved& saved) {
     recordsBefore_ = saved.records;
     midend_.recordsChanged();
     setMuted(saved.muted);
+    helpSeen_ = saved.helpSeen;
+    settings_ = keptSettings_ = saved.settings;
+    applySettings();
     savedRecords_ = midend_.recordsRevision();
     keptMuted_ = saved.muted;
+    keptHelpSeen_ = saved.helpSeen;
 }
 
 std::optional<Saved> Session::takeSave() {
-    if (midend_.recordsRevision() == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
+    if (midend_.recordsRevision() == savedRecords_ && muted_ == keptMuted_ && helpSeen_ == keptHelpSeen_ &&
+        settings_ == keptSettings_)
+        return std::nullopt;
     savedRecords_ = midend_.recordsRevision();
     keptMuted_ = muted_;
-    return Saved{game_.puzzle.records, muted_};
+    keptHelpSeen_ = helpSeen_;
+    keptSettings_ = settings_;
+    return Saved{game_.puzzle.records, muted_, helpSeen_, settings_};
 }
 
 void Session::setReducedMotion(bool reduced) {
+    systemReduced_ = reduced;
+    applySettings();
+}
+
+void Session::applySettings() {
+    using M = present::Settings::Motion;
+    const bool reduced = settings_.motion == M::System ? systemReduced_ : settings_.motion == M::Less;
     motion_.setReducedMotion(reduced);
     puzzleView_.setReducedMotion(reduced);
     coach_.setReducedMotion(reduced);
+    if (options_.volume) options_.volume(settings_.volume / 100.0);
+    if (ad_) ad_->showBanner(settings_.banner);
+}
+
+void Session::changeSetting(const std::string& id, int step) {
+    midend_.stir();
+    present::Settings& st = settings_;
+    if (id == present::kSetSound) {
+        flipMute();
+    } else if (id == present::kSetVolume) {
+        // A press goes up and round; the arrows go down or up and stop at the ends.
+        const int v = st.volume + (step < 0 ? -present::kVolumeStep : present::kVolumeStep);
+        st.volume = step == 0 && v > 100 ? 0 : std::clamp(v, 0, 100);
+    } else if (id == present::kSetVibration) {
+        st.vibration = !st.vibration;
+    } else if (id == present::kSetMotion) {
+        st.motion = present::Settings::Motion((int(st.motion) + (step < 0 ? 2 : 1)) % 3);
+    } else if (id == present::kSetBanner) {
+        st.banner = !st.banner;
+    } else {
+        return;
+    }
+    applySettings();
+    for (const present::Control& c : controls())
+        if (c.id == id) say(c.label);
 }
 
 }  // namespace session

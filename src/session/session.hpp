@@ -99,6 +99,8 @@ public:
         std::function<void(const core::Events&)> told;
         // The day the day's puzzles are drawn from (the device's local date).
         core::Date today;
+        // Told the sounds' loudness, 0 to 1, at the start and when the player changes it.
+        std::function<void(double)> volume;
     };
     // When a turned line is read out with its new contents: after the
     // keyboard's turns (the default), after every turn, or never.
@@ -203,7 +205,8 @@ public:
     // The records and the sound setting, once each time they changed.
     std::optional<Saved> takeSave();
     // The records and the sound setting as they stand.
-    Saved saved() const { return Saved{game_.puzzle.records, muted_}; }
+    Saved saved() const { return Saved{game_.puzzle.records, muted_, helpSeen_, settings_}; }
+    const present::Settings& settings() const { return settings_; }
     // What was kept last time.
     void load(const Saved& saved);
     bool muted() const { return muted_; }
@@ -241,6 +244,8 @@ public:
     // Takes a memory back into a session made for a loaded game; what is
     // wrong with it (nothing changed then) when it does not fit the game.
     std::optional<std::string> restoreMemory(Memory m);
+    // The system asks for less motion, or no longer; the player's Motion
+    // setting, unless it is "as the system says", comes first.
     void setReducedMotion(bool reduced);
     void setLineReading(LineReading r) { lineReading_ = r; }
     LineReading lineReading() const { return lineReading_; }
@@ -322,6 +327,14 @@ private:
     long toggles_ = 0;
     long savedRecords_ = 0;
     bool keptMuted_ = false;
+    bool helpSeen_ = false;  // How to play was opened, in this run or an earlier one
+    bool keptHelpSeen_ = false;
+    present::Settings settings_, keptSettings_;
+    bool systemReduced_ = false;  // the system asks for less motion
+    // The settings as they stand, told to whoever follows them.
+    void applySettings();
+    // The Settings screen's button `id` pressed (step 0), or turned down or up (-1, 1).
+    void changeSetting(const std::string& id, int step);
     long coachSaid_ = 0;
     core::Records recordsBefore_;  // the records before the last frame, to tell what a win completed
 

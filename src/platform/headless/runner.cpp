@@ -362,7 +362,7 @@ std::optional<std::string> Runner::load(const std::string& file) {
     events_ = json::array();
     droppedEvents_ = 0;
     std::optional<session::Saved> kept;
-    if (records_) kept = session::Saved{game_->puzzle.records, session_->muted()};
+    if (records_) kept = session_->saved();
     makeSession(kept);
     session_->restoreMemory(std::move(memory));  // checked above
     return std::nullopt;

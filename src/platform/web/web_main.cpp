@@ -69,6 +69,8 @@ EM_JS(int, js_ads_mode, (), {
 EM_JS(int, js_shortcut_stage, (), {
     return ["3x3", "4x4", "5x5"].indexOf(new URLSearchParams(location.search).get("stage"));
 });
+// The loudness the page plays its sounds at, 0 to 1.
+EM_JS(void, js_volume, (double v), { Quorvane.volume = v; });
 // The day the day's puzzles are drawn from: ?today=YYYY-MM-DD (for tests),
 // else the device's local date.
 EM_JS(char*, js_today, (int asked), {
@@ -590,6 +592,7 @@ int main() {
     so.soundAfterGesture = true;  // browsers start sound only at a touch, a click or a key
     so.say = [](const std::string& text) { js_announce(text.c_str()); };
     so.feel = [] { js_vibrate(); };
+    so.volume = [](double v) { js_volume(v); };
     so.share = [](const std::string& text) { return js_share(text.c_str()) != 0; };
     char* address = js_address();
     so.address = address;
