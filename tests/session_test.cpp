@@ -900,13 +900,13 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
     EXPECT_TRUE(shows(menu, present::kContinueSprite));
     std::vector<std::string> ids;
     for (const present::Control& c : s->controls()) ids.push_back(c.id + ": " + c.label);
-    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle. 0 of 36 in par",
+    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle",
                                              "daily-3x3: Today's 3 by 3 puzzle",
-                                             "stage-4x4: 4 by 4 puzzle. 0 of 36 in par",
+                                             "stage-4x4: 4 by 4 puzzle",
                                              "continue-4x4: Continue 4 by 4, 0:0" + std::to_string(seconds) + ", 3 moves",
                                              "daily-4x4: Today's 4 by 4 puzzle",
-                                             "stage-5x5: 5 by 5 puzzle. 0 of 36 in par",
-                                             "daily-5x5: Today's 5 by 5 puzzle", "statistics: Statistics",
+                                             "stage-5x5: 5 by 5 puzzle",
+                                             "daily-5x5: Today's 5 by 5 puzzle", "puzzles: Puzzles", "statistics: Statistics",
                                              "help: How to play, new", "settings: Settings", "sound: Sound on"}))
         << "in reading order, named for a screen reader";
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";

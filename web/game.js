@@ -261,7 +261,8 @@
         controlsBox.setAttribute("role", "dialog");
         controlsBox.setAttribute("aria-modal", "true");
         // Named for what it holds: "Close Statistics" holds the statistics.
-        controlsBox.setAttribute("aria-label", close.textContent.replace(/^Close (the )?/, ""));
+        const name = close.textContent.replace(/^Close (the )?/, "");
+        controlsBox.setAttribute("aria-label", name.charAt(0).toUpperCase() + name.slice(1));
       } else {
         for (const a of ["role", "aria-modal", "aria-label"]) controlsBox.removeAttribute(a);
       }

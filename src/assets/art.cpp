@@ -357,6 +357,12 @@ void addPuzzleControls(engine::Catalogue& c) {
                                                "stroke='#ffffff' stroke-width='5.5' stroke-linecap='round'/>"
                                                "<circle cx='36' cy='54' r='3.6' fill='#ffffff'/>");
                             }});
+    c.add(engine::SpriteDef{"puzzles_s", 72, 72, 0, 0, 1, [control](int) {  // the collection: a grid
+                                std::string cells;
+                                for (int i = 0; i < 9; ++i)
+                                    cells += rect(17 + (i % 3) * 13, 17 + (i / 3) * 13, 11, 11, 2.5, "#ffffff");
+                                return control(cells);
+                            }});
     c.add(engine::SpriteDef{"settings_s", 72, 72, 0, 0, 1, [control](int) {  // a cog
                                 std::string teeth;
                                 for (int a = 0; a < 360; a += 45)

@@ -42,8 +42,10 @@ void addMenuControls(std::vector<Control>& out, const core::Game& game, const Re
     for (const core::StageDef& s : core::kStages) {
         const auto i = std::size_t(s.stage);
         const std::size_t before = out.size();
+        // Named with its records, and once one is solved, how much of its collection is in par.
         addRulesButton(out, game, s.menuButton, std::string("stage-") + s.label,
-                       cardName(s, records[i]) + ". " + play::inParText(records, s.stage), ControlKind::Card, s.stage);
+                       cardName(s, records[i]) + (records[i].solved > 0 ? ". " + play::inParText(records, s.stage) : ""),
+                       ControlKind::Card, s.stage);
         if (out.size() == before) continue;
         // A puzzle left on the stage: its own button beside the card.
         if (kept[i])

@@ -95,7 +95,7 @@ inline constexpr const char* kDailySolvedText = "Daily \u00b7 solved";
 
 // The menu's screens, each a square button along the menu's bottom edge
 // (where a stage's tools stand), in reading order.
-enum class MenuScreen { Statistics, Help, Settings };
+enum class MenuScreen { Puzzles, Statistics, Help, Settings };
 struct ScreenDef {
     MenuScreen screen;
     const char* id;     // as the runner's `layout` and `tap` and the page's buttons name it
@@ -104,9 +104,10 @@ struct ScreenDef {
     const char* sprite;
 };
 inline constexpr ScreenDef kMenuScreens[] = {
-    {MenuScreen::Statistics, "statistics", "Statistics", {8, 1200, 80, 1272}, "statistics_s"},
-    {MenuScreen::Help, "help", "How to play", {88, 1200, 160, 1272}, "help_s"},
-    {MenuScreen::Settings, "settings", "Settings", {168, 1200, 240, 1272}, "settings_s"},
+    {MenuScreen::Puzzles, "puzzles", "Puzzles", {8, 1200, 80, 1272}, "puzzles_s"},
+    {MenuScreen::Statistics, "statistics", "Statistics", {88, 1200, 160, 1272}, "statistics_s"},
+    {MenuScreen::Help, "help", "How to play", {168, 1200, 240, 1272}, "help_s"},
+    {MenuScreen::Settings, "settings", "Settings", {248, 1200, 320, 1272}, "settings_s"},
 };
 const ScreenDef& screenDef(MenuScreen s);
 // The screen a menu's button opens, by the button's id.

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "core/stages.hpp"
+#include "board/tiles.hpp"
+#include "play/collection.hpp"
+#include "play/patterns.hpp"
 #include "play/statistics.hpp"
 #include "present/words.hpp"
 
@@ -16,6 +19,8 @@ constexpr double kLetter = 0.64;
 constexpr double kMinText = 12, kMaxText = 20, kEdge = 8;
 constexpr double kMaxColumn = 520;  // points: a comfortable line
 constexpr double kLine = 1.25;       // a paragraph's line pitch, in text heights
+// A grid's cells, twelve to a line with a gap of 0.08 of a cell between.
+constexpr double kGridColumns = 12, kGridGap = 0.08;
 
 constexpr std::array<std::uint8_t, 4> kBackdrop{15, 18, 30, 255}, kButton{68, 81, 95, 255},
     kRing{251, 191, 36, 255}, kBarInPar{1, 96, 39, 255}, kBarOver{109, 40, 217, 255}, kTrack{43, 50, 72, 255};
@@ -53,10 +58,15 @@ Sizes sizesAt(double s) { return {1.4 * s, std::max(kMinTargetPoints, 2.2 * s), 
 double rowHeight(const SheetRow& r, double width, double s) {
     const Sizes z = sizesAt(s);
     switch (r.kind) {
-        case SheetRow::Title: return z.title * 1.35;
+        case SheetRow::Title: return z.title * 1.25;
         case SheetRow::Text: return double(wrap(r.text, width, s).size()) * s * kLine + 0.5 * s;  // its gap on top
         case SheetRow::Bar: return z.barH;
         case SheetRow::Button: return z.buttonH + 0.6 * s;
+        case SheetRow::Grid: {
+            const double cell = width / (kGridColumns + (kGridColumns - 1) * kGridGap);
+            const double lines = std::ceil(double(r.cells.size()) / kGridColumns);
+            return lines * cell + (lines - 1) * kGridGap * cell + 0.25 * s;
+        }
     }
     return 0;
 }
@@ -155,6 +165,28 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
                 if (!r.id.empty()) out.parts.push_back({r.id, x0, y, w, z.barH});
                 break;
             }
+            case SheetRow::Grid: {
+                const double cell = w / (kGridColumns + (kGridColumns - 1) * kGridGap), pitch = cell * (1 + kGridGap);
+                for (std::size_t k = 0; k < r.cells.size(); ++k) {
+                    const GridCell& c = r.cells[k];
+                    const double cx = x0 + double(k % std::size_t(kGridColumns)) * pitch,
+                                 cy = y + double(k / std::size_t(kGridColumns)) * pitch;
+                    out.items.push_back(Panel{cx, cy, cell, cell, kTrack});
+                    // Its goal's bands, dim until it is solved.
+                    const double n = double(std::max<std::size_t>(1, c.bands.size())), inset = 0.08 * cell,
+                                 band = (cell - 2 * inset) / n;
+                    for (std::size_t b = 0; b < c.bands.size(); ++b) {
+                        std::array<std::uint8_t, 4> rgba = c.bands[b];
+                        rgba[3] = c.mark == GridCell::Unsolved ? 70 : 255;
+                        out.items.push_back(c.columns ? Panel{cx + inset + double(b) * band, cy + inset, band, cell - 2 * inset, rgba}
+                                                      : Panel{cx + inset, cy + inset + double(b) * band, cell - 2 * inset, band, rgba});
+                    }
+                    if (c.mark == GridCell::InPar)  // a gold corner
+                        out.items.push_back(Panel{cx + cell * 0.62, cy, cell * 0.38, cell * 0.38, kRing});
+                }
+                if (!r.id.empty()) out.parts.push_back({r.id, x0, y, w, h - 0.25 * s});
+                break;
+            }
             case SheetRow::Button: {
                 const double bw = std::min(w, std::max(160.0, kLetter * s * double(widestButton) + 2 * s));
                 const double bx = mid - bw / 2, by = y + 0.6 * s;
@@ -176,6 +208,12 @@ namespace {
 std::string bestText(const play::StageStatistics& s) {
     if (!s.bestSeconds) return "no best yet";
     return "best " + clockText(*s.bestSeconds) + ", fewest " + movesText(s.fewestMoves.value_or(0));
+}
+
+// "#rrggbb" as its colour.
+std::array<std::uint8_t, 4> rgbOf(const char* hex) {
+    auto at = [&](int i) { return std::uint8_t(std::stoi(std::string(hex + 1 + 2 * i, 2), nullptr, 16)); };
+    return {at(0), at(1), at(2), 255};
 }
 
 std::string daysText(long n) { return std::to_string(n) + (n == 1 ? " day" : " days"); }
@@ -226,6 +264,32 @@ std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const
             rows.push_back({SheetRow::Text, "A new puzzle of each board every day: solve one daily for a streak.",
                             "daily"});
             break;
+        case MenuScreen::Puzzles: {
+            const core::Records& rec = game.puzzle.records;
+            for (const core::StageDef& d : core::kStages) {
+                rows.push_back({SheetRow::Text,
+                                std::string(d.label) + ": " + std::to_string(play::solvedCount(rec, d.stage)) +
+                                    " of 36 solved \u00b7 " + std::to_string(play::inParCount(rec, d.stage)) + " in par",
+                                std::string("puzzles_") + d.label});
+                SheetRow grid{SheetRow::Grid, "", std::string("grid_") + d.label};
+                for (int layout = 1; layout <= core::kLayouts; ++layout)
+                    for (int pattern = 1; pattern <= core::kPatternsPerStage; ++pattern) {
+                        const play::Pattern& p = play::pattern(d.stage, pattern);
+                        GridCell c;
+                        c.columns = p.lines == board::Axis::Column;
+                        c.bands.resize(std::size_t(d.size));
+                        for (std::size_t colour = 0; colour < p.lineOf.size(); ++colour)
+                            if (const int line = p.lineOf[colour]; line > 0 && line <= d.size)
+                                c.bands[std::size_t(line - 1)] = rgbOf(board::kColours[colour].fill);
+                        const core::PuzzleRecord& r = rec.puzzle(d.stage, layout, pattern);
+                        c.mark = r.inPar ? GridCell::InPar : r.solved ? GridCell::Solved : GridCell::Unsolved;
+                        grid.cells.push_back(std::move(c));
+                    }
+                rows.push_back(std::move(grid));
+            }
+            rows.push_back({SheetRow::Text, "Dim: not yet solved. Gold corner: solved in par.", "legend"});
+            break;
+        }
         case MenuScreen::Settings: {
             const Settings st = in.settings ? *in.settings : Settings{};
             static constexpr const char* kMotion[] = {"as the system", "less", "full"};

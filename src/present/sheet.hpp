@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,12 +18,25 @@ namespace present {
 
 // One row of a screen over the menu (the statistics, how to play): a
 // title, a paragraph, a bar of a chart, or a button.
+// A puzzle of the collection as the Puzzles screen draws it: its goal's
+// bands of colour (rows, or columns), and how far it came.
+struct GridCell {
+    std::vector<std::array<std::uint8_t, 4>> bands;
+    bool columns = false;
+    enum Mark { Unsolved, Solved, InPar } mark = Unsolved;
+};
+
 struct SheetRow {
-    enum Kind { Title, Text, Bar, Button } kind = Text;
+    enum Kind { Title, Text, Bar, Button, Grid };
+    SheetRow() = default;
+    SheetRow(Kind k, std::string t, std::string name = {}, double v = 0, double m = 1)
+        : kind(k), text(std::move(t)), id(std::move(name)), value(v), most(m) {}
+    Kind kind = Text;
     std::string text;   // the title, the paragraph (wrapped to the width), the bar's label, the button's label
     std::string id;     // a button's id, a bar's or paragraph's part name ("" for none)
     double value = 0;   // a bar's count, and the longest bar's
     double most = 1;
+    std::vector<GridCell> cells;  // a grid's, twelve to a line
 };
 
 // A screen's rows laid out on a screen: what is drawn over the picture,
