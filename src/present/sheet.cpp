@@ -212,7 +212,8 @@ std::string bestText(const play::StageStatistics& s) {
 
 // "#rrggbb" as its colour.
 std::array<std::uint8_t, 4> rgbOf(const char* hex) {
-    auto at = [&](int i) { return std::uint8_t(std::stoi(std::string(hex + 1 + 2 * i, 2), nullptr, 16)); };
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    auto at = [&](int i) { return std::uint8_t(digit(hex[1 + 2 * i]) * 16 + digit(hex[2 + 2 * i])); };
     return {at(0), at(1), at(2), 255};
 }
 

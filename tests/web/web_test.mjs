@@ -597,7 +597,7 @@ const pageScript = (page) => page.evaluate(() =>
 // The shipped page's first visit, in a profile of its own: what it
 // transfers, icons and worker included, and that it carries no test hooks.
 // Prints each file's share.
-const kFirstVisitKB = 132;
+const kFirstVisitKB = 135;
 async function firstVisit() {
   const host = await serve(shipped);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
@@ -615,8 +615,9 @@ async function firstVisit() {
     const transferred = host.counter.bytes;
     // 120 KB until the board's arrangements for every screen (2.8 KB) and the records of the 108
     // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest.
-    // 124 KB until the day's puzzles, the collection's counts, the statistics, How to play and the
-    // settings screens came to the page (about 7.9 KB: their words, the screens' layout, the dates).
+    // 124 KB until the day's puzzles, the collection's counts and the menu's four screens (the
+    // puzzles, the statistics, how to play, the settings) came to the page: about 11 KB, most of it
+    // the code that lays out and draws the screens and the model's statistics, dates and dailies.
     check(`first visit: at most ${kFirstVisitKB} KB transferred, icons and worker included`,
           transferred <= kFirstVisitKB * 1024,
           `${transferred} bytes`);
