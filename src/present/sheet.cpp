@@ -16,7 +16,7 @@ namespace {
 
 // Font 0's letters are about 0.62 of its height wide, a little more in bold.
 constexpr double kLetter = 0.64;
-constexpr double kMinText = 12, kMaxText = 20, kEdge = 8;
+constexpr double kMaxText = 20, kEdge = 8;  // points: the largest text, the edges
 constexpr double kMaxColumn = 520;  // points: a comfortable line
 constexpr double kLine = 1.25;       // a paragraph's line pitch, in text heights
 // A grid's cells, twelve to a line with a gap of 0.08 of a cell between.
