@@ -207,7 +207,7 @@ namespace {
 
 std::string bestText(const play::StageStatistics& s) {
     if (!s.bestSeconds) return "no best yet";
-    return "best " + clockText(*s.bestSeconds) + ", fewest " + movesText(s.fewestMoves.value_or(0));
+    return "best " + clockText(*s.bestSeconds) + ", " + movesText(s.fewestMoves.value_or(0));
 }
 
 // "#rrggbb" as its colour.
