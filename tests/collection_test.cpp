@@ -148,6 +148,8 @@ TEST(RecordsFileFormat, EveryNewFieldReadsBackAsWritten) {
     s.records.puzzle(Stage::Five, 1, 1) = {true, false, std::nullopt, std::nullopt};  // solved with a hint
     s.records.puzzle(Stage::Three, 5, 3) = {true, false, 12, 30};
     s.records.daily = {date("2028-02-29"), {true, false, true}, 3, 8};
+    s.helpSeen = true;
+    s.settings = {40, false, present::Settings::Motion::Full, false};
     const std::string text = platform::recordsJson(s);
     EXPECT_EQ(parsed(text), s) << text;
     EXPECT_NE(text.find(R"("9-4": {"in_par": true, "fewest_moves": 22, "best_seconds": 61})"), std::string::npos)
@@ -186,6 +188,13 @@ TEST(RecordsFileFormat, ABadEntryIsRefusedWithWhatIsWrong) {
          "'streak' of 'daily' is more than its 'best_streak'"},
         {R"("daily": {"day": "2027-01-03", "streak": -4})", "'streak' of 'daily' is not a count"},
         {R"("daily": {"when": "today"})", "an unknown field 'when' of 'daily'"},
+        {R"("help_seen": "yes")", "'help_seen' is not true or false"},
+        {R"("settings": [])", "'settings' is not an object"},
+        {R"("settings": {"volume": 55})", "'volume' of 'settings' is not one of 0, 10, ... 100"},
+        {R"("settings": {"volume": 110})", "'volume' of 'settings' is not one of 0, 10, ... 100"},
+        {R"("settings": {"motion": "slow"})", "'motion' of 'settings' is not \"system\", \"less\" or \"full\""},
+        {R"("settings": {"banner": 1})", "'banner' of 'settings' is not true or false"},
+        {R"("settings": {"theme": "dark"})", "an unknown field 'theme' of 'settings'"},
     };
     for (const auto& c : cases) {
         const platform::ParsedRecords r = platform::parseRecords(head + c.body + "}");
@@ -249,6 +258,17 @@ TEST(RecordsMerge, DailiesWonInTwoCopiesMakeOneStreak) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(session::mergeRecords(c.stored, c.base, c.mine).records.daily, c.merged.records.daily) << c.what;
+}
+
+// How to play opened in either copy is seen in both: the menu stops offering it.
+TEST(RecordsMerge, HowToPlaySeenInEitherCopyStaysSeen) {
+    for (const bool stored : {false, true})
+        for (const bool mine : {false, true}) {
+            platform::Saved s, base, m;
+            s.helpSeen = stored;
+            m.helpSeen = mine;
+            EXPECT_EQ(session::mergeRecords(s, base, m).helpSeen, stored || mine) << stored << mine;
+        }
 }
 
 // --- dates -------------------------------------------------------------------

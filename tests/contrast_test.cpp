@@ -261,9 +261,16 @@ TEST(Contrast, ButtonLabelsMeetAAOverEveryPartOfTheirButton) {
     struct Button {
         const char* sprite;
         const char* label;
+        int above = core::kLabelAbove;  // the label's top over the button's origin
     };
-    const Button buttons[] = {{"start_s", "START"}, {"goback_s", "Go Back"}, {"share_s", "Share"},
-                              {"continue_s", "Continue \u00b7 0:42 \u00b7 7 moves"}};
+    // A Continue's two lines stand 43 and 3 pixels over its origin.
+    const Button buttons[] = {{"start_s", "START"},
+                              {"goback_s", "Go Back"},
+                              {"share_s", "Share"},
+                              {"continue_s", "Continue", 43},
+                              {"continue_s", "12:42 \u00b7 17 moves", 3},
+                              {"daily_s", "Daily"},
+                              {"daily_solved_s", "Daily \u00b7 solved"}};
     auto o = testsupport::defaultOptions();
     std::ostringstream out, err;
     platform::Runner runner(o, out, err);
@@ -278,7 +285,7 @@ TEST(Contrast, ButtonLabelsMeetAAOverEveryPartOfTheirButton) {
             // Pressed, the button sinks 3 pixels and its label with it.
             const int sunk = tint == present::kPressed ? 3 : 0;
             present::Picture labelled = ground;
-            labelled.push_back(engine::TextDraw{b.label, 360, 640 - core::kLabelAbove + sunk});
+            labelled.push_back(engine::TextDraw{b.label, 360, 640 - b.above + sunk});
             const std::vector<std::uint8_t> under = draw(canvas, scene, ground, view);
             const std::vector<std::uint8_t> with = draw(canvas, scene, labelled, view);
             double brightest = 0;

@@ -71,10 +71,11 @@ TEST(Keyboard, TheCursorStopsAtTheBoardsEdges) {
     EXPECT_EQ(down.states.back()["instances"], last.states.back()["instances"]);
 }
 
-// Tab reaches the stage cards on the menu, and Enter presses the focused
-// one; with nothing focused, Enter presses START; Escape goes back.
+// Tab reaches the stage cards on the menu (each followed by its daily),
+// and Enter presses the focused one; with nothing focused, Enter presses
+// START; Escape goes back.
 TEST(Keyboard, TabAndEnterReachTheControls) {
-    const auto menu = runScript("frames 70\nkey tab\nkey tab\nkey enter\nframes 3\nstate\n");
+    const auto menu = runScript("frames 70\nkey tab\nkey tab\nkey tab\nkey enter\nframes 3\nstate\n");
     ASSERT_EQ(menu.status, 0) << menu.err;
     EXPECT_EQ(menu.states.back()["room"], "st4b_room");
     const auto back = runScript("frames 70\nkey tab\nkey enter\nframes 3\nkey escape\nframes 3\nstate\n");

@@ -73,7 +73,9 @@ struct Scene {
     }
     std::vector<present::LaidItem> items() const {
         const present::Layout l = s->layout();
-        std::vector<present::LaidItem> out = present::laidItems(s->peek(now), l, game->catalogue);
+        std::vector<present::LaidItem> out;
+        // A menu's screen covers the picture under it.
+        if (!s->screenUp()) out = present::laidItems(s->peek(now), l, game->catalogue);
         for (const present::LaidItem& i : s->overItems()) out.push_back(i);
         return out;
     }
@@ -152,7 +154,8 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
                 Scene menu(dev, notch, "menu_room");
                 for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
                 checkScreen(menu, on + ", the menu with records",
-                            {"card_3x3", "card_5x5", "records_3x3", "records_5x5", "sound"});
+                            {"card_3x3", "card_5x5", "records_3x3", "records_5x5", "daily_3x3", "daily_4x4", "daily_5x5",
+                             "sound"});
                 menu.s->keepPuzzles(kept);
                 menu.frames(1);
                 checkScreen(menu, on + ", the menu with records and three puzzles to continue",
@@ -160,6 +163,21 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
                 for (const present::LaidItem& i : menu.items())
                     if (i.name.rfind("continue_", 0) == 0) {
                         EXPECT_GE(i.h, 44 - 1e-6) << on << ": " << boxText(i);
+                    }
+            }
+            // Each of the menu's screens, over the menu, with records to show.
+            for (const present::ScreenDef& d : present::kMenuScreens) {
+                Scene menu(dev, notch, "menu_room");
+                for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
+                menu.game->puzzle.records.overPar[1] = {40, 12, 3, 1, 9};
+                menu.s->pressControl(d.id, menu.now);
+                menu.frames(1);
+                ASSERT_EQ(menu.s->screenUp(), d.screen) << on << ": " << d.id;
+                checkScreen(menu, on + ", the " + d.id + " screen", {"screen_title", "close"});
+                for (const present::LaidItem& i : menu.items())
+                    if (i.name == "close") {
+                        EXPECT_GE(i.h, 44 - 1e-6) << on << ": " << boxText(i);
+                        EXPECT_GE(i.w, 44 - 1e-6) << on << ": " << boxText(i);
                     }
             }
             for (const core::StageDef& stage : core::kStages) {
@@ -204,7 +222,7 @@ TEST(Layout, EveryScreenFitsEveryDevice) {
 bool holdsText(const std::string& slot) {
     for (const char* name : {"caption", "moves", "timer", "under", "card", "prompt", "start", "go_back", "title"})
         if (slot == name) return true;
-    return slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0;
+    return slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0 || slot.rfind("daily_", 0) == 0;
 }
 
 const present::LaidItem* laid(const std::vector<present::LaidItem>& items, const std::string& name) {
@@ -223,6 +241,7 @@ const present::LaidItem* laid(const std::vector<present::LaidItem>& items, const
 // banner's place, takes what they leave (at least 0.45 of the safe area's
 // short side).
 TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
+    const std::vector<core::Snapshot> kept = puzzlesOnEveryStage();
     for (const Device& dev : kDevices)
         for (const bool notch : {false, true}) {
             const bool square = std::max(dev.w, dev.h) < 1.2 * std::min(dev.w, dev.h);
@@ -240,8 +259,26 @@ TEST(Layout, TheBoardTakesItsShareAndTextsAndButtonsStayUsable) {
             Scene menu(dev, notch, "menu_room");
             for (core::Record& r : menu.game->puzzle.records) r = {1385, 412, 999, 998};
             menu.frames(1);
-            // The menu's title is not yet held to 12 points on square windows under 600 points.
-            if (!(square && dev.w < 600)) textsBigEnough(menu, on + ", the menu with records");
+            textsBigEnough(menu, on + ", the menu with records");
+            menu.s->keepPuzzles(kept);
+            menu.frames(1);
+            // Not yet on a safe area under 400 points both ways (a small
+            // square window with insets at its sides): three stages with a
+            // Continue each do not fit there at 12 points.
+            const double safeW = menu.screen.width - menu.screen.safe.left - menu.screen.safe.right;
+            const double safeH = menu.screen.height - menu.screen.safe.top - menu.screen.safe.bottom;
+            if (std::max(safeW, safeH) >= 400 && std::min(safeW, safeH) >= 400)
+                textsBigEnough(menu, on + ", the menu with three puzzles to continue");
+            for (const present::ScreenDef& d : present::kMenuScreens) {
+                Scene sheet(dev, notch, "menu_room");
+                for (core::Record& r : sheet.game->puzzle.records) r = {1385, 412, 999, 998};
+                sheet.s->pressControl(d.id, sheet.now);
+                sheet.frames(1);
+                for (const present::AdItem& item : sheet.s->overPicture())
+                    if (const auto* label = std::get_if<present::Label>(&item)) {
+                        EXPECT_GE(label->size, 12 - 1e-6) << on << ", the " << d.id << " screen: " << label->text;
+                    }
+            }
             const present::Layout menuLayout = menu.s->layout();
             const present::Slot* menuSound = menuLayout.find("sound");
             ASSERT_TRUE(menuSound) << on;

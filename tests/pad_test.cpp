@@ -81,8 +81,8 @@ TEST(Pad, DoesWhatItSays) {
     EXPECT_EQ(turned.states.back()["puzzle"]["moves"], 1);
     const auto back = run(kOnStage + "pad b\nframes 3\nstate\n");
     EXPECT_EQ(back.states.back()["room"], "menu_room");
-    const auto entered = run(kOnMenu + "pad dpdown\npad dpdown\npad a\nframes 3\nstate\n");
-    EXPECT_EQ(entered.states.back()["room"], "st4b_room");
+    const auto entered = run(kOnMenu + "pad dpdown\npad a\nframes 3\nstate\n");  // the first card
+    EXPECT_EQ(entered.states.back()["room"], "st3b_room");
     const auto undone = run(kOnStage + "pad a down\npad dpright\npad a up\nframes 2\npad x\nframes 2\nstate\n");
     EXPECT_EQ(undone.states.back()["puzzle"]["moves"], 0);
 }

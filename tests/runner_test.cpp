@@ -1,6 +1,8 @@
 // The scripted runner's protocol: commands, errors, the state object, screenshots.
 #include <gtest/gtest.h>
 
+#include "play/daily.hpp"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -164,6 +166,36 @@ TEST(Runner, TheCardEntersFreshAndATapOnContinuePutsThePuzzleBack) {
             if (i["object"].get<std::string>().size() == 2) before.push_back({i["object"], i["x"], i["y"]});
         EXPECT_EQ(tiles, before) << display << ": the board is back";
         EXPECT_EQ(tiles.size(), 16u);
+    }
+}
+
+// A `tap` on a stage's daily, where the menu's `layout` shows it, enters
+// the stage, and START there lays the day of --today's puzzle.
+TEST(Runner, ATapOnADailyEntersItsStageAndStartLaysTheDaysPuzzle) {
+    for (const core::StageDef& stage : core::kStages) {
+        platform::RunnerOptions o = testsupport::defaultOptions();
+        o.displayWidth = 390, o.displayHeight = 844;
+        o.today = {2027, 1, 3};
+        const auto menu = runScript("frames 61\nlayout\n", o);
+        ASSERT_EQ(menu.status, 0) << menu.err;
+        std::optional<json> box;
+        for (const json& i : menu.states[0]["items"])
+            if (i["name"] == std::string("daily_") + stage.label) box = i["box"];
+        ASSERT_TRUE(box) << menu.states[0].dump();
+        const double x = (*box)[0].get<double>() + (*box)[2].get<double>() / 2;
+        const double y = (*box)[1].get<double>() + (*box)[3].get<double>() / 2;
+        const auto r = runScript("frames 61\ntap " + std::to_string(x) + " " + std::to_string(y) +
+                                     "\nframes 2\nkey space\nframes 3\nstate\n",
+                                 o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json& played = r.states.back();
+        ASSERT_EQ(played["room"], stage.room);
+        const play::DailyPuzzle daily = play::dailyPuzzle(o.today, stage.stage);
+        EXPECT_EQ(played["global"]["num"], daily.layout) << stage.label;
+        std::optional<json> pattern;
+        for (const json& i : played["instances"])
+            if (i["object"] == stage.sample) pattern = i["fields"]["num"];
+        EXPECT_EQ(pattern, json(daily.pattern)) << stage.label << ": the sample's pattern";
     }
 }
 

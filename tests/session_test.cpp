@@ -12,12 +12,16 @@
 #include "ads/local_service.hpp"
 #include "board/tiles.hpp"
 #include "game/quorvane.hpp"
+#include "platform/shared/records_json.hpp"
 #include "platform/shared/state_json.hpp"
+#include "play/daily.hpp"
 #include "play/par.hpp"
 #include "present/coach.hpp"
 #include "play/undo.hpp"
 #include "present/controls.hpp"
 #include "present/puzzle_view.hpp"
+#include "present/sheet.hpp"
+#include "play/statistics.hpp"
 #include "present/timeline.hpp"
 #include "present/words.hpp"
 #include "session/session.hpp"
@@ -324,7 +328,7 @@ TEST_F(Session, APressBetweenThePartsPressesNothing) {
     for (const char* records : {"records_3x3", "records_4x4"}) {
         const present::Clip box = l.find(records)->screen();
         for (double f : {0.2, 0.5, 0.8}) {
-            const double x = (box.left + box.right) / 2, y = box.top + f * 60 * l.find(records)->view.scale;
+            const double x = (box.left + box.right) / 2, y = box.top + f * (box.bottom - box.top);
             s->press(x, y, now);
             s->release(x, y, now);
             frames(3);
@@ -687,7 +691,7 @@ TEST_F(Session, SoundWaitsForAGestureButTheToggleShowsTheKeptSetting) {
         o.soundAfterGesture = true;
         o.sound = [&](const std::string& name) { played.push_back(name); };
         open("menu_room", {}, std::move(o));
-        s->load({game->puzzle.records, kept});
+        s->load({game->puzzle.records, kept, false, {}});
         EXPECT_EQ(s->muted(), kept);
         const auto controls = s->controls();
         EXPECT_EQ(controls.back().label, kept ? "Sound off" : "Sound on");
@@ -888,7 +892,7 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
     EXPECT_FALSE(s->resumables()[0] || s->resumables()[2]);
     const present::Picture menu = s->picture(now);
     const std::string label = present::continueText({seconds, 3});
-    EXPECT_EQ(label, "Continue \u00b7 0:0" + std::to_string(seconds) + " \u00b7 3 moves");
+    EXPECT_EQ(label, "0:0" + std::to_string(seconds) + " \u00b7 3 moves");
     EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [&](const present::Item& i) {
         const auto* t = std::get_if<engine::TextDraw>(&i);
         return t && t->text == label;
@@ -896,9 +900,14 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
     EXPECT_TRUE(shows(menu, present::kContinueSprite));
     std::vector<std::string> ids;
     for (const present::Control& c : s->controls()) ids.push_back(c.id + ": " + c.label);
-    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle", "stage-4x4: 4 by 4 puzzle",
+    EXPECT_EQ(ids, (std::vector<std::string>{"stage-3x3: 3 by 3 puzzle",
+                                             "daily-3x3: Today's 3 by 3 puzzle",
+                                             "stage-4x4: 4 by 4 puzzle",
                                              "continue-4x4: Continue 4 by 4, 0:0" + std::to_string(seconds) + ", 3 moves",
-                                             "stage-5x5: 5 by 5 puzzle", "sound: Sound on"}))
+                                             "daily-4x4: Today's 4 by 4 puzzle",
+                                             "stage-5x5: 5 by 5 puzzle",
+                                             "daily-5x5: Today's 5 by 5 puzzle", "puzzles: Puzzles", "statistics: Statistics",
+                                             "help: How to play, new", "settings: Settings", "sound: Sound on"}))
         << "in reading order, named for a screen reader";
     ASSERT_EQ(s->puzzlesToKeep().size(), 1u) << "what a window would save now";
     frames(200);  // time on the menu does not count
@@ -917,7 +926,7 @@ TEST_F(Session, GoBackKeepsThePuzzleForItsContinueButtonAndTheCardEntersFresh) {
 
     // Continue, by the keyboard's focus and Enter as by a tap.
     said.clear();
-    for (int i = 0; i < 3; ++i) s->key(Key::Tab, now);
+    for (int i = 0; i < 4; ++i) s->key(Key::Tab, now);  // the 3x3 card and its daily, the 4x4 card, its Continue
     s->key(Key::Enter, now);
     frames(1);
     ASSERT_EQ(game->engine.room(), "st4b_room");
@@ -1015,6 +1024,354 @@ TEST_F(Session, ChangedPuzzlesFallDueToBeKeptWithinTenSeconds) {
     EXPECT_TRUE(s->puzzlesDue(now));
     s->puzzlesKept();
     EXPECT_FALSE(s->puzzlesDue(now + 1e6)) << "kept: nothing more to write until the next change";
+}
+
+}  // namespace
+
+namespace {
+
+// Turns the lines of the running puzzle's stored shortest solution, one a frame.
+void playPar(Session& t) {
+    core::Puzzle& p = t.game->puzzle;
+    const play::ParEntry* par = play::parEntry(p.stage(), p.layout(), p.pattern());
+    ASSERT_TRUE(par);
+    for (const core::Turn& turn : par->moves) {
+        const session::Swipe sw = session::lineSwipe(core::stageDef(p.stage()),
+                                                     turn.row ? board::Axis::Row : board::Axis::Column, turn.line,
+                                                     turn.forward);
+        t.game->engine.pointer(engine::PointerKind::Press, sw.press);
+        t.game->engine.pointer(engine::PointerKind::Release, sw.release);
+        t.frames(1);
+    }
+}
+
+// The menu's daily of a stage enters it, and the stage's next START lays
+// the day's puzzle: the rules' START with its two draws fixed, ahead of any
+// a script queued, which the START after it then takes as ever. A daily
+// left by Go Back before any START leaves nothing behind.
+TEST_F(Session, TheDailysStartLaysTheDaysPuzzleAndNothingElseChanges) {
+    const core::Date days[] = {{2027, 1, 3}, {2027, 1, 4}, {2028, 2, 29}, {2031, 12, 31}};
+    for (const core::Date& day : days)
+        for (const core::StageDef& stage : core::kStages) {
+            const std::string what = core::dateText(day) + " " + stage.label;
+            session::Session::Options o;
+            o.today = day;
+            open("menu_room", {390, 844, {}, 0}, std::move(o));
+            frames(1);
+            s->pressControl(std::string("daily-") + stage.label, now);
+            frames(2);
+            ASSERT_EQ(game->engine.room(), stage.room) << what;
+            EXPECT_EQ(s->dailyArmed(), stage.stage) << what;
+            game->engine.random().force(9);
+            game->engine.random().force(4);
+            start();
+            const play::DailyPuzzle daily = play::dailyPuzzle(day, stage.stage);
+            EXPECT_EQ(game->puzzle.layout(), daily.layout) << what;
+            EXPECT_EQ(game->puzzle.pattern(), daily.pattern) << what;
+            EXPECT_EQ(game->state.num, daily.layout) << what << ": the rules' own layout number";
+            EXPECT_FALSE(s->dailyArmed()) << what << ": one START";
+            start();
+            EXPECT_EQ(game->puzzle.layout(), 9) << what << ": the next START draws as ever";
+            EXPECT_EQ(game->puzzle.pattern(), 4) << what;
+        }
+    session::Session::Options o;
+    o.today = days[0];
+    open("menu_room", {390, 844, {}, 0}, std::move(o));
+    frames(1);
+    s->pressControl("daily-4x4", now);
+    frames(2);
+    s->key(Key::Back, now);
+    frames(2);
+    EXPECT_FALSE(s->dailyArmed()) << "left without a START";
+    s->pressControl("stage-4x4", now);
+    frames(2);
+    game->engine.random().force(2);
+    game->engine.random().force(1);
+    start();
+    EXPECT_EQ(game->puzzle.layout(), 2) << "an ordinary visit draws as ever";
+    EXPECT_EQ(game->puzzle.pattern(), 1);
+}
+
+// The day's puzzle won marks its day on the menu and starts the streak,
+// and Share hands on the daily's line that names the day; another puzzle
+// won that day marks nothing.
+TEST_F(Session, TheDailysWinMarksTheDayAndSharesTheDaysLine) {
+    std::vector<std::string> shared;
+    const core::Date today{2027, 1, 3};
+    session::Session::Options o;
+    o.today = today;
+    o.share = [&](const std::string& t) { shared.push_back(t); return true; };
+    open("menu_room", {390, 844, {}, 0}, std::move(o));
+    frames(1);
+    const auto dailyLabel = [&] {
+        for (const present::Control& c : s->controls())
+            if (c.id == "daily-3x3") return c.label;
+        return std::string();
+    };
+    EXPECT_EQ(dailyLabel(), "Today's 3 by 3 puzzle");
+    // Another puzzle first: not the day's.
+    s->pressControl("stage-3x3", now);
+    frames(2);
+    const play::DailyPuzzle daily = play::dailyPuzzle(today, core::Stage::Three);
+    game->engine.random().force(daily.layout % 9 + 1);
+    game->engine.random().force(daily.pattern);
+    start();
+    playPar(*this);
+    ASSERT_TRUE(game->puzzle.lastWin);
+    EXPECT_FALSE(game->puzzle.records.daily.day) << "not the day's puzzle";
+    s->key(Key::Back, now);
+    frames(2);
+    s->pressControl("daily-3x3", now);
+    frames(2);
+    start();
+    playPar(*this);
+    ASSERT_TRUE(game->puzzle.lastWin);
+    EXPECT_TRUE(play::dailySolved(game->puzzle.records.daily, today, core::Stage::Three));
+    EXPECT_FALSE(play::dailySolved(game->puzzle.records.daily, today, core::Stage::Four));
+    EXPECT_EQ(play::currentStreak(game->puzzle.records.daily, o.today), 1);
+    ASSERT_TRUE(s->takeSave()) << "kept with the records";
+    frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+    s->pressControl("share", now);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0], play::dailyShareText(today, *game->puzzle.lastWin));
+    EXPECT_EQ(shared[0].rfind("Quorvane daily 2027-01-03 \u00b7 3x3 \u00b7 ", 0), 0u) << shared[0];
+    s->key(Key::Back, now);
+    frames(2);
+    EXPECT_EQ(dailyLabel(), "Today's 3 by 3 puzzle, solved");
+}
+
+}  // namespace
+
+namespace {
+
+// The card after the win that completes a board's 36 in par, or all 108,
+// says so, once; a win after it, or one that completed nothing, does not.
+TEST_F(Session, AWinThatCompletesTheCollectionIsCelebratedOnceOnItsCard) {
+    const struct {
+        const char* what;
+        bool othersInPar;  // the other boards' 72 too
+        const char* line;
+    } cases[] = {
+        {"the 3x3 board's 36", false, "All 36 of 3x3 in par!"},
+        {"all 108", true, "All 108 puzzles in par!"},
+    };
+    const auto cardSays = [&](const std::string& text) {
+        const present::Picture p = s->picture(now);
+        return std::any_of(p.begin(), p.end(), [&](const present::Item& i) {
+            const auto* t = std::get_if<engine::TextDraw>(&i);
+            return t && t->text == text;
+        });
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> said;
+        session::Session::Options o;
+        o.say = [&](const std::string& t) { said.push_back(t); };
+        open("st3b_room", {390, 844, {}, 0}, std::move(o));
+        core::Records records;
+        for (std::size_t st = 0; st < 3; ++st)
+            for (core::PuzzleRecord& r : records.puzzles[st])
+                if (st == 0 || c.othersInPar) r = {true, true, 5, 20};
+        records.puzzle(core::Stage::Three, 3, 2) = {};  // the one winInPar solves
+        s->load({records, false, false, {}});
+        frames(1);
+        winInPar();
+        frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+        EXPECT_TRUE(cardSays(c.line)) << c.what;
+        EXPECT_TRUE(std::find(said.begin(), said.end(), c.line) != said.end()) << c.what << ": said too";
+        winInPar();
+        frames(int((present::kCardDelayMs + present::kCardRiseMs) / present::kFrameMs) + 2);
+        EXPECT_FALSE(cardSays(c.line)) << c.what << ": once";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A menu's screen comes up over the menu from its button (a tap, Tab and
+// Enter, the page's button), is said whole, traps every input while up
+// (the cards, the keys, the sound), and Escape or its Close closes it.
+// What the statistics show is the records as they stand.
+TEST_F(Session, TheMenusScreensTrapInputAreSaidAndClose) {
+    std::vector<std::string> said;
+    core::Records records;
+    records[0] = {65, 7, 5, 3};
+    records.overPar[0] = {2, 1, 0, 0, 0};
+    records.overPar[2] = {1, 0, 0, 4, 7};
+    records.puzzle(core::Stage::Three, 2, 1) = {true, true, 5, 65};
+    records.daily = play::dailyWon({}, {2027, 1, 2}, core::Stage::Four);
+    const auto fresh = [&] {
+        session::Session::Options o;
+        o.say = [&](const std::string& t) { said.push_back(t); };
+        o.today = {2027, 1, 3};
+        open("menu_room", {390, 844, {}, 0}, std::move(o));
+        s->load({records, false, false, {}});
+        frames(1);
+    };
+    for (const present::ScreenDef& d : present::kMenuScreens)
+        for (const char* how : {"tap", "keys", "page"}) {
+            const std::string what = std::string(d.id) + " by " + how;
+            fresh();
+            said.clear();
+            if (std::string(how) == "tap") {
+                for (const present::Control& c : s->controls())
+                    if (c.id == d.id) {
+                        const present::Clip t = s->target(c);
+                        s->press((t.left + t.right) / 2, (t.top + t.bottom) / 2, now);
+                        s->release((t.left + t.right) / 2, (t.top + t.bottom) / 2, now);
+                    }
+            } else if (std::string(how) == "keys") {
+                const std::vector<present::Control> cs = s->controls();
+                const auto at = std::find_if(cs.begin(), cs.end(), [&](const auto& c) { return c.id == d.id; });
+                ASSERT_NE(at, cs.end());
+                for (long i = 0; i <= at - cs.begin(); ++i) s->key(Key::Tab, now);
+                s->key(Key::Enter, now);
+            } else {
+                s->pressControl(d.id, now);
+            }
+            ASSERT_EQ(s->screenUp(), d.screen) << what;
+            ASSERT_FALSE(said.empty()) << what;
+            EXPECT_EQ(said.back().rfind(d.label, 0), 0u) << what << ": " << said.back();
+            std::vector<std::string> ids;
+            for (const present::Control& c : s->controls()) ids.push_back(c.id);
+            const std::vector<std::string> own =
+                d.screen == present::MenuScreen::Settings
+                    ? std::vector<std::string>{"set_sound", "set_volume", "set_motion", "set_banner", "overlay-close"}
+                    : std::vector<std::string>{"overlay-close"};
+            EXPECT_EQ(ids, own) << what << ": only its own controls";
+            // Nothing under it hears the pointer or the keys: a press on
+            // its title, where the 3x3 card stands under it, enters nothing.
+            const auto [cx, cy] = at(360, 540);
+            for (const present::LaidItem& i : s->overItems())
+                if (i.name == "screen_title") {
+                    s->press(cx, i.y + i.h / 2, now);
+                    s->release(cx, i.y + i.h / 2, now);
+                }
+            s->key(Key::Mute, now);
+            s->key(Key::Hint, now);
+            frames(3);
+            EXPECT_EQ(game->engine.room(), "menu_room") << what;
+            EXPECT_FALSE(s->muted()) << what;
+            ASSERT_EQ(s->screenUp(), d.screen) << what;
+            // Escape closes it; so does Space or Enter on its Close, which has the focus.
+            s->key(std::string(how) == "keys" ? Key::Start : Key::Back, now);
+            EXPECT_FALSE(s->screenUp()) << what;
+        }
+
+    fresh();
+    s->pressControl("statistics", now);
+    const std::string text = said.back();
+    EXPECT_NE(text.find(play::statisticsText(play::statistics(records, {2027, 1, 3}))), std::string::npos) << text;
+    std::map<std::string, double> bars;
+    for (const present::SheetRow& r : present::sheetRows(present::MenuScreen::Statistics, *game, {2027, 1, 3}))
+        if (r.kind == present::SheetRow::Bar) bars[r.id] = r.value;
+    EXPECT_EQ(bars, (std::map<std::string, double>{{"bar_0", 3}, {"bar_1", 1}, {"bar_2", 0}, {"bar_3", 4}, {"bar_4", 7}}))
+        << "the chart: every board's wins by moves over par";
+    s->pressControl("overlay-close", now);
+    EXPECT_FALSE(s->screenUp()) << "the page's Close button";
+}
+
+}  // namespace
+
+namespace {
+
+// Until How to play is first opened the menu offers it (its button lit
+// and named "new"); once opened, in this run or as the records keep it,
+// no more.
+TEST_F(Session, TheMenuOffersHowToPlayUntilItIsOpened) {
+    const auto helpLabel = [&] {
+        for (const present::Control& c : s->controls())
+            if (c.id == "help") return c.label;
+        return std::string();
+    };
+    const auto lit = [&] {
+        const present::Picture p = s->picture(now);
+        return std::any_of(p.begin(), p.end(), [](const present::Item& i) {
+            const auto* sp = std::get_if<present::Sprite>(&i);
+            return sp && sp->sprite == std::string("help_s") && sp->glow > 0;
+        });
+    };
+    open("menu_room", {390, 844, {}, 0});
+    frames(1);
+    EXPECT_EQ(helpLabel(), "How to play, new");
+    EXPECT_TRUE(lit());
+    (void)s->takeSave();
+    s->pressControl("statistics", now);
+    s->key(Key::Back, now);
+    EXPECT_TRUE(lit()) << "another screen is not How to play";
+    s->pressControl("help", now);
+    s->key(Key::Back, now);
+    EXPECT_EQ(helpLabel(), "How to play");
+    EXPECT_FALSE(lit());
+    const std::optional<session::Saved> kept = s->takeSave();
+    ASSERT_TRUE(kept) << "kept with the records";
+    EXPECT_TRUE(kept->helpSeen);
+    open("menu_room", {390, 844, {}, 0});
+    s->load(*kept);
+    frames(1);
+    EXPECT_EQ(helpLabel(), "How to play") << "seen in an earlier run";
+}
+
+}  // namespace
+
+namespace {
+
+// The Settings screen: each button shows its setting and a press changes
+// it (the arrows turn one down or up); each takes effect at once, is said,
+// and is kept with the records. The rules hear of none of them.
+TEST_F(Session, SettingsChangeAtOnceAndAreKeptWithTheRecords) {
+    std::vector<double> volumes;
+    std::vector<std::string> said;
+    session::Session::Options o;
+    o.volume = [&](double v) { volumes.push_back(v); };
+    o.say = [&](const std::string& t) { said.push_back(t); };
+    o.feel = [] {};
+    open("menu_room", {390, 844, {}, 0}, std::move(o));
+    frames(62);  // the banner loads
+    (void)s->takeSave();
+    const auto banner = [&] {
+        const auto items = s->overItems();
+        return std::any_of(items.begin(), items.end(), [](const auto& i) { return i.name == "banner"; });
+    };
+    ASSERT_TRUE(banner());
+    s->pressControl("settings", now);
+    ASSERT_EQ(s->screenUp(), present::MenuScreen::Settings);
+    const struct {
+        const char* id;
+        int step;
+        const char* label;
+    } steps[] = {
+        {"set_volume", 0, "Volume: 0%"},  // from 100 a press goes round to 0
+        {"set_volume", 1, "Volume: 10%"},
+        {"set_volume", -1, "Volume: 0%"},
+        {"set_volume", -1, "Volume: 0%"},  // the arrows stop at the ends
+        {"set_motion", 0, "Motion: less"},
+        {"set_vibration", 0, "Vibration: off"},
+        {"set_banner", 0, "Test banner: hidden"},
+        {"set_sound", 0, "Sound: off"},
+    };
+    for (const auto& st : steps) {
+        // A press also gives the button the focus, where the arrows then turn it.
+        if (st.step == 0) s->pressControl(st.id, now);
+        else s->key(st.step < 0 ? Key::Left : Key::Right, now);
+        std::string label;
+        for (const present::Control& c : s->controls())
+            if (c.id == st.id) label = c.label;
+        EXPECT_EQ(label, st.label) << st.id << " " << st.step;
+        EXPECT_EQ(said.back(), st.label) << "said";
+    }
+    EXPECT_EQ(volumes.back(), 0.0);
+    EXPECT_TRUE(s->muted());
+    EXPECT_FALSE(banner()) << "the test banner is not drawn";
+    const std::optional<session::Saved> kept = s->takeSave();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->settings.volume, 0);
+    EXPECT_EQ(kept->settings.motion, present::Settings::Motion::Less);
+    EXPECT_FALSE(kept->settings.vibration);
+    EXPECT_FALSE(kept->settings.banner);
+    const platform::ParsedRecords back = platform::parseRecords(platform::recordsJson(*kept));
+    ASSERT_EQ(back.status, platform::ParsedRecords::Ok) << back.why;
+    EXPECT_EQ(back.saved, *kept) << "the records file keeps them";
 }
 
 }  // namespace

@@ -264,7 +264,9 @@
         focusBefore = document.activeElement;
         controlsBox.setAttribute("role", "dialog");
         controlsBox.setAttribute("aria-modal", "true");
-        controlsBox.setAttribute("aria-label", "Advertisement");
+        // Named for what it holds: "Close Statistics" holds the statistics.
+        const name = close.textContent.replace(/^Close (the )?/, "");
+        controlsBox.setAttribute("aria-label", name.charAt(0).toUpperCase() + name.slice(1));
       } else {
         for (const a of ["role", "aria-modal", "aria-label"]) controlsBox.removeAttribute(a);
       }
@@ -372,7 +374,7 @@
     const t0 = audio.currentTime + 0.01;
     const notes = sounds[name] || [];
     for (let i = 0; i + 3 < notes.length; i += 4) {
-      const n = { start: notes[i], seconds: notes[i + 1], hertz: notes[i + 2], gain: notes[i + 3] };
+      const n = { start: notes[i], seconds: notes[i + 1], hertz: notes[i + 2], gain: notes[i + 3] * Quorvane.volume };
       const start = t0 + n.start, end = start + n.seconds;
       const gain = audio.createGain();
       gain.gain.setValueAtTime(0, start);
@@ -674,7 +676,7 @@
   } catch (e) { /* no setting kept, or none readable: the sound is on */ }
 
   // Whole pictures bring the controls, placed even while a picture waits for its images.
-  window.Quorvane = { wake: () => wake(), play, vibrate, announce, share, ready, safeInset, readRecords,
+  window.Quorvane = { volume: 1, wake: () => wake(), play, vibrate, announce, share, ready, safeInset, readRecords,
                       heldRecords: () => heldRecords, keepBadRecords, writeRecords, syncRecordsSoon, persistStorage,
                       recordsNote, loadSession, saveSession,
                       draw(numbers, texts) {

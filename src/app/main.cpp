@@ -57,6 +57,7 @@ int headless(const app::Options& o) {
     ro.fontPath = o.fontPath;
     ro.debugLog = o.debugLog;
     ro.safeArea = o.safeArea;
+    ro.today = app::todayOf(o);
     if (o.recordsFile && !o.noRecords) ro.recordsFile = *o.recordsFile;
     if (!o.script || *o.script == "-") {
         platform::Runner runner(ro, std::cout, std::cerr);
@@ -104,11 +105,13 @@ int windowed(const app::Options& o) {
     std::optional<platform::SessionFile> session;
     if (!sessionPath.empty()) session.emplace(sessionPath, std::cerr);
     try {
-        platform::DesktopOptions d{o.fontPath, o.quitAfterFrames, o.timing};
+        platform::DesktopOptions d;
+        d.fontPath = o.fontPath, d.quitAfterFrames = o.quitAfterFrames, d.timing = o.timing;
         d.records = records ? &*records : nullptr;
         d.session = session ? &*session : nullptr;
         d.reducedMotion = o.reducedMotion;
         d.virtualPad = o.virtualPad;
+        d.today = app::todayOf(o);
         d.windowWidth = o.windowWidth;
         d.windowHeight = o.windowHeight;
         platform::Desktop desktop(game, d, &ads);

@@ -332,12 +332,6 @@ void addPuzzleControls(engine::Catalogue& c) {
                                     body += rect(240 + i * 24, 118, 20, 5, 2.5, board::kColours[i].fill);
                                 return svgDocument(600, 134, body);
                             }});
-    // The menu's records panel, under a stage card: its colour and rim, a
-    // little smaller than the card is drawn (the layout shows it at 0.8).
-    c.add(engine::SpriteDef{"records_s", 450, 104, 225, 0, 1, [](int) {
-                                return svgDocument(450, 104, rect(3, 3, 444, 98, 24, kPanel,
-                                                                  "stroke='#ffffff' stroke-opacity='0.3' stroke-width='3'"));
-                            }});
     // A tool's square; idle (it can do nothing now) it is flatter and its
     // glyph dim, so that the two cannot be taken for each other.
     auto control = [](const std::string& glyph, bool idle = false) {
@@ -364,6 +358,30 @@ void addPuzzleControls(engine::Catalogue& c) {
                                                "fill='none' stroke='#ffffff' stroke-width='4' stroke-linejoin='round'/>"
                                                "<path d='M29 53 H43 M31 59 H41' stroke='#ffffff' stroke-width='4' "
                                                "stroke-linecap='round'/>");
+                            }});
+    // The menu's screens: the statistics' bars, a question mark for how to play.
+    c.add(engine::SpriteDef{"statistics_s", 72, 72, 0, 0, 1, [control](int) {
+                                return control("<path d='M22 52 V40 M36 52 V22 M50 52 V32' stroke='#ffffff' "
+                                               "stroke-width='8' stroke-linecap='round'/>");
+                            }});
+    c.add(engine::SpriteDef{"help_s", 72, 72, 0, 0, 1, [control](int) {
+                                return control("<path d='M27 28 A9.5 9.5 0 1 1 41 36.5 Q36 39 36 45' fill='none' "
+                                               "stroke='#ffffff' stroke-width='5.5' stroke-linecap='round'/>"
+                                               "<circle cx='36' cy='54' r='3.6' fill='#ffffff'/>");
+                            }});
+    c.add(engine::SpriteDef{"puzzles_s", 72, 72, 0, 0, 1, [control](int) {  // the collection: a grid
+                                std::string cells;
+                                for (int i = 0; i < 9; ++i)
+                                    cells += rect(17 + (i % 3) * 13, 17 + (i / 3) * 13, 11, 11, 2.5, "#ffffff");
+                                return control(cells);
+                            }});
+    c.add(engine::SpriteDef{"settings_s", 72, 72, 0, 0, 1, [control](int) {  // a cog
+                                std::string teeth;
+                                for (int a = 0; a < 360; a += 45)
+                                    teeth += "<rect x='32' y='13' width='8' height='12' rx='2' fill='#ffffff' "
+                                             "transform='rotate(" + std::to_string(a) + " 36 36)'/>";
+                                return control(teeth + "<circle cx='36' cy='36' r='14' fill='none' stroke='#ffffff' "
+                                                       "stroke-width='7'/>");
                             }});
     // The next move's arrow, one picture for each way a line turns, drawn
     // round its centre.
@@ -407,7 +425,9 @@ void addArt(engine::Catalogue& c) {
     addPill(c, "start_s", 240, 90, "#016027");  // a lively green, yet dark enough for white text (AA), lit by a hover too
     addPill(c, "goback_s", 220, 80, "#44515f");  // slate, AA for its label when hovered too
     addPill(c, "share_s", 232, 72, "#44515f");  // a won puzzle's Share
-    addPill(c, "continue_s", 496, 72, "#1a46c4");  // a kept puzzle's Continue, on the menu (see continueBox)
+    addPill(c, "continue_s", 340, 100, "#1e3a8a");  // a kept puzzle's Continue, on the menu (see continueBox)
+    addPill(c, "daily_s", 300, 72, "#6d28d9");        // the day's puzzle of a stage, on the menu (see dailyBox)
+    addPill(c, "daily_solved_s", 300, 72, "#0f5f58");  // and once it is solved
     for (const core::StageDef& s : core::kStages) addStageButton(c, s.menuSprite, s.size);
     addSplashAndTitle(c);
     addBackgrounds(c);

@@ -17,6 +17,10 @@ struct DailyPuzzle {
 // Drawn from the date by a fixed order of the stage's 36 puzzles, one a
 // day, so none comes back within 36 days; each stage has an order of its own.
 DailyPuzzle dailyPuzzle(const core::Date& date, core::Stage stage);
+// Whether layout `layout` against pattern `pattern` is the day's puzzle of `stage`.
+inline bool isDailyPuzzle(const core::Date& date, core::Stage stage, int layout, int pattern) {
+    return dailyPuzzle(date, stage) == DailyPuzzle{layout, pattern};
+}
 
 // The dailies' record after a daily of `stage` is won on `date`: the day's
 // stages marked, the streak carried on from the day before, started again

@@ -2,6 +2,8 @@
 #include "present/words.hpp"
 
 #include "core/stages.hpp"
+#include "play/collection.hpp"
+#include "play/daily.hpp"
 
 namespace present {
 
@@ -22,17 +24,38 @@ void addRulesButton(std::vector<Control>& out, const core::Game& game, const std
 
 }  // namespace
 
-void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept) {
+const ScreenDef& screenDef(MenuScreen s) {
+    for (const ScreenDef& d : kMenuScreens)
+        if (d.screen == s) return d;
+    return kMenuScreens[0];
+}
+
+std::optional<MenuScreen> screenOf(const std::string& id) {
+    for (const ScreenDef& d : kMenuScreens)
+        if (id == d.id) return d.screen;
+    return std::nullopt;
+}
+
+void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept,
+                     const core::Date& today) {
+    const core::Records& records = game.puzzle.records;
     for (const core::StageDef& s : core::kStages) {
         const auto i = std::size_t(s.stage);
         const std::size_t before = out.size();
-        addRulesButton(out, game, s.menuButton, std::string("stage-") + s.label, cardName(s, game.puzzle.records[i]),
+        // Named with its records, and once one is solved, how much of its collection is in par.
+        addRulesButton(out, game, s.menuButton, std::string("stage-") + s.label,
+                       cardName(s, records[i]) + (records[i].solved > 0 ? ". " + play::inParText(records, s.stage) : ""),
                        ControlKind::Card, s.stage);
-        // A puzzle left on the stage: its own button, under the card.
-        if (out.size() > before && kept[i])
+        if (out.size() == before) continue;
+        // A puzzle left on the stage: its own button beside the card.
+        if (kept[i])
             out.push_back({std::string("continue-") + s.label, continueName(s, *kept[i]), continueBox(int(i)),
                            ControlKind::Continue, s.stage});
+        out.push_back({std::string("daily-") + s.label, dailyName(s, play::dailySolved(records.daily, today, s.stage)),
+                       dailyBox(int(i)), ControlKind::Daily, s.stage});
     }
+    if (game.engine.room() != "menu_room") return;
+    for (const ScreenDef& d : kMenuScreens) out.push_back({d.id, d.label, d.box, ControlKind::Screen, std::nullopt});
 }
 
 bool toolEnabled(const ControlDef& d, const PuzzleInputs& in) {
@@ -64,8 +87,10 @@ void addSoundToggle(Picture& picture, bool muted) {
 
 bool isButtonSprite(const std::string& sprite) {
     if (sprite == "start_s" || sprite == "goback_s" || sprite == kSoundOnSprite || sprite == kSoundOffSprite ||
-        sprite == kContinueSprite)
+        sprite == kContinueSprite || sprite == kDailySprite || sprite == kDailySolvedSprite)
         return true;
+    for (const ScreenDef& d : kMenuScreens)
+        if (sprite == d.sprite) return true;
     // The tools' own pictures: an idle one (it can do nothing) looks neither hovered nor pressed.
     for (const ControlDef& d : kPuzzleTools)
         if (sprite == d.sprite) return true;

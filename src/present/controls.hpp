@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/date.hpp"
 #include "core/game.hpp"
 
 #include "engine/catalogue.hpp"
@@ -23,7 +24,7 @@ enum Tint { kNoTint = 0, kHover = 1, kPressed = 2 };
 // What a control is. The stage cards, START and Go Back are the rules'
 // own buttons, which a press reaches through the rules; the others are
 // the session's.
-enum class ControlKind { Card, Continue, Start, Back, Undo, Redo, Restart, Hint, Share, Sound, Close };
+enum class ControlKind { Card, Continue, Daily, Screen, Start, Back, Undo, Redo, Restart, Hint, Share, Sound, Close };
 inline bool isRulesControl(ControlKind k) { return k == ControlKind::Card || k == ControlKind::Start || k == ControlKind::Back; }
 
 // The session's own controls on a stage, once each: where each stands in
@@ -77,14 +78,47 @@ struct PuzzleInputs {
 bool toolEnabled(const ControlDef& d, const PuzzleInputs& inputs);
 
 // The Continue button of the menu's stage `index`: a pill in a region of its
-// own, far from the room's (the layout puts it under the stage's card), one
-// line of text high and as wide as its longest usual label.
+// own, far from the room's (the layout puts it beside the stage's card), two
+// lines of text high: "Continue" over how far the puzzle came.
 inline constexpr const char* kContinueSprite = "continue_s";
-inline constexpr int kContinueWidth = 496, kContinueHeight = 72;
+inline constexpr int kContinueWidth = 340, kContinueHeight = 100;
+inline constexpr const char* kContinueWord = "Continue";
 inline engine::Rect continueBox(int index) {
     const int top = 4000 + index * 200;
     return {2000 - kContinueWidth / 2, top, 2000 + kContinueWidth / 2, top + kContinueHeight};
 }
+
+// The day's puzzle of the menu's stage `index`: a pill in a region of its
+// own, beside the stage's card, marked once solved.
+inline constexpr const char* kDailySprite = "daily_s";
+inline constexpr const char* kDailySolvedSprite = "daily_solved_s";
+inline constexpr int kDailyWidth = 300, kDailyHeight = 72;
+inline engine::Rect dailyBox(int index) {
+    const int top = 8000 + index * 200;
+    return {2000 - kDailyWidth / 2, top, 2000 + kDailyWidth / 2, top + kDailyHeight};
+}
+inline constexpr const char* kDailyText = "Daily";
+inline constexpr const char* kDailySolvedText = "Daily \u00b7 solved";
+
+// The menu's screens, each a square button along the menu's bottom edge
+// (where a stage's tools stand), in reading order.
+enum class MenuScreen { Puzzles, Statistics, Help, Settings };
+struct ScreenDef {
+    MenuScreen screen;
+    const char* id;     // as the runner's `layout` and `tap` and the page's buttons name it
+    const char* label;  // what it is called aloud, and the screen's title
+    engine::Rect box;   // in room pixels
+    const char* sprite;
+};
+inline constexpr ScreenDef kMenuScreens[] = {
+    {MenuScreen::Puzzles, "puzzles", "Puzzles", {8, 1200, 80, 1272}, "puzzles_s"},
+    {MenuScreen::Statistics, "statistics", "Statistics", {88, 1200, 160, 1272}, "statistics_s"},
+    {MenuScreen::Help, "help", "How to play", {168, 1200, 240, 1272}, "help_s"},
+    {MenuScreen::Settings, "settings", "Settings", {248, 1200, 320, 1272}, "settings_s"},
+};
+const ScreenDef& screenDef(MenuScreen s);
+// The screen a menu's button opens, by the button's id.
+std::optional<MenuScreen> screenOf(const std::string& id);
 
 // A control the keyboard and a screen reader reach, as it stands now.
 struct Control {
@@ -92,7 +126,7 @@ struct Control {
     std::string label;  // what it is called aloud
     engine::Rect box;   // where it stands, in room pixels
     ControlKind kind = ControlKind::Card;
-    std::optional<core::Stage> stage;  // a card's or a Continue's stage
+    std::optional<core::Stage> stage;  // a card's, a Continue's or a daily's stage
     bool enabled = true;               // false: it can do nothing now (and its label says so)
     engine::Point middle() const { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
 };
@@ -100,9 +134,11 @@ struct Control {
 // True when the puzzle's tools are on screen: a puzzle
 // runs on the stage shown.
 bool puzzleControlsShown(const core::Game& game);
-// The menu's controls, in reading order: each stage's card, and a Continue
-// under it where `kept` holds its puzzle.
-void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept);
+// The menu's controls, in reading order: each stage's card, a Continue
+// where `kept` holds its puzzle, and its daily (solved or not on `today`);
+// then the screens.
+void addMenuControls(std::vector<Control>& out, const core::Game& game, const Resumables& kept,
+                     const core::Date& today);
 // A stage's: START, Go Back, and the puzzle's tools while a puzzle runs.
 void addStageControls(std::vector<Control>& out, const core::Game& game, const PuzzleInputs& inputs);
 

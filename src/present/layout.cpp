@@ -447,137 +447,149 @@ Layout stageLayout(const core::StageDef& s, const Screen& screen) {
     return l;
 }
 
-// The menu: the title, then each stage's card with its Continue button (a
-// puzzle left on it) and its records under it.
+// The sound toggle alone in the bottom-right corner, where pinControls puts it.
+void pinSound(Layout& l, const Area& a) {
+    const double k = controlScale(a), h = barHeight(a);
+    l.slots.push_back(placed("sound", kSound, a.right - width(kSound) * k, a.bottom - h, k, true));
+}
+
+// The menu: the title over the three stages. Each stage is its card with,
+// beside it upright (under it on a screen wider than tall), how much of
+// its collection is in par, the day's puzzle and the Continue
+// button of a puzzle left on it. The screens' buttons stand along the
+// bottom edge left of the sound toggle, or on a screen wider than tall,
+// over it at the right edge. One scale k for all, as large as fits: the
+// texts never under 12 points and a Continue never under a finger's 44,
+// unless even that does not fit (then all shrink together).
 Layout menuLayout(const Screen& screen, const std::array<bool, 3>& kept) {
     Layout l;
     const Area a = usable(screen);
     l.landscape = screen.width > screen.height;
     const Clip title{130, 180, 590, 390};
-    // The records' lines a little smaller than the cards, yet never under 12
-    // points, where the cards stay a fair size (0.2: 31 points high, their
-    // touch targets 44).
-    bool floorRecords = true;
-    constexpr double kLeastCards = 0.2;
-    auto recordsScale = [&](double k) { return floorRecords ? std::max(k * 0.8, kMinTextScale) : k * 0.8; };
-    const double cardH = 154, recordsH = 108;
-    // A stage's card and records, in points at scale k.
-    auto pitch = [&](double k) { return (cardH + 16) * k + recordsH * recordsScale(k); };
+    const double titleGap = 20;  // room pixels under the title
+    auto grown = [](const engine::Rect& b) {
+        return Clip{b.left - 2.0, b.top - 2.0, b.right + 2.0, b.bottom + 2.0};
+    };
     auto cardRegion = [](std::size_t i) {
         const double y = screens::kFirstStageButtonY + double(i) * screens::kStageButtonPitch;
         return Clip{178, y - 77, 542, y + 77};
     };
-    auto recordsRegion = [](std::size_t i) {
-        return Clip{kRecordsX - 225, recordsY(int(i)) - 4, kRecordsX + 225, recordsY(int(i)) + 104};
+    // The records' line, "36 of 36 in par".
+    constexpr double kLinesW = 300, kLinesH = kRecordsLineGap;
+    auto recordsRegion = [&](std::size_t i) {
+        return Clip{kRecordsX - kLinesW / 2, recordsY(int(i)) - 4, kRecordsX + kLinesW / 2, recordsY(int(i)) + kLinesH};
     };
-    auto continueRegion = [](std::size_t i) {
-        const engine::Rect b = continueBox(int(i));
-        return Clip{double(b.left), double(b.top), double(b.right), double(b.bottom)};
+    const double cardW = width(cardRegion(0)), cardH = height(cardRegion(0));
+    const double dailyW = kDailyWidth + 4, dailyH = kDailyHeight + 4, contW = kContinueWidth + 4,
+                 contH = kContinueHeight + 4;
+    const double kc = controlScale(a), soundW = width(kSound) * kc, bar = barHeight(a);
+    bool floors = true;
+    auto text = [&](double k) { return floors ? std::max(k, kMinTextScale) : k; };
+    // A Continue is never shorter than a finger's target.
+    auto cont = [&](double k) { return std::max(k, kMinTargetPoints / kContinueHeight); };
+    constexpr double kInner = 4;  // points between a stage's parts
+    // The stages side by side (each its card over the rest), or one under
+    // another (each its card beside the rest).
+    bool side = l.landscape;
+    auto infoW = [&](double k) { return std::max({kLinesW * text(k), dailyW * text(k), contW * cont(k)}); };
+    auto infoH = [&](std::size_t i, double k) {
+        return kLinesH * text(k) + kInner + dailyH * text(k) + (kept[i] ? kInner + contH * cont(k) : 0);
     };
-    const double keptCount = double(std::count(kept.begin(), kept.end(), true));
-    // Upright, a Continue button stands under its card; on its side, where
-    // height is short and width is not, beside it (to the card's right)
-    // when that leaves the cards larger.
-    bool beside = false;
-    double columnW = l.landscape ? a.w() / 2 - kGap : a.w();
-    // A Continue button is a control: as large as the records' lines, yet
-    // never less than a finger's target tall, nor wider than the column.
-    auto continueScale = [&](double k) {
-        return std::min(std::max(k * 0.8, kMinTargetPoints / kContinueHeight), columnW / kContinueWidth);
+    double between = kGap;  // points between the stages side by side
+    auto stageW = [&](double k) { return side ? std::max(cardW * k, infoW(k)) : cardW * k + kGap + infoW(k); };
+    auto stageH = [&](std::size_t i, double k) {
+        return side ? cardH * k + kInner + infoH(i, k) : std::max(cardH * k, infoH(i, k));
     };
-    constexpr double kContinueGap = 6;  // points under a Continue button
-    const double cardW = width(cardRegion(0));
-    // A stage's row at scale k, beside: the card, a gap, the Continue button.
-    auto rowW = [&](double k) { return cardW * k + kGap + kContinueWidth * continueScale(k); };
-    // The cards' column at scale k, in points.
-    auto column = [&](double k) {
-        return 3 * pitch(k) + (beside ? 0 : keptCount * (kContinueHeight * continueScale(k) + kContinueGap));
+    auto titleK = [&](double k) { return text(k); };
+    // On a screen wider than tall the screens' buttons stand up the right
+    // edge; else along the bottom.
+    const bool strip = l.landscape;
+    auto roomW = [&] { return strip ? a.w() - soundW - kGap : a.w(); };
+    auto roomH = [&] { return strip ? a.h() : a.h() - bar - kGap; };
+    auto totalW = [&](double k) {
+        return std::max(width(title) * titleK(k), side ? 3 * stageW(k) + 2 * between : stageW(k));
     };
-    // The largest scale up to `most` whose column fits `room` points (and,
-    // beside, whose rows fit the column's width, each row as tall as its
-    // Continue button).
-    auto fit = [&](double most, double room, double fixed) {
-        auto fits = [&](double k) {
-            return column(k) + fixed * k <= room &&
-                   (!beside || (rowW(k) <= columnW && (cardH + 4) * k >= kContinueHeight * continueScale(k)));
-        };
-        double lo = 0, hi = most;
-        if (fits(hi)) return hi;
-        for (int i = 0; i < 40; ++i) {
-            const double mid = (lo + hi) / 2;
-            (fits(mid) ? lo : hi) = mid;
+    auto totalH = [&](double k) {
+        double stages = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            stages = side ? std::max(stages, stageH(i, k)) : stages + stageH(i, k) + (i ? kGap : 0);
+        return (height(title) + titleGap) * titleK(k) + stages;
+    };
+    auto fits = [&](double k) { return totalW(k) <= roomW() && totalH(k) <= roomH(); };
+    // The arrangement and the scale: the largest that fits with the texts at
+    // 12 points, side by side first on a screen wider than tall; on an
+    // upright screen side by side only where one under another cannot keep
+    // its texts at 12 points (a small square window).
+    struct Way {
+        bool side;
+        double between;
+        bool lastResort;  // tried only where nothing before it fits
+    };
+    const Way ways[] = {{l.landscape, kGap, false}, {!l.landscape, kGap, !l.landscape}, {true, kInner, true}};
+    double k = -1;
+    Way chosen = ways[0];
+    for (const bool f : {true, false}) {
+        floors = f;
+        for (const Way& w : ways) {
+            if (w.lastResort && k >= 0) continue;
+            side = w.side, between = w.between;
+            const double ks = largest(0, kMenuMaxScale, fits);
+            if (fits(ks) && ks > k) k = ks, chosen = w;
         }
-        return lo;
-    };
-    double k;
-    double x, y;
-    if (!l.landscape) {
-        const double bar = barHeight(a) + kGap;
-        k = fit(std::min(a.w() / 420, kMenuMaxScale), a.h() - bar, height(title) + 20);
-        if (k < kLeastCards) {
-            floorRecords = false;
-            k = fit(std::min(a.w() / 420, kMenuMaxScale), a.h() - bar, height(title) + 20);
-        }
-        const double mid = (a.left + a.right) / 2;
-        y = a.top + std::max(0.0, (a.h() - bar - (height(title) + 20) * k - column(k)) / 2);
-        l.slots.push_back(placed("title", title, mid - width(title) * k / 2, y, k));
-        y += (height(title) + 20) * k;
-        x = mid;
-        pinControls(l, a, a.left);
-    } else {
-        const double most = std::min((a.w() / 2) / 460, kMenuMaxScale);
-        k = fit(most, a.h(), 0);
-        if (k < kLeastCards) {
-            floorRecords = false;
-            k = fit(most, a.h(), 0);
-        }
-        // The column in the right half, its middle at x. With Continue
-        // buttons it may take all but a sixth for the title and the sound
-        // toggle's corner, kept clear of it, and the title takes what is left.
-        x = a.left + a.w() * 3 / 4;
-        double titleRight = a.left + a.w() / 2;
-        if (keptCount > 0) {
-            columnW = a.w() * 5 / 6 - width(kSound) * controlScale(a) - 2 * kGap;
-            k = fit(most, a.h(), 0);
-            beside = true;
-            const double kb = fit(most, a.h(), 0);
-            if (kb > k) k = kb;
-            else beside = false;
-            const double kc = continueScale(k);
-            const double rowWidth = beside ? rowW(k) : std::max(cardW * k, kContinueWidth * kc);
-            const double soundW = width(kSound) * controlScale(a);
-            const double left = std::min(x - rowWidth / 2, a.right - soundW - kGap - rowWidth);
-            x = left + (beside ? cardW * k : rowWidth) / 2;
-            titleRight = left - kGap;
-        }
-        const double titleW = titleRight - a.left;
-        const double mid = a.left + titleW / 2;
-        const double kt = std::min({(titleW - 2 * kGap) / width(title), a.h() * 0.6 / height(title), kMenuMaxScale});
-        l.slots.push_back(placed("title", title, mid - width(title) * kt / 2, a.top + (a.h() - height(title) * kt) / 2, kt));
-        y = a.top + (a.h() - column(k)) / 2;
-        // The column clear of the sound toggle's corner.
-        const double half = std::max(cardW * k, 450 * recordsScale(k)) / 2;
-        if (keptCount == 0) x = std::min(x, a.right - width(kSound) * controlScale(a) - kGap - half);
-        pinControls(l, a, a.left);
+        if (k >= 0) break;
     }
+    side = chosen.side, between = chosen.between;
+    if (k < 0) k = 0.05;  // nothing fits (a screen smaller than any phone): as small as it comes
+    const double kt = text(k), kk = cont(k);
+    // What height is left over goes to the title, up to its own size.
+    const double titleAt = titleK(k);
+    const double spare = std::max(0.0, roomH() - totalH(k));
+    const double tk = std::max(titleAt, std::min({kMenuMaxScale, width(title) > 0 ? roomW() / width(title) : 1.0,
+                                                  titleAt + 0.6 * spare / (height(title) + titleGap)}));
+    auto titleK2 = [&] { return tk; };
+    // The whole in the middle of its room; the title over the stages.
+    const double grownH = totalH(k) + (height(title) + titleGap) * (tk - titleAt);
+    const double left = a.left + (roomW() - totalW(k)) / 2, mid = left + totalW(k) / 2;
+    double y = a.top + std::max(0.0, (roomH() - grownH) / 2);
+    l.slots.push_back(placed("title", title, mid - width(title) * titleK2() / 2, y, titleK2()));
+    y += (height(title) + titleGap) * titleK2();
+    const double rowLeft = mid - (side ? 3 * stageW(k) + 2 * between : stageW(k)) / 2;
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
-        const Clip card = cardRegion(i), records = recordsRegion(i);
         const std::string label = core::kStages[i].label;
-        l.slots.push_back(placed("card_" + label, card, x - width(card) * k / 2, y, k, true));
-        if (kept[i]) {
-            const double kc = continueScale(k);
-            const Clip c = continueRegion(i);
-            if (beside) {
-                l.slots.push_back(placed("continue_" + label, c, x + width(card) * k / 2 + kGap,
-                                         y + (cardH * k - height(c) * kc) / 2, kc, true));
-            } else {
-                l.slots.push_back(placed("continue_" + label, c, x - width(c) * kc / 2, y + (cardH + 2) * k, kc, true));
-                y += height(c) * kc + kContinueGap;
-            }
+        const Clip card = cardRegion(i), records = recordsRegion(i), daily = grown(dailyBox(int(i))),
+                   contin = grown(continueBox(int(i)));
+        double x0, top, infoMid, infoTop;
+        if (side) {
+            x0 = rowLeft + double(i) * (stageW(k) + between);
+            top = y;
+            l.slots.push_back(placed("card_" + label, card, x0 + (stageW(k) - cardW * k) / 2, top, k, true));
+            infoMid = x0 + stageW(k) / 2;
+            infoTop = top + cardH * k + kInner;
+        } else {
+            x0 = rowLeft;
+            const double h = stageH(i, k);
+            l.slots.push_back(placed("card_" + label, card, x0, y + (h - cardH * k) / 2, k, true));
+            infoMid = x0 + cardW * k + kGap + infoW(k) / 2;
+            infoTop = y + (h - infoH(i, k)) / 2;
+            y += h + kGap;
         }
-        l.slots.push_back(placed("records_" + label, records, x - width(records) * recordsScale(k) / 2,
-                                 y + (cardH + 2) * k, recordsScale(k)));
-        y += pitch(k);
+        l.slots.push_back(placed("records_" + label, records, infoMid - width(records) * kt / 2, infoTop, kt));
+        infoTop += kLinesH * kt + kInner;
+        l.slots.push_back(placed("daily_" + label, daily, infoMid - width(daily) * kt / 2, infoTop, kt, true));
+        infoTop += dailyH * kt + kInner;
+        if (kept[i])
+            l.slots.push_back(placed("continue_" + label, contin, infoMid - width(contin) * kk / 2, infoTop, kk, true));
+    }
+    // The screens' buttons: along the bottom from the left, or up the right
+    // edge over the sound toggle.
+    pinSound(l, a);
+    for (std::size_t j = 0; j < std::size(kMenuScreens); ++j) {
+        const Clip box = grown(kMenuScreens[j].box);
+        const double w = width(box) * kc, step = w + kTightGap;
+        if (strip)
+            l.slots.push_back(placed(kMenuScreens[j].id, box, a.right - w, a.bottom - bar - double(j + 1) * step, kc, true));
+        else
+            l.slots.push_back(placed(kMenuScreens[j].id, box, a.left + double(j) * step, a.bottom - bar, kc, true));
     }
     // Anything else (the splash's mark) in the room's own place.
     const double room = std::min({a.w() / engine::kRoomWidth, a.h() / engine::kRoomHeight});
@@ -686,11 +698,14 @@ std::string partOfSprite(const std::string& sprite, double y) {
                 return std::string("continue_") + core::kStages[i].label;
         return {};
     }
-    if (sprite == kRecordsSprite) {
+    if (sprite == kDailySprite || sprite == kDailySolvedSprite) {
         for (std::size_t i = 0; i < core::kStages.size(); ++i)
-            if (y == recordsY(int(i))) return std::string("records_") + core::kStages[i].label;
+            if (y > dailyBox(int(i)).top && y < dailyBox(int(i)).bottom)
+                return std::string("daily_") + core::kStages[i].label;
         return {};
     }
+    for (const ScreenDef& d : kMenuScreens)
+        if (sprite == d.sprite) return d.id;
     static const std::pair<const char*, const char*> kNames[] = {
         {kCardSprite, "card"},         {"start_s", "start"},       {"goback_s", "go_back"},
         {kSoundOnSprite, "sound"},     {kSoundOffSprite, "sound"}, {kTutorialSprite, "tutorial"},
@@ -714,13 +729,14 @@ std::string partOfText(const std::string& slot, const std::string& text) {
     if (slot == "goal" || slot == "moves" || slot == "timer") return slot;
     if (slot == "under") return "tutorial";
     if (slot == "card") return "card";
-    if (slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0) return slot;
+    if (slot.rfind("records_", 0) == 0 || slot.rfind("continue_", 0) == 0 || slot.rfind("daily_", 0) == 0) return slot;
     return {};  // the buttons' labels lie on their buttons
 }
 
 constexpr const char* kOrder[] = {"board", "goal", "caption", "moves", "timer", "tutorial", "hint", "card", "start", "go_back",
                                   "undo", "redo", "restart", "ask_hint", "sound", "card_3x3", "card_4x4", "card_5x5",
-                                  "continue_3x3", "continue_4x4", "continue_5x5", "records_3x3", "records_4x4", "records_5x5"};
+                                  "continue_3x3", "continue_4x4", "continue_5x5", "records_3x3", "records_4x4", "records_5x5",
+                                  "daily_3x3", "daily_4x4", "daily_5x5", "puzzles", "statistics", "help", "settings"};
 
 }  // namespace
 
@@ -742,7 +758,9 @@ std::vector<LaidItem> adItems(const std::optional<core::BannerBox>& banner, bool
 bool isControlItem(const std::string& name) {
     return name == "start" || name == "go_back" || name == "undo" || name == "redo" || name == "restart" ||
            name == "ask_hint" ||
-           name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 || name == "ad_close";
+           name == "sound" || name.rfind("card_", 0) == 0 || name.rfind("continue_", 0) == 0 ||
+           name.rfind("daily_", 0) == 0 || name == "ad_close" || name == "close" || name.rfind("set_", 0) == 0 ||
+           std::any_of(std::begin(kMenuScreens), std::end(kMenuScreens), [&](const ScreenDef& d) { return name == d.id; });
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "present/puzzle_view.hpp"
 
+#include "play/collection.hpp"
+#include "play/daily.hpp"
+
 #include "present/coach.hpp"
 #include "present/controls.hpp"
 #include "present/words.hpp"
@@ -57,7 +60,10 @@ const char* PuzzleView::underText() const {
 
 void PuzzleView::told(const core::Events& events) {
     for (const core::Event& e : events)
-        if (std::holds_alternative<core::Laid>(e)) hints_ = 0;  // the hints before it are not its own
+        if (std::holds_alternative<core::Laid>(e)) {
+            hints_ = 0;  // the hints before it are not its own
+            celebration_.clear();
+        }
 }
 
 namespace {
@@ -68,7 +74,6 @@ constexpr int kCardLineTops[] = {8, 44, 80};
 // The moves' label and the par, down from the count.
 constexpr int kMovesLabelBelow = 30, kParBelow = 62;
 // A records panel's first line, down from its top.
-constexpr int kRecordsFirstLine = 12;
 }  // namespace
 
 void PuzzleView::addHeader(Picture& picture) const {
@@ -135,8 +140,10 @@ void PuzzleView::addCard(Picture& picture, double nowMs) const {
                                                        movesText(r.fewestMoves.value_or(0))
                                  : win->assisted ? "with a hint"
                                                  : "no best yet";
-        picture.push_back(
-            engine::TextDraw{best + " \u00b7 " + std::to_string(r.solved) + " solved", mid, top + kCardLineTops[1]});
+        // A win that completed the board's 36 in par, or all 108, says so in its place, once.
+        picture.push_back(engine::TextDraw{celebration_.empty() ? best + " \u00b7 " + std::to_string(r.solved) + " solved"
+                                                                : celebration_,
+                                           mid, top + kCardLineTops[1]});
         // Said once: a hinted win with no best says so on the line above.
         const bool hintSaid = win->assisted && !r.bestSeconds;
         std::string line3 = !win->par ? ""
@@ -146,34 +153,35 @@ void PuzzleView::addCard(Picture& picture, double nowMs) const {
     }
 }
 
-void PuzzleView::addMenu(Picture& picture) const {
+void PuzzleView::addMenu(Picture& picture, const core::Date& today) const {
     const core::Puzzle& p = game_.puzzle;
-    if (game_.engine.room() == "menu_room") {
-        // Under each stage's card: the Continue button of a puzzle left on
-        // it, then the stage's records on a panel, in two lines.
-        for (std::size_t i = 0; i < core::kStages.size(); ++i) {
-            if (const std::optional<Resumable>& kept = resumables_[i]) {
-                const engine::Rect b = continueBox(int(i));
-                const int mid = (b.left + b.right) / 2, originY = b.top + kContinueHeight / 2 + 7;
-                picture.push_back(Sprite{kContinueSprite, 0, double(mid), double(originY), std::nullopt, 0});
-                picture.push_back(engine::TextDraw{continueText(*kept), mid, originY - 25});
-            }
-            const core::Record& r = p.records[i];
-            if (r.solved == 0) continue;
-            const double y = recordsY(int(i));
-            picture.push_back(Sprite{kRecordsSprite, 0, kRecordsX, y, std::nullopt, 0});
-            // A record set only with hints has no best yet.
-            const std::string best = r.bestSeconds ? "best " + timeText(*r.bestSeconds) + ", " +
-                                                         movesText(r.fewestMoves.value_or(0))
-                                                   : "no best yet";
-            std::string count = std::to_string(r.solved) + " solved";
-            if (r.inPar > 0) count += " \u00b7 " + std::to_string(r.inPar) + " in par";
-            const std::string lines[] = {best, count};
-            for (std::size_t k = 0; k < std::size(lines); ++k)
-                picture.push_back(engine::TextDraw{lines[k], int(kRecordsX),
-                                                   int(y + kRecordsFirstLine + double(k) * kRecordsLineGap)});
+    if (game_.engine.room() != "menu_room") return;
+    // Beside each stage's card: how much of its collection is in par (its
+    // best times are the statistics'), the day's puzzle (marked once solved) and the Continue button of
+    // a puzzle left on it.
+    for (std::size_t i = 0; i < core::kStages.size(); ++i) {
+        const core::Stage stage = core::kStages[i].stage;
+        auto pill = [&](const engine::Rect& b, const char* sprite, const std::string& text) {
+            const int mid = (b.left + b.right) / 2, originY = b.top + (b.bottom - b.top) / 2 + 7;
+            picture.push_back(Sprite{sprite, 0, double(mid), double(originY), std::nullopt, 0});
+            picture.push_back(engine::TextDraw{text, mid, originY - 25});
+        };
+        if (const std::optional<Resumable>& kept = resumables_[i]) {
+            // Two lines: the word, and how far the puzzle came.
+            const engine::Rect b = continueBox(int(i));
+            const int mid = (b.left + b.right) / 2;
+            picture.push_back(Sprite{kContinueSprite, 0, double(mid), double(b.top + kContinueHeight / 2 + 7), std::nullopt, 0});
+            const int originY = b.top + kContinueHeight / 2 + 7;
+            picture.push_back(engine::TextDraw{kContinueWord, mid, originY - 43});
+            picture.push_back(engine::TextDraw{continueText(*kept), mid, originY - 3});
         }
+        const bool solved = play::dailySolved(p.records.daily, today, stage);
+        pill(dailyBox(int(i)), solved ? kDailySolvedSprite : kDailySprite, solved ? kDailySolvedText : kDailyText);
+        picture.push_back(engine::TextDraw{play::inParText(p.records, stage), int(kRecordsX), int(recordsY(int(i)))});
     }
+    // The screens' buttons along the bottom.
+    for (const ScreenDef& d : kMenuScreens)
+        picture.push_back(Sprite{d.sprite, 0, double(d.box.left), double(d.box.top), std::nullopt, 0});
 }
 
 }  // namespace present

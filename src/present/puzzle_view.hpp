@@ -40,7 +40,6 @@ bool sortedButNotTheGoal(const core::Game& game);
 inline constexpr double kCardRise = 24;  // room pixels it rises, within its own place
 inline constexpr double kCardHeight = 134;
 inline constexpr const char* kCardSprite = "card_s";
-inline constexpr const char* kRecordsSprite = "records_s";
 
 // Where a stage's move count stands in the room (the layout places it
 // between the goal and the timer).
@@ -52,8 +51,9 @@ engine::Point movesPoint(const core::StageDef& stage);
 inline constexpr double kCardX = 2000;
 inline constexpr double kCardY = 6000;
 
-// Where the records of the menu's stage `index` are written, in room
-// pixels of their own region (see Layout): its two lines' middle and tops.
+// Where the records line of the menu's stage `index` is written ("27 of
+// 36 in par"), in room pixels of its own region (see Layout): its middle
+// and top.
 inline constexpr double kRecordsX = 2000;
 inline double recordsY(int index) { return 3000.0 + index * 200; }
 inline constexpr double kRecordsLineGap = 36;
@@ -75,7 +75,13 @@ public:
     // A hint asked for on the running puzzle.
     void hintAsked() { ++hints_; }
     // A puzzle put back whole: its hints are its own, and none was asked here.
-    void restored() { hints_ = 0; }
+    void restored() {
+        hints_ = 0;
+        celebration_.clear();
+    }
+    // The win just made completed something: its card says `text` until the next puzzle.
+    void celebrate(std::string text) { celebration_ = std::move(text); }
+    const std::string& celebration() const { return celebration_; }
     // Its parts of the picture: the moves and par beside the timer, the
     // line under the board, what an empty stage says, the puzzle's tools,
     // the win card, and the menu's Continue buttons and records.
@@ -84,7 +90,7 @@ public:
     void addPrompt(Picture& picture) const;
     void addTools(Picture& picture) const;
     void addCard(Picture& picture, double nowMs) const;
-    void addMenu(Picture& picture) const;
+    void addMenu(Picture& picture, const core::Date& today) const;
     // True while the win card shows at `nowMs`.
     bool cardShown(double nowMs) const;
     // True when the running puzzle's one hint is its first.
@@ -99,6 +105,7 @@ public:
 private:
     const core::Game& game_;
     long hints_ = 0;  // the hints asked for on the running puzzle
+    std::string celebration_;
     const Trigger& won_;
     bool reduced_ = false;
     const Resumables& resumables_;

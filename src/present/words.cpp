@@ -26,7 +26,7 @@ std::string movesText(long m) { return std::to_string(m) + (m == 1 ? " move" : "
 std::string timeText(long s) { return s < 60 ? std::to_string(s) + " s" : clockText(s); }
 
 std::string continueText(const Resumable& r) {
-    return "Continue \u00b7 " + clockText(r.seconds) + " \u00b7 " + movesText(r.moves);
+    return clockText(r.seconds) + " \u00b7 " + movesText(r.moves);
 }
 
 std::string parText(const core::Par& par) {
@@ -70,6 +70,17 @@ std::string cardName(const core::StageDef& stage, const core::Record& r) {
 std::string continueName(const core::StageDef& stage, const Resumable& kept) {
     return "Continue " + std::to_string(stage.size) + " by " + std::to_string(stage.size) + ", " +
            clockText(kept.seconds) + ", " + movesText(kept.moves);
+}
+
+std::string completedText(const play::Completed& done, core::Stage stage) {
+    if (done.all) return "All 108 puzzles in par!";
+    if (done.stage) return std::string("All 36 of ") + core::stageDef(stage).label + " in par!";
+    return {};
+}
+
+std::string dailyName(const core::StageDef& stage, bool solved) {
+    return "Today's " + std::to_string(stage.size) + " by " + std::to_string(stage.size) + " puzzle" +
+           (solved ? ", solved" : "");
 }
 
 std::string shareText(const core::WinSummary& win, const std::string& address) {

@@ -6,6 +6,7 @@
 
 #include "core/game.hpp"
 #include "play/patterns.hpp"
+#include "play/collection.hpp"
 
 namespace present {
 
@@ -28,7 +29,7 @@ struct Resumable {
     bool operator==(const Resumable&) const = default;
 };
 using Resumables = std::array<std::optional<Resumable>, 3>;  // by stage, in the order of kStages
-// "Continue · 0:42 · 7 moves": the label of its Continue button.
+// "0:42 · 7 moves": how far it came, under "Continue" on its button.
 std::string continueText(const Resumable& r);
 // What the header shows, as one line: "Moves 7, par 5, 0:42" while a puzzle
 // runs or is won on the stage shown; "Press Start to begin." on a stage
@@ -40,6 +41,11 @@ std::string cardName(const core::StageDef& stage, const core::Record& record);
 // The name of the Continue button of a puzzle left on a stage: "Continue 4
 // by 4, 0:42, 7 moves".
 std::string continueName(const core::StageDef& stage, const Resumable& kept);
+// What a win completed, on its card: "All 36 of 4x4 in par!", "All 108
+// puzzles in par!"; empty when it completed nothing.
+std::string completedText(const play::Completed& done, core::Stage stage);
+// The daily's button aloud: "Today's 3 by 3 puzzle", ", solved" once it is.
+std::string dailyName(const core::StageDef& stage, bool solved);
 // A won puzzle as a line to send a friend: "Quorvane 4x4 · 12 moves (par 10)
 // · 0:41", "· with a hint" after it when a hint was asked for, and the
 // game's address last when there is one.

@@ -64,6 +64,8 @@ Saved mergeRecords(const Saved& stored, const Saved& base, const Saved& mine) {
     }
     out.records.daily = mergeDaily(stored.records.daily, base.records.daily, mine.records.daily);
     if (mine.muted != base.muted) out.muted = mine.muted;
+    out.helpSeen = out.helpSeen || mine.helpSeen;
+    if (mine.settings != base.settings) out.settings = mine.settings;
     return out;
 }
 

@@ -26,6 +26,7 @@ struct Memory {
     std::array<std::optional<core::Snapshot>, 3> kept;  // by stage
     std::optional<core::Snapshot> replaced;
     std::optional<core::Stage> continuing;
+    std::optional<core::Stage> daily;  // the stage whose next START lays the day's puzzle
     KeyState keys;
     bool hintWanted = false;  // a hint asked for and not yet marked
 };

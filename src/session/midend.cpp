@@ -72,6 +72,7 @@ void Midend::step(double nowMs) {
     const long generation = eng.roomGeneration();
     const std::optional<core::Stage> continuing = std::exchange(continuing_, std::nullopt);
     eng.step();
+    followDaily(eng.roomGeneration() != generation);
     // What the rules did in the frame, with the turns of an undo, redo or
     // restart since the last one.
     const core::Events told = std::exchange(game_.events, {});
@@ -158,21 +159,56 @@ bool Midend::askHint() {
 
 // --- the puzzles in progress ------------------------------------------------------
 
-bool Midend::continueOn(const core::StageDef& stage) {
-    if (!resumes_[static_cast<std::size_t>(stage.stage)]) return false;
+bool Midend::pressCard(const core::StageDef& stage) {
     for (const engine::Instance* i : game_.engine.instances())
         if (i->objectName() == stage.menuButton)
             if (const auto box = i->hitArea()) {
-                // The rules' own card enters the stage (its sound, its fresh
-                // room); the kept puzzle then takes the room's place.
                 stirred_ = true;
-                continuing_ = stage.stage;
                 const engine::Point at{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
                 game_.engine.pointer(engine::PointerKind::Press, at);
                 game_.engine.pointer(engine::PointerKind::Release, at);
                 return true;
             }
     return false;
+}
+
+bool Midend::continueOn(const core::StageDef& stage) {
+    if (!resumes_[static_cast<std::size_t>(stage.stage)]) return false;
+    // The rules' own card enters the stage (its sound, its fresh room); the
+    // kept puzzle then takes the room's place.
+    if (!pressCard(stage)) return false;
+    continuing_ = stage.stage;
+    daily_.reset();
+    return true;
+}
+
+bool Midend::enterDaily(const core::StageDef& stage) {
+    if (!pressCard(stage)) return false;
+    continuing_.reset();
+    daily_ = stage.stage;
+    return true;
+}
+
+void Midend::followDaily(bool roomChanged) {
+    if (!daily_) return;
+    engine::Engine& eng = game_.engine;
+    const core::StageDef& stage = core::stageDef(*daily_);
+    if (eng.room() == stage.room) {
+        // START was pressed in this frame when its first alarm waits: the
+        // two draws it makes next (the layout, then the sample's pattern)
+        // are the day's, ahead of anything a script queued.
+        for (const engine::Instance* i : eng.instances())
+            if (i->objectName() == stage.startButton && i->alarmLeft(0) > 0) {
+                const play::DailyPuzzle day = play::dailyPuzzle(today_, *daily_);
+                std::vector<std::pair<int, int>> forced{{day.layout, 0}, {day.pattern, 0}};
+                for (const auto& f : eng.random().forced()) forced.push_back(f);
+                eng.random().setForced(forced);
+                daily_.reset();
+                return;
+            }
+    } else if (roomChanged) {
+        daily_.reset();  // the stage was left without a START: the next visit is an ordinary one
+    }
 }
 
 void Midend::resumeOn(const core::StageDef& stage) {
@@ -223,6 +259,7 @@ void Midend::remember(Memory& m) const {
     m.kept = resumes_;
     m.replaced = replaced_;
     m.continuing = continuing_;
+    m.daily = daily_;
 }
 
 void Midend::recall(Memory& m) {
@@ -230,6 +267,7 @@ void Midend::recall(Memory& m) {
     resumesChanged();
     replaced_ = std::move(m.replaced);
     continuing_ = m.continuing;
+    daily_ = m.daily;
 }
 
 }  // namespace session

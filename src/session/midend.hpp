@@ -10,6 +10,7 @@
 #include "core/events.hpp"
 #include "core/game.hpp"
 #include "core/snapshot.hpp"
+#include "play/daily.hpp"
 #include "present/timeline.hpp"
 #include "present/words.hpp"
 #include "session/keeper.hpp"
@@ -76,6 +77,17 @@ public:
     void remember(Memory& m) const;
     void recall(Memory& m);
 
+    // --- the day's puzzle ---
+    // The daily of `stage`: the rules' own card enters the stage, and the
+    // stage's next START lays `daily`, its two random draws (the layout,
+    // then the pattern) fixed to it. Leaving the stage first forgets it.
+    bool enterDaily(const core::StageDef& stage);
+    // The stage whose next START lays the day's puzzle, if any.
+    std::optional<core::Stage> dailyArmed() const { return daily_; }
+    // The day the day's puzzles are drawn from.
+    void setToday(const core::Date& today) { today_ = today; }
+    const core::Date& today() const { return today_; }
+
     // The last win: its sequence is offsets on it.
     const present::Trigger& won() const { return won_; }
 
@@ -94,6 +106,11 @@ private:
     present::Trigger won_;
     std::array<std::optional<core::Snapshot>, 3> resumes_;  // by stage
     std::optional<core::Stage> continuing_;     // the stage the player's Continue enters in the next frame
+    std::optional<core::Stage> daily_;  // the stage whose next START lays the day's puzzle
+    core::Date today_;
+    void followDaily(bool roomChanged);
+    // Presses the rules' card of `stage` for the player; false when none stands.
+    bool pressCard(const core::StageDef& stage);
     std::optional<core::Snapshot> replaced_;    // the puzzle START replaced on the stage shown, for Undo
     present::Resumables resumables_;
     long puzzlesRevision_ = 0, resumesRevision_ = 0, resumesSeen_ = 0;

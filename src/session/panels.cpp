@@ -1,11 +1,28 @@
 #include "session/panels.hpp"
 
+#include <algorithm>
+
+#include "play/daily.hpp"
 #include "present/words.hpp"
 
 namespace session {
 
+// How much a button the player has not yet tried is lit, toward white.
+constexpr int kOfferGlow = 110;
+
+void MenuPanel::draw(present::Picture& p, double, bool) const {
+    view_.addMenu(p, today_);
+    if (helpSeen_) return;
+    const char* help = present::screenDef(present::MenuScreen::Help).sprite;
+    for (present::Item& i : p)
+        if (auto* s = std::get_if<present::Sprite>(&i); s && s->sprite == help) s->glow = kOfferGlow;
+}
+
 void MenuPanel::addControls(std::vector<present::Control>& out, double) const {
-    present::addMenuControls(out, game_, kept_);
+    present::addMenuControls(out, game_, kept_, today_);
+    if (helpSeen_) return;
+    for (present::Control& c : out)
+        if (c.id == present::screenDef(present::MenuScreen::Help).id) c.label += ", new";
 }
 
 void StagePanel::draw(present::Picture& p, double nowMs, bool) const {
@@ -40,11 +57,109 @@ void WinCardPanel::addControls(std::vector<present::Control>& out, double nowMs)
                        present::kShare.kind, std::nullopt});
 }
 
-bool WinCardPanel::share(double nowMs) {
+std::string WinCardPanel::shareLine() const {
     const auto& win = game_.puzzle.lastWin;
-    if (!win || !share_ || !share_(present::shareText(*win, address_))) return false;
+    if (!win) return {};
+    const core::Puzzle& p = game_.puzzle;
+    if (play::isDailyPuzzle(today_, win->stage, p.layout(), p.pattern()))
+        return play::dailyShareText(today_, *win, address_);
+    return present::shareText(*win, address_);
+}
+
+bool WinCardPanel::share(double nowMs) {
+    const std::string line = shareLine();
+    if (line.empty() || !share_ || !share_(line)) return false;
     copiedMs_ = nowMs;
     return true;
+}
+
+void ScreenPanel::open(present::MenuScreen s) {
+    open_ = s;
+    focus_ = present::kCloseId;
+}
+
+std::vector<present::SheetRow> ScreenPanel::rows() const {
+    return present::sheetRows(*open_, game_, today_, {&settings_, muted_, vibrates_});
+}
+
+present::Sheet ScreenPanel::sheet(const present::Screen& screen) const {
+    present::Screen s = screen;
+    s.bannerHeight = kBannerHeight;
+    return present::laySheet(rows(), s, focus_);
+}
+
+void ScreenPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const {
+    if (!open_) return;
+    for (present::AdItem& i : sheet(screen).items) out.push_back(std::move(i));
+}
+
+void ScreenPanel::addControls(std::vector<present::Control>& out, double) const {
+    if (!open_) return;
+    for (const present::SheetRow& r : rows())
+        if (r.kind == present::SheetRow::Button)
+            out.push_back({r.id == present::kCloseId ? kOverlayClose : r.id,
+                           r.id == present::kCloseId ? std::string("Close ") + present::screenDef(*open_).label : r.text,
+                           {}, present::ControlKind::Close, std::nullopt});
+}
+
+void ScreenPanel::press(double x, double y, const present::Screen& screen) {
+    if (!open_) return;
+    for (const auto& [id, box] : sheet(screen).buttons)
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) return activate(id);
+}
+
+void ScreenPanel::activate(const std::string& id) {
+    if (id == present::kCloseId || id == kOverlayClose) return close();
+    focus_ = id;
+    if (onSetting) onSetting(id, 0);
+}
+
+bool ScreenPanel::key(Key k) {
+    if (!open_) return false;
+    std::vector<std::string> ids;
+    for (const present::SheetRow& r : rows())
+        if (r.kind == present::SheetRow::Button) ids.push_back(r.id);
+    const bool setting = focus_.rfind(present::kSettingPrefix, 0) == 0;
+    const auto at = std::find(ids.begin(), ids.end(), focus_);
+    const std::size_t i = at == ids.end() ? 0 : std::size_t(at - ids.begin());
+    switch (k) {
+        case Key::Back: close(); break;
+        case Key::Left:
+        case Key::Right:
+            // On a setting the arrows turn it down or up; elsewhere they move as Tab does.
+            if (setting && onSetting) {
+                onSetting(focus_, k == Key::Left ? -1 : 1);
+                break;
+            }
+            focus_ = ids[(i + (k == Key::Right ? 1 : ids.size() - 1)) % ids.size()];
+            break;
+        case Key::Tab:
+        case Key::Down: focus_ = ids[(i + 1) % ids.size()]; break;
+        case Key::BackTab:
+        case Key::Up: focus_ = ids[(i + ids.size() - 1) % ids.size()]; break;
+        case Key::Enter:
+        case Key::Start: activate(ids[i]); break;
+        default: break;
+    }
+    return true;
+}
+
+std::string ScreenPanel::announcement() const {
+    if (!open_) return {};
+    return present::sheetText(*open_, game_, today_, {&settings_, muted_, vibrates_}) +
+           " Press Escape or Close to return to the menu.";
+}
+
+std::optional<present::Clip> ScreenPanel::controlBox(const std::string& id, const present::Screen& screen) const {
+    if (!open_) return std::nullopt;
+    for (const auto& [bid, box] : sheet(screen).buttons)
+        if (bid == (id == kOverlayClose ? std::string(present::kCloseId) : id)) return box;
+    return std::nullopt;
+}
+
+std::vector<present::LaidItem> ScreenPanel::items(const present::Screen& screen) const {
+    if (!open_) return {};
+    return sheet(screen).parts;
 }
 
 std::optional<core::BannerBox> AdPanel::banner(const present::Screen& screen) const {
@@ -55,7 +170,8 @@ std::optional<core::BannerBox> AdPanel::banner(const present::Screen& screen) co
 }
 
 void AdPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const {
-    for (present::AdItem& i : present::adStandIn(banner(screen), up(), screen.width, screen.height, screen.safe))
+    for (present::AdItem& i : present::adStandIn(bannerShown_ ? banner(screen) : std::nullopt, up(), screen.width,
+                                                 screen.height, screen.safe))
         out.push_back(std::move(i));
 }
 

@@ -11,6 +11,7 @@
 #include "present/controls.hpp"
 #include "present/motion.hpp"
 #include "present/puzzle_view.hpp"
+#include "present/sheet.hpp"
 #include "present/screen.hpp"
 #include "session/keys.hpp"
 
@@ -39,22 +40,39 @@ public:
     virtual bool key(Key) { return false; }
     // What a screen reader is told as it comes up.
     virtual std::string announcement() const { return {}; }
+    // A trapping panel's control `id` on the screen, in points (none: as its room box maps).
+    virtual std::optional<present::Clip> controlBox(const std::string& /*id*/, const present::Screen&) const {
+        return std::nullopt;
+    }
+    // A trapping panel's parts as drawn, named as the runner's `layout` names them.
+    virtual std::vector<present::LaidItem> items(const present::Screen&) const { return {}; }
 };
+
+// The control that closes whatever overlay is up, as the page's dialog knows it.
+inline constexpr const char* kOverlayClose = "overlay-close";
+
+// The banner's place at the top of the safe area: kept clear whether or
+// not one has loaded, so nothing moves when it comes.
+inline constexpr double kBannerHeight = 50;
 
 // The menu: the stage cards, a Continue button under each card whose
 // stage keeps a puzzle, and each stage's records.
 class MenuPanel : public Panel {
 public:
-    MenuPanel(const core::Game& game, const present::PuzzleView& view, const present::Resumables& kept)
-        : game_(game), view_(view), kept_(kept) {}
+    // `helpSeen`: How to play was opened once; until then its button is lit, and named so.
+    MenuPanel(const core::Game& game, const present::PuzzleView& view, const present::Resumables& kept,
+              const core::Date& today, const bool& helpSeen)
+        : game_(game), view_(view), kept_(kept), today_(today), helpSeen_(helpSeen) {}
     bool shown(double) const override { return game_.engine.room() == "menu_room"; }
-    void draw(present::Picture& p, double, bool) const override { view_.addMenu(p); }
+    void draw(present::Picture& p, double, bool) const override;
     void addControls(std::vector<present::Control>& out, double) const override;
 
 private:
     const core::Game& game_;
     const present::PuzzleView& view_;
     const present::Resumables& kept_;
+    const core::Date& today_;
+    const bool& helpSeen_;
 };
 
 // A stage: START and Go Back (the rules' own), the moves and par, the line
@@ -81,22 +99,25 @@ public:
     // `share` hands the line to the system (none: no Share control); true
     // when it was copied, which the control then says.
     WinCardPanel(const core::Game& game, const present::PuzzleView& view, std::function<bool(const std::string&)> share,
-                 std::string address)
-        : game_(game), view_(view), share_(std::move(share)), address_(std::move(address)) {}
+                 std::string address, const core::Date& today)
+        : game_(game), view_(view), share_(std::move(share)), address_(std::move(address)), today_(today) {}
     bool shown(double nowMs) const override { return view_.cardShown(nowMs); }
     void draw(present::Picture& p, double nowMs, bool under) const override;
     void addControls(std::vector<present::Control>& out, double nowMs) const override;
     bool shareShown(double nowMs) const;
     bool copiedShown(double nowMs) const { return nowMs - copiedMs_ < present::kCopiedMs; }
     double copiedUntil() const { return copiedMs_ + present::kCopiedMs; }
-    // Shares the won puzzle; true when it was copied.
+    // Shares the won puzzle (the day's puzzle as a daily); true when it was copied.
     bool share(double nowMs);
+    // The line Share hands on for the won puzzle; empty when none was won.
+    std::string shareLine() const;
 
 private:
     const core::Game& game_;
     const present::PuzzleView& view_;
     std::function<bool(const std::string&)> share_;
     std::string address_;
+    const core::Date& today_;
     double copiedMs_ = -1e18;
 };
 
@@ -129,7 +150,7 @@ public:
     bool traps() const override { return true; }
     void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
     void addControls(std::vector<present::Control>& out, double) const override {
-        out.push_back({"overlay-close", "Close the advertisement", {}, present::ControlKind::Close, std::nullopt});
+        out.push_back({kOverlayClose, "Close the advertisement", {}, present::ControlKind::Close, std::nullopt});
     }
     void press(double x, double y, const present::Screen& screen) override {
         if (present::insideAdClose(screen.width, x, y, screen.safe.top, screen.safe.right)) close();
@@ -139,9 +160,15 @@ public:
         return true;
     }
     std::string announcement() const override { return "Advertisement. Press Escape or Close to return to the game."; }
+    std::optional<present::Clip> controlBox(const std::string&, const present::Screen& screen) const override {
+        const present::Panel p = present::adCloseButton(screen.width, screen.safe.top, screen.safe.right);
+        return present::Clip{p.x, p.y, p.x + p.w, p.y + p.h};
+    }
 
     bool up() const { return ads_.showingInterstitial() && !held_; }
     void close() { ads_.closeInterstitial(); }
+    // The player's setting: the test banner drawn or not (the service's calls go on alike).
+    void showBanner(bool shown) { bannerShown_ = shown; }
     void hold(bool held) { held_ = held; }
     bool held() const { return held_ && ads_.showingInterstitial(); }
     // The banner where the game moved it, below the safe area's top; none until loaded.
@@ -150,6 +177,46 @@ public:
 private:
     ads::LocalService& ads_;
     bool held_ = false;
+    bool bannerShown_ = true;
+};
+
+// A screen over the menu (the statistics, how to play), drawn over the
+// picture in the screen's points: it traps every input while up, its
+// buttons are reached by pointer, Tab and Enter, and Escape or Close
+// closes it. What it shows comes from the records as they stand.
+class ScreenPanel : public Panel {
+public:
+    // `settings`, `muted`, `vibrates` (the device can buzz): what the Settings screen shows.
+    ScreenPanel(const core::Game& game, const core::Date& today, const present::Settings& settings, const bool& muted,
+                bool vibrates)
+        : game_(game), today_(today), settings_(settings), muted_(muted), vibrates_(vibrates) {}
+    // Told when a setting's button is pressed (step 0) or turned down or up (-1, 1).
+    std::function<void(const std::string& id, int step)> onSetting;
+    void open(present::MenuScreen s);
+    void close() { open_.reset(); }
+    std::optional<present::MenuScreen> up() const { return open_; }
+    bool shown(double) const override { return open_.has_value(); }
+    bool traps() const override { return true; }
+    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
+    void addControls(std::vector<present::Control>& out, double) const override;
+    void press(double x, double y, const present::Screen& screen) override;
+    bool key(Key k) override;
+    std::string announcement() const override;
+    std::optional<present::Clip> controlBox(const std::string& id, const present::Screen& screen) const override;
+    std::vector<present::LaidItem> items(const present::Screen& screen) const override;
+    // Presses its button `id`.
+    void activate(const std::string& id);
+
+private:
+    present::Sheet sheet(const present::Screen& screen) const;
+    std::vector<present::SheetRow> rows() const;
+    const core::Game& game_;
+    const core::Date& today_;
+    const present::Settings& settings_;
+    const bool& muted_;
+    bool vibrates_;
+    std::optional<present::MenuScreen> open_;
+    std::string focus_;  // the button the keys ring
 };
 
 }  // namespace session

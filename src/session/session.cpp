@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/engine.hpp"
+#include "play/collection.hpp"
+#include "play/daily.hpp"
 #include "play/undo.hpp"
 #include "present/words.hpp"
 
@@ -32,17 +34,20 @@ Session::Session(core::Game& game, Options options, double nowMs)
       puzzleView_(game, midend_.won(), midend_.resumables(), puzzleInputs_),
       coach_(game, options_.coach),
       announcer_(game),
-      menu_(game, puzzleView_, midend_.resumables()),
+      menu_(game, puzzleView_, midend_.resumables(), midend_.today(), helpSeen_),
       stage_(game, puzzleView_, coach_),
-      card_(game, puzzleView_, options_.share, options_.address),
-      sound_(muted_) {
-    setReducedMotion(options_.reducedMotion);
+      card_(game, puzzleView_, options_.share, options_.address, midend_.today()),
+      sound_(muted_),
+      screens_(game, midend_.today(), settings_, muted_, options_.feel != nullptr) {
+    midend_.setToday(options_.today);
+    screens_.onSetting = [this](const std::string& id, int step) { changeSetting(id, step); };
     if (options_.ads) {
         options_.ads->deliver = [this](engine::ServiceEvent ev) { game_.engine.deliver(std::move(ev)); };
         ad_ = std::make_unique<AdPanel>(*options_.ads);
     }
-    panels_ = {&menu_, &stage_, &card_, &sound_};
+    panels_ = {&menu_, &stage_, &card_, &sound_, &screens_};
     if (ad_) panels_.push_back(ad_.get());
+    setReducedMotion(options_.reducedMotion);
     // Sound waits for the first gesture; the toggle shows the setting all along.
     if (options_.soundAfterGesture) soundUnlocked_ = false;
     motion_.update(game_.engine.drawList(), game_.engine.room(), nowMs);
@@ -130,6 +135,8 @@ std::optional<std::string> Session::checkMemory(const Memory& m, const std::stri
         return "the puzzle START replaced is not one in progress on the stage shown";
     if (m.continuing && (room != "menu_room" || !m.kept[static_cast<std::size_t>(*m.continuing)]))
         return "a Continue is on its way to a stage that keeps no puzzle";
+    if (m.daily && room != "menu_room" && core::stageOfRoom(room) != &core::stageDef(*m.daily))
+        return "the day's puzzle is on its way to a stage that is not shown";
     KeyFocus keys;
     if (!keys.restore(m.keys)) return "the keyboard's cursor is not on its stage's board";
     return std::nullopt;
@@ -152,7 +159,10 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     bool turned = false, won = false;
     for (const core::Event& e : told) {
         turned = turned || std::holds_alternative<core::Turned>(e);
-        won = won || std::holds_alternative<core::Won>(e);
+        if (const auto* w = std::get_if<core::Won>(&e)) {
+            won = true;
+            wonPuzzle(w->win);
+        }
     }
     for (const core::Event& e : told) {
         if (const auto* s = std::get_if<core::Sound>(&e)) {
@@ -172,13 +182,27 @@ void Session::frameWork(const core::Events& told, double nowMs) {
     // when the player turned the sound off.
     if (turned) {
         play(present::kTurnSound);
-        if (!muted_ && soundUnlocked_ && options_.feel) options_.feel();
+        if (!muted_ && soundUnlocked_ && settings_.vibration && options_.feel) options_.feel();
     } else if (motion_.springs() != springsHeard_) {
         play(present::kSpringSound);
     }
     springsHeard_ = motion_.springs();
     followOverlay(nowMs);
+    if (won || recordsBefore_ != game_.puzzle.records) recordsBefore_ = game_.puzzle.records;
     if (afterFrame) afterFrame();
+}
+
+void Session::wonPuzzle(const core::WinSummary& win) {
+    core::Records& records = game_.puzzle.records;
+    // Every puzzle of the board in par, or all 108, by this win: told once, on its card.
+    const std::string done = present::completedText(play::completedBy(recordsBefore_, records, win.stage), win.stage);
+    puzzleView_.celebrate(done);
+    if (!done.empty()) say(done);
+    // The day's puzzle solved on its day, however it was laid: the day and the streak.
+    if (play::isDailyPuzzle(today(), win.stage, game_.puzzle.layout(), game_.puzzle.pattern())) {
+        records.daily = play::dailyWon(records.daily, today(), win.stage);
+        midend_.recordsChanged();
+    }
 }
 
 // --- overlays --------------------------------------------------------------------
@@ -230,9 +254,6 @@ void Session::setScreen(const present::Screen& screen) {
     game_.engine.setDisplaySize(int(std::lround(screen.width)), int(std::lround(screen.height)));
 }
 
-// The banner's place at the top of the safe area: kept clear whether or
-// not one has loaded, so nothing moves when it comes.
-constexpr double kBannerHeight = 50;
 
 const present::Layout& Session::cachedLayout() const {
     present::Screen screen = screen_;
@@ -252,7 +273,11 @@ const present::Layout& Session::cachedLayout() const {
 
 present::Layout Session::layout(double u) const { return u == 1 ? cachedLayout() : cachedLayout().scaled(u); }
 
-present::Clip Session::target(const present::Control& c) const { return touchTarget(cachedLayout(), c); }
+present::Clip Session::target(const present::Control& c) const {
+    if (const Panel* o = overlay())
+        if (const auto box = o->controlBox(c.id, screen_)) return *box;
+    return touchTarget(cachedLayout(), c);
+}
 
 void Session::unlockSound() { soundUnlocked_ = true; }
 
@@ -378,7 +403,14 @@ void Session::activate(const present::Control& c, double nowMs) {
         case present::ControlKind::Continue:
             if (c.stage) continueOn(core::stageDef(*c.stage), nowMs);
             return;
+        case present::ControlKind::Daily:
+            if (c.stage) midend_.enterDaily(core::stageDef(*c.stage));
+            return;
+        case present::ControlKind::Screen:
+            if (const auto screen = present::screenOf(c.id)) openScreen(*screen);
+            return;
         case present::ControlKind::Close:
+            if (screens_.up() && overlay() == &screens_) return screens_.activate(c.id);
             if (ad_) ad_->close();
             return;
         case present::ControlKind::Card:
@@ -514,8 +546,21 @@ std::vector<present::AdItem> Session::overPicture() const {
 }
 
 std::vector<present::LaidItem> Session::overItems() const {
-    if (!ad_) return {};
-    return present::adItems(ad_->banner(screen_), ad_->up(), screen_.width, screen_.height, screen_.safe);
+    std::vector<present::LaidItem> out = screens_.items(screen_);
+    if (!ad_) return out;
+    const auto banner = settings_.banner ? ad_->banner(screen_) : std::nullopt;
+    for (present::LaidItem& i : present::adItems(banner, ad_->up(), screen_.width, screen_.height, screen_.safe))
+        out.push_back(std::move(i));
+    return out;
+}
+
+void Session::openScreen(present::MenuScreen s) {
+    if (game_.engine.room() != "menu_room") return;
+    midend_.stir();
+    screens_.open(s);
+    if (s == present::MenuScreen::Help) helpSeen_ = true;  // offered no more
+    overlayWasUp_ = false;  // said as it comes up, though one closed since the last frame
+    followOverlay(lastMs_);
 }
 
 void Session::fillPuzzleInputs() const {
@@ -643,23 +688,64 @@ void Session::say(std::string text) {
 void Session::load(const Saved& saved) {
     midend_.stir();
     game_.puzzle.records = saved.records;
+    recordsBefore_ = saved.records;
     midend_.recordsChanged();
     setMuted(saved.muted);
+    helpSeen_ = saved.helpSeen;
+    settings_ = keptSettings_ = saved.settings;
+    applySettings();
     savedRecords_ = midend_.recordsRevision();
     keptMuted_ = saved.muted;
+    keptHelpSeen_ = saved.helpSeen;
 }
 
 std::optional<Saved> Session::takeSave() {
-    if (midend_.recordsRevision() == savedRecords_ && muted_ == keptMuted_) return std::nullopt;
+    if (midend_.recordsRevision() == savedRecords_ && muted_ == keptMuted_ && helpSeen_ == keptHelpSeen_ &&
+        settings_ == keptSettings_)
+        return std::nullopt;
     savedRecords_ = midend_.recordsRevision();
     keptMuted_ = muted_;
-    return Saved{game_.puzzle.records, muted_};
+    keptHelpSeen_ = helpSeen_;
+    keptSettings_ = settings_;
+    return Saved{game_.puzzle.records, muted_, helpSeen_, settings_};
 }
 
 void Session::setReducedMotion(bool reduced) {
+    systemReduced_ = reduced;
+    applySettings();
+}
+
+void Session::applySettings() {
+    using M = present::Settings::Motion;
+    const bool reduced = settings_.motion == M::System ? systemReduced_ : settings_.motion == M::Less;
     motion_.setReducedMotion(reduced);
     puzzleView_.setReducedMotion(reduced);
     coach_.setReducedMotion(reduced);
+    if (options_.volume) options_.volume(settings_.volume / 100.0);
+    if (ad_) ad_->showBanner(settings_.banner);
+}
+
+void Session::changeSetting(const std::string& id, int step) {
+    midend_.stir();
+    present::Settings& st = settings_;
+    if (id == present::kSetSound) {
+        flipMute();
+    } else if (id == present::kSetVolume) {
+        // A press goes up and round; the arrows go down or up and stop at the ends.
+        const int v = st.volume + (step < 0 ? -present::kVolumeStep : present::kVolumeStep);
+        st.volume = step == 0 && v > 100 ? 0 : std::clamp(v, 0, 100);
+    } else if (id == present::kSetVibration) {
+        st.vibration = !st.vibration;
+    } else if (id == present::kSetMotion) {
+        st.motion = present::Settings::Motion((int(st.motion) + (step < 0 ? 2 : 1)) % 3);
+    } else if (id == present::kSetBanner) {
+        st.banner = !st.banner;
+    } else {
+        return;
+    }
+    applySettings();
+    for (const present::Control& c : controls())
+        if (c.id == id) say(c.label);
 }
 
 }  // namespace session

@@ -98,6 +98,10 @@ public:
         std::function<void(const std::string&)> warn;
         // Told what the rules did, after each frame (a test listens).
         std::function<void(const core::Events&)> told;
+        // The day the day's puzzles are drawn from (the device's local date).
+        core::Date today;
+        // Told the sounds' loudness, 0 to 1, at the start and when the player changes it.
+        std::function<void(double)> volume;
     };
     // When a turned line is read out with its new contents: after the
     // keyboard's turns (the default), after every turn, or never.
@@ -173,12 +177,17 @@ public:
     // Undo brings back the puzzle START replaced, whole (a short line says so).
     bool undoBringsBack() const { return midend_.undoBringsBack(); }
     bool down() const { return pointer_.down(); }
+    // The stage whose next START lays the day's puzzle, if any.
+    std::optional<core::Stage> dailyArmed() const { return midend_.dailyArmed(); }
+    const core::Date& today() const { return midend_.today(); }
 
     // --- output ---
     // The controls on the screen now, in reading order (only the overlay's
     // close control while one is up, as "overlay-close").
     std::vector<present::Control> controls() const;
-    // The panel that traps input now (the interstitial), if any.
+    // The menu's screen that is up, if any.
+    std::optional<present::MenuScreen> screenUp() const { return screens_.up(); }
+    // The panel that traps input now (the interstitial, a menu's screen), if any.
     const Panel* overlay() const;
     // The interstitial as the player sees it (the rules may have shown it a
     // moment before, while a win's card is read).
@@ -204,7 +213,8 @@ public:
     // The records and the sound setting, once each time they changed.
     std::optional<Saved> takeSave();
     // The records and the sound setting as they stand.
-    Saved saved() const { return Saved{game_.puzzle.records, muted_}; }
+    Saved saved() const { return Saved{game_.puzzle.records, muted_, helpSeen_, settings_}; }
+    const present::Settings& settings() const { return settings_; }
     // What was kept last time.
     void load(const Saved& saved);
     bool muted() const { return muted_; }
@@ -242,6 +252,8 @@ public:
     // Takes a memory back into a session made for a loaded game; what is
     // wrong with it (nothing changed then) when it does not fit the game.
     std::optional<std::string> restoreMemory(Memory m);
+    // The system asks for less motion, or no longer; the player's Motion
+    // setting, unless it is "as the system says", comes first.
     void setReducedMotion(bool reduced);
     void setLineReading(LineReading r) { lineReading_ = r; }
     LineReading lineReading() const { return lineReading_; }
@@ -271,6 +283,9 @@ private:
     // and opens it when its time comes; true when `tapped` opened it.
     bool followAd(double nowMs, bool tapped = false);
     void followChime(double nowMs);
+    // A puzzle was won: the day's puzzle marks its day and the streak.
+    void wonPuzzle(const core::WinSummary& win);
+    void openScreen(present::MenuScreen s);
     // Plays a sound unless muted, or before the first gesture where sound waits for one.
     void play(const std::string& name);
     void say(std::string text);
@@ -297,6 +312,7 @@ private:
     StagePanel stage_;
     WinCardPanel card_;
     SoundPanel sound_;
+    ScreenPanel screens_;
     std::unique_ptr<AdPanel> ad_;
     std::vector<Panel*> panels_;
     long springsHeard_ = 0;
@@ -320,7 +336,16 @@ private:
     long toggles_ = 0;
     long savedRecords_ = 0;
     bool keptMuted_ = false;
+    bool helpSeen_ = false;  // How to play was opened, in this run or an earlier one
+    bool keptHelpSeen_ = false;
+    present::Settings settings_, keptSettings_;
+    bool systemReduced_ = false;  // the system asks for less motion
+    // The settings as they stand, told to whoever follows them.
+    void applySettings();
+    // The Settings screen's button `id` pressed (step 0), or turned down or up (-1, 1).
+    void changeSetting(const std::string& id, int step);
     long coachSaid_ = 0;
+    core::Records recordsBefore_;  // the records before the last frame, to tell what a win completed
 
     const present::Layout& cachedLayout() const;
     mutable present::Layout layout_;

@@ -597,7 +597,7 @@ const pageScript = (page) => page.evaluate(() =>
 // The shipped page's first visit, in a profile of its own: what it
 // transfers, icons and worker included, and that it carries no test hooks.
 // Prints each file's share.
-const kFirstVisitKB = 125;
+const kFirstVisitKB = 137;
 async function firstVisit() {
   const host = await serve(shipped);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
@@ -614,8 +614,11 @@ async function firstVisit() {
     await page.waitForTimeout(500);
     const transferred = host.counter.bytes;
     // 120 KB until the board's arrangements for every screen (2.8 KB) and the records of the 108
-    // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest;
-    // 125 KB since the gamepad came (0.9 KB).
+    // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest.
+    // 124 KB until the gamepad (0.9 KB), and the day's puzzles, the collection's counts and the
+    // menu's four screens (the puzzles, the statistics, how to play, the settings) came to the page:
+    // about 12 KB, most of it the code that lays out and draws the screens and the model's
+    // statistics, dates and dailies.
     check(`first visit: at most ${kFirstVisitKB} KB transferred, icons and worker included`,
           transferred <= kFirstVisitKB * 1024,
           `${transferred} bytes`);
@@ -2041,7 +2044,88 @@ async function failsVisibly() {
   }
 }
 
+// The day's puzzle, its date fixed by ?today=: its button enters the board
+// and START lays that day's puzzle (2027-01-03's 3x3 is layout 5 against
+// goal 4, as the game's own tests draw it); solved by the keyboard along a
+// shortest solution, it is marked on the menu. Then each of the menu's
+// screens opens from its button, is said whole, holds the focus as a modal
+// dialog named for it, and closes by its Close.
+async function dailyAndScreens() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url + "?ads=off&today=2027-01-03");
+  await page.waitForFunction(() => window.quorvane && window.quorvane.started && window.quorvane.state().room === "menu_room",
+                             null, { timeout: 20000 });
+  const click = (label) => page.waitForFunction((l) => [...document.querySelectorAll("button.control")]
+    .some((b) => !b.hidden && b.textContent === l), label, { timeout: 5000 })
+    .then(() => page.evaluate((l) => [...document.querySelectorAll("button.control")]
+      .find((b) => !b.hidden && b.textContent === l).click(), label));
+  const said = () => page.evaluate(() => [...document.querySelectorAll("#live p")].map((p) => p.textContent));
+
+  await click("Today's 3 by 3 puzzle");
+  await page.waitForFunction(() => window.quorvane.state().room === "st3b_room", null, { timeout: 5000 });
+  await click("Start");
+  await page.waitForFunction(() => window.quorvane.state().puzzle.running, null, { timeout: 5000 });
+  const laid = await page.evaluate(() => {
+    const s = window.quorvane.state();
+    return { num: s.global.num, pattern: s.instances.find((i) => i.object === "sample_9_o").fields.num };
+  });
+  check("daily: ?today= fixes the day, and START lays its puzzle", laid.num === 5 && laid.pattern === 4, JSON.stringify(laid));
+  // Along a shortest solution: the first move of one, asked for by the hook, turned by the keys.
+  let at = null;
+  for (let i = 0; i < 8 && (await page.evaluate(() => window.quorvane.state().puzzle.running)); i++) {
+    await page.keyboard.press("h");
+    await page.waitForFunction(() => window.quorvane.solve().hint !== null, null, { timeout: 5000 });
+    const h = (await page.evaluate(() => window.quorvane.solve())).hint;
+    const m = { row: h[0] === "r", line: Number(h[1]), forward: h[2] === "+" };
+    await page.focus("#canvas");
+    if (!at) { await page.keyboard.press("ArrowDown"); at = { row: 1, column: 1 }; }
+    const step = async (k, f, d) => { await page.keyboard.press(k); at[f] += d; };
+    if (m.row) { while (at.row < m.line) await step("ArrowDown", "row", 1); while (at.row > m.line) await step("ArrowUp", "row", -1); }
+    else { while (at.column < m.line) await step("ArrowRight", "column", 1); while (at.column > m.line) await step("ArrowLeft", "column", -1); }
+    const moves = await page.evaluate(() => window.quorvane.state().puzzle.moves);
+    await page.keyboard.press(m.row ? (m.forward ? "Shift+ArrowRight" : "Shift+ArrowLeft") : (m.forward ? "Shift+ArrowDown" : "Shift+ArrowUp"));
+    await page.waitForFunction((n) => window.quorvane.state().puzzle.moves > n, moves, { timeout: 5000 });
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(1500);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.quorvane.state().room === "menu_room", null, { timeout: 5000 });
+  const marked = await page.waitForFunction(() => [...document.querySelectorAll("button.control")]
+    .some((b) => !b.hidden && b.textContent === "Today's 3 by 3 puzzle, solved"), null, { timeout: 5000 }).then(() => true, () => false);
+  check("daily: won, its button on the menu is marked solved", marked);
+
+  for (const [label, title] of [["Puzzles", "Puzzles"], ["Statistics", "Statistics"], ["How to play, new", "How to play"],
+                                ["Settings", "Settings"]]) {
+    await click(label);
+    const heard = await page.waitForFunction((t) => [...document.querySelectorAll("#live p")].some((p) => p.textContent.startsWith(t + ".")),
+                                             title, { timeout: 5000 }).then(() => true, () => false);
+    const words = (await said()).filter((t) => t.startsWith(title + ".")).at(-1) || "";
+    check(`${title}: said whole as it opens`, heard && words.length > 40, words);
+    // The page's buttons follow at the next picture.
+    const dialog = await page.waitForFunction((t) => {
+      const box = document.activeElement && document.activeElement.closest("[role=dialog]");
+      return box && box.getAttribute("aria-modal") === "true" && box.getAttribute("aria-label") === t;
+    }, title, { timeout: 3000 }).then(() => title, () => page.evaluate(() => {
+      const box = document.activeElement && document.activeElement.closest("[role=dialog]");
+      return box ? box.getAttribute("aria-label") : null;
+    }));
+    check(`${title}: a modal dialog named for it holds the focus`, dialog === title, String(dialog));
+    if (title === "Statistics")
+      check("Statistics: read as text, with the day's streak", words.includes("Daily streak: 1 day"), words);
+    await click(`Close ${title}`);
+    const closed = await page.waitForFunction((t) => ![...document.querySelectorAll("button.control")]
+      .some((b) => !b.hidden && b.textContent === `Close ${t}`), title, { timeout: 5000 }).then(() => true, () => false);
+    check(`${title}: Close closes it`, closed);
+  }
+  check("daily and screens: no page errors", errors.length === 0, errors.join("; "));
+  await context.close();
+}
+
 try {
+  await dailyAndScreens();
   await firstVisit();
   await shortcutOpensItsStage();
   await gamepad();

@@ -123,7 +123,8 @@ void Audio::feed(void* self, Uint8* stream, int len) {
     for (Voice& v : a.voices_) {
         const std::size_t take = std::min(n, v.pcm->size() - v.at);
         for (std::size_t i = 0; i < take; ++i)
-            out[i] = std::int16_t(std::clamp(int(out[i]) + int((*v.pcm)[v.at + i]), -32768, 32767));
+            out[i] = std::int16_t(
+                std::clamp(int(out[i]) + int((*v.pcm)[v.at + i]) * a.volume_ / SDL_MIX_MAXVOLUME, -32768, 32767));
         v.at += take;
     }
     a.voices_.erase(std::remove_if(a.voices_.begin(), a.voices_.end(),
@@ -182,6 +183,13 @@ void Audio::play(const std::string& name) {
     voices_.push_back({&it->second, 0});
     SDL_UnlockAudioDevice(device_);
     playingSeen_ = true;
+}
+
+void Audio::setVolume(double v) {
+    const int volume = int(std::lround(std::clamp(v, 0.0, 1.0) * SDL_MIX_MAXVOLUME));
+    if (open_) SDL_LockAudioDevice(device_);
+    volume_ = volume;
+    if (open_) SDL_UnlockAudioDevice(device_);
 }
 
 void Audio::idle(double nowMs) {

@@ -28,6 +28,8 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     void play(const std::string& name);
+    // The loudness every sound is played at, 0 to 1.
+    void setVolume(double v);
     // Closes the device after a while with nothing playing; called after
     // frames, and when untilIdleCheckMs() says (infinity: never needed).
     void idle(double nowMs);
@@ -54,6 +56,7 @@ private:
     double lastHeardMs_ = 0;    // when a sound was last seen playing
     std::map<std::string, std::vector<std::int16_t>> sounds_;  // made at the first open, kept
     std::vector<Voice> voices_;  // shared with the device's thread, under its lock
+    int volume_ = SDL_MIX_MAXVOLUME;  // likewise
     SDL_AudioDeviceID device_ = 0;
     SDL_Thread* closing_ = nullptr;  // the last close, until the next open or the end
 };

@@ -148,8 +148,10 @@ Desktop::Desktop(core::Game& game, DesktopOptions options, ads::LocalService* ad
     session::Session::Options so;
     so.coach = present::Coach::Mode::Thread;  // par and hints, searched on a thread
     so.reducedMotion = options_.reducedMotion;
+    so.today = options_.today;
     so.ads = ads;
     so.sound = [this](const std::string& name) { audio_->play(name); };
+    so.volume = [this](double v) { audio_->setVolume(v); };
     // A won puzzle's line, onto the system's clipboard for the player to paste.
     so.share = [](const std::string& text) {
         if (SDL_SetClipboardText(text.c_str()) == 0) return true;

@@ -30,6 +30,7 @@ struct DesktopOptions {
     SessionFile* session = nullptr;  // where the puzzles in progress are kept; none: not kept
     bool reducedMotion = false;      // the player asked for less motion
     bool virtualPad = false;         // a test's gamepad, driven from standard input (see VirtualPad)
+    core::Date today;                // the day the day's puzzles are drawn from
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,

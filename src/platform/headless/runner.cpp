@@ -84,6 +84,7 @@ void Runner::makeSession(const std::optional<session::Saved>& kept) {
     session_.reset();
     session::Session::Options o;
     o.told = options_.told;
+    o.today = options_.today;
     session_ = std::make_unique<session::Session>(*game_, std::move(o), clockMs());
     // The display is the screen the game is laid out and drawn on.
     present::Screen screen;
@@ -334,7 +335,11 @@ json Runner::layoutJson() {
         auto r = [](double v) { return std::round(v * 10) / 10; };
         return json::array({r(x), r(y), r(w), r(h)});
     };
-    for (const present::LaidItem& i : present::laidItems(picture(), layout, game_->catalogue))
+    // A menu's screen covers the picture: only its parts are seen.
+    if (!session_->screenUp())
+        for (const present::LaidItem& i : present::laidItems(picture(), layout, game_->catalogue))
+            items.push_back({{"name", i.name}, {"box", box(i.x, i.y, i.w, i.h)}});
+    for (const present::LaidItem& i : session_->overItems())
         items.push_back({{"name", i.name}, {"box", box(i.x, i.y, i.w, i.h)}});
     // The banner, where the game moved it, below the safe area's top.
     if (const auto& b = ads_.banner())
@@ -368,7 +373,7 @@ std::optional<std::string> Runner::load(const std::string& file) {
     events_ = json::array();
     droppedEvents_ = 0;
     std::optional<session::Saved> kept;
-    if (records_) kept = session::Saved{game_->puzzle.records, session_->muted()};
+    if (records_) kept = session_->saved();
     makeSession(kept);
     session_->restoreMemory(std::move(memory));  // checked above
     return std::nullopt;
@@ -379,7 +384,7 @@ std::optional<std::string> Runner::screenshot(const std::string& file) {
     std::string error;
     const present::Picture picture = this->picture();
     if (!writeScreenshot(picture, session_->layout(), options_.displayWidth, options_.displayHeight, game_->catalogue,
-                         options_.fontPath, file, error)) {
+                         options_.fontPath, file, error, session_->overPicture())) {
         // A file the system would not take is its failure, not the script's.
         if (error.rfind("cannot write ", 0) == 0) systemError_ = error;
         return error;

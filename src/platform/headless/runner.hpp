@@ -40,6 +40,7 @@ struct RunnerOptions {
     bool debugLog = false;  // also write the debug log to `err`
     std::string recordsFile;  // empty: no records kept
     std::array<int, 4> safeArea{};  // the display's safe-area insets: left, top, right, bottom
+    core::Date today;               // the day the day's puzzles are drawn from
     // Told what the rules did, after each frame (a test listens).
     std::function<void(const core::Events&)> told;
 };

@@ -1,6 +1,7 @@
 #include "platform/headless/screenshot.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -39,7 +40,7 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
 
 bool writeScreenshot(const present::Picture& picture, const present::Layout& layout, int width, int height,
                      const engine::Catalogue& catalogue, const std::string& fontPath, const std::string& file,
-                     std::string& error) {
+                     std::string& error, const std::vector<present::AdItem>& over) {
     // A FIFO or a device would hang the font's loading: only a plain file.
     if (const FileRead font = readRegularFile(fontPath, 0);
         font.status != FileRead::Ok && font.status != FileRead::TooLarge) {
@@ -58,6 +59,19 @@ bool writeScreenshot(const present::Picture& picture, const present::Layout& lay
         try {
             SceneRenderer scene(renderer, catalogue, fontPath, surface->format->format);
             scene.render(picture, width, height, layout);
+            // What the session draws over the picture (a menu's screen), in points, as the window does.
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            for (const present::AdItem& item : over) {
+                if (const auto* p = std::get_if<present::Panel>(&item)) {
+                    const SDL_Rect r{int(std::lround(p->x)), int(std::lround(p->y)),
+                                     int(std::lround(p->x + p->w)) - int(std::lround(p->x)),
+                                     int(std::lround(p->y + p->h)) - int(std::lround(p->y))};
+                    SDL_SetRenderDrawColor(renderer, p->rgba[0], p->rgba[1], p->rgba[2], p->rgba[3]);
+                    SDL_RenderFillRect(renderer, &r);
+                } else if (const auto* l = std::get_if<present::Label>(&item)) {
+                    scene.text(l->text, int(std::lround(l->x)), int(std::lround(l->y)), int(std::lround(l->size)));
+                }
+            }
             SDL_RenderPresent(renderer);
         } catch (const std::runtime_error& e) {
             error = e.what();

@@ -14,6 +14,6 @@ namespace platform {
 // size shows it. False, with `error` set, when the font or the file fails.
 bool writeScreenshot(const present::Picture& picture, const present::Layout& layout, int width, int height,
                      const engine::Catalogue& catalogue, const std::string& fontPath, const std::string& file,
-                     std::string& error);
+                     std::string& error, const std::vector<present::AdItem>& over = {});
 
 }  // namespace platform

@@ -126,6 +126,34 @@ std::string readDaily(const Json& daily, core::DailyRecord& rec) {
     return {};
 }
 
+// The settings: each field optional, as its default where missing.
+std::string readSettings(const Json& j, present::Settings& out) {
+    if (!j.isObject()) return "'settings' is not an object";
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string key = j.key(i);
+        const Json v = j.member(i);
+        if (key == "volume") {
+            const std::optional<std::int64_t> n = v.integral() ? v.whole() : std::nullopt;
+            if (!n || *n < 0 || *n > 100 || *n % present::kVolumeStep != 0)
+                return "'volume' of 'settings' is not one of 0, 10, ... 100";
+            out.volume = int(*n);
+        } else if (key == "vibration" || key == "banner") {
+            if (!v.isBool()) return quoted(key) + " of 'settings' is not true or false";
+            (key == "vibration" ? out.vibration : out.banner) = v.boolean();
+        } else if (key == "motion") {
+            const auto name = v.isString() ? std::optional(v.text()) : std::nullopt;
+            int at = -1;
+            for (int m = 0; m < 3; ++m)
+                if (name && *name == present::kMotionNames[m]) at = m;
+            if (at < 0) return "'motion' of 'settings' is not \"system\", \"less\" or \"full\"";
+            out.motion = present::Settings::Motion(at);
+        } else {
+            return "an unknown field " + quoted(key) + " of 'settings'";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 ParsedRecords parseRecords(std::string_view text) {
@@ -146,6 +174,13 @@ ParsedRecords parseRecords(std::string_view text) {
     if (const auto m = j.find("muted")) {
         if (!m->isBool()) return r.why = "'muted' is not true or false", r;
         r.saved.muted = m->boolean();
+    }
+    if (const auto set = j.find("settings")) {
+        if (r.why = readSettings(*set, r.saved.settings); !r.why.empty()) return r;
+    }
+    if (const auto h = j.find("help_seen")) {
+        if (!h->isBool()) return r.why = "'help_seen' is not true or false", r;
+        r.saved.helpSeen = h->boolean();
     }
     if (const auto stages = j.find("stages")) {
         if (!stages->isObject()) return r.why = "'stages' is not an object", r;
@@ -174,7 +209,12 @@ ParsedRecords parseRecords(std::string_view text) {
 std::string recordsJson(const Saved& saved) {
     const core::Records& records = saved.records;
     std::string out = "{\n  \"version\": " + std::to_string(kRecordsVersion) + ",\n  \"muted\": " +
-                      (saved.muted ? "true" : "false") + ",\n  \"stages\": {";
+                      (saved.muted ? "true" : "false") + (saved.helpSeen ? ",\n  \"help_seen\": true" : "");
+    if (const present::Settings& st = saved.settings; !(st == present::Settings{}))
+        out += ",\n  \"settings\": {\"volume\": " + std::to_string(st.volume) +
+               ", \"vibration\": " + (st.vibration ? "true" : "false") + ", \"motion\": " +
+               stringText(present::kMotionNames[int(st.motion)]) + ", \"banner\": " + (st.banner ? "true" : "false") + "}";
+    out += ",\n  \"stages\": {";
     for (std::size_t i = 0; i < core::kStages.size(); ++i) {
         const core::Record& rec = records[i];
         out += i ? ",\n    " : "\n    ";

@@ -88,6 +88,7 @@ void writeMemory(Writer& w, const session::Memory& m) {
     w.close(']').key("replaced");
     snapshot(m.replaced);
     writeStage(w, "continuing", m.continuing);
+    writeStage(w, "daily", m.daily);
     const session::KeyState& k = m.keys;
     w.key("keys").open('{').field("shown", k.shown).field("focus", k.focus);
     writeStage(w, "stage", k.stage);
@@ -391,6 +392,9 @@ std::optional<std::string> readMemory(const Json& doc, session::Memory& m) {
     if (!replaced) return r.error;
     if (auto e = snapshot(*replaced, m.replaced, at + ".replaced")) return e;
     if (!readStage(r, doc, "continuing", at, m.continuing)) return r.error;
+    // Snapshots from before the daily have no "daily": none is on its way.
+    m.daily.reset();
+    if (doc.find("daily") && !readStage(r, doc, "daily", at, m.daily)) return r.error;
     const auto keys = r.member(doc, "keys", at);
     session::KeyState& k = m.keys;
     if (!keys || !r.flag(*keys, "shown", at + ".keys", k.shown) || !r.text(*keys, "focus", at + ".keys", k.focus) ||

@@ -70,6 +70,18 @@ EM_JS(int, js_ads_mode, (), {
 EM_JS(int, js_shortcut_stage, (), {
     return ["3x3", "4x4", "5x5"].indexOf(new URLSearchParams(location.search).get("stage"));
 });
+// The loudness the page plays its sounds at, 0 to 1.
+EM_JS(void, js_volume, (double v), { Quorvane.volume = v; });
+// The day the day's puzzles are drawn from: ?today=YYYY-MM-DD (for tests),
+// else the device's local date.
+EM_JS(char*, js_today, (int asked), {
+    const d = new Date(), two = (n) => String(n).padStart(2, "0");
+    const q = new URLSearchParams(location.search).get("today");
+    const t = asked && q !== null ? q : d.getFullYear() + "-" + two(d.getMonth() + 1) + "-" + two(d.getDate());
+    const n = lengthBytesUTF8(t) + 1, p = _malloc(n);
+    stringToUTF8(t, p, n);
+    return p;
+});
 // The records in the page's localStorage (the records file's JSON under
 // one key), read and written by the page's script; see syncRecords().
 // js_read_records: 0 nothing stored, 1 an entry is held for the game to
@@ -192,8 +204,6 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
     // target. Sent when they (or where they stand) changed, with the room.
     d.add(withControls ? 1 : 0);
     if (withControls) {
-        double w = 0, h = 0;
-        js_canvas_size(&w, &h);
         const std::vector<present::Control> controls = session.controls();
         d.add(double(controls.size()));
         for (const present::Control& c : controls) {
@@ -202,11 +212,7 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
             d.text(c.id);
             d.text(c.enabled ? c.label : std::string(present::plainLabel(c.label)));
             d.add(c.enabled ? 1 : 0);
-            if (session.overlay()) {  // the overlay's close control, where the stand-in draws it
-                const present::Panel p = present::adCloseButton(w, safeInsets().top, safeInsets().right);
-                d.add({p.x, p.y, p.w, p.h});
-                continue;
-            }
+            // An overlay's control where it draws it; the others' touch targets.
             const present::Clip t = session.target(c);
             d.add({t.left, t.top, t.right - t.left, t.bottom - t.top});
         }
@@ -658,11 +664,23 @@ int main() {
     so.soundAfterGesture = true;  // browsers start sound only at a touch, a click or a key
     so.say = [](const std::string& text) { js_announce(text.c_str()); };
     so.feel = [] { js_vibrate(); };
+    so.volume = [](double v) { js_volume(v); };
     so.share = [](const std::string& text) { return js_share(text.c_str()) != 0; };
     char* address = js_address();
     so.address = address;
     std::free(address);
     so.warn = [](const std::string& line) { warn("quorvane: " + line); };
+    for (const int asked : {1, 0}) {
+        char* today = js_today(asked);
+        std::string why;
+        const auto date = core::parseDate(today, &why);
+        std::free(today);
+        if (date) {
+            so.today = *date;
+            break;
+        }
+        warn("quorvane: today=: " + why + "; the day's puzzles are the device's date's");
+    }
     current->session = std::make_unique<session::Session>(current->game, std::move(so), emscripten_get_now());
     EM_ASM({ Quorvane.ready(); });
     return 0;
