@@ -1138,6 +1138,17 @@ TEST_F(Session, TheDailysWinMarksTheDayAndSharesTheDaysLine) {
     s->key(Key::Back, now);
     frames(2);
     EXPECT_EQ(dailyLabel(), "Today's 3 by 3 puzzle, solved");
+    // Past midnight: the next day's puzzle, not yet solved, and its START lays it.
+    const core::Date tomorrow = core::addDays(today, 1);
+    s->setToday(tomorrow);
+    frames(1);
+    EXPECT_EQ(dailyLabel(), "Today's 3 by 3 puzzle") << "a new day";
+    s->pressControl("daily-3x3", now);
+    frames(2);
+    start();
+    const play::DailyPuzzle next = play::dailyPuzzle(tomorrow, core::Stage::Three);
+    EXPECT_EQ(game->puzzle.layout(), next.layout);
+    EXPECT_EQ(game->puzzle.pattern(), next.pattern);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ int windowed(const app::Options& o) {
         d.reducedMotion = o.reducedMotion;
         d.virtualPad = o.virtualPad;
         d.today = app::todayOf(o);
+        d.todayFixed = o.today.has_value();
         d.windowWidth = o.windowWidth;
         d.windowHeight = o.windowHeight;
         platform::Desktop desktop(game, d, &ads);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "platform/shared/local_date.hpp"
 #include "platform/shared/text.hpp"
 
 namespace app {
@@ -180,13 +181,7 @@ const OptionDef* find(const std::string& flag) {
 
 }  // namespace
 
-core::Date todayOf(const Options& o) {
-    if (o.today) return *o.today;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local)) return core::dateOfDay(long(now / 86400));
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
+core::Date todayOf(const Options& o) { return o.today ? *o.today : platform::localDate(); }
 
 std::string helpText() {
     constexpr std::size_t kHelpColumn = 26;

@@ -180,6 +180,8 @@ public:
     // The stage whose next START lays the day's puzzle, if any.
     std::optional<core::Stage> dailyArmed() const { return midend_.dailyArmed(); }
     const core::Date& today() const { return midend_.today(); }
+    // A new day (the device's clock passed midnight): its puzzles from now on.
+    void setToday(const core::Date& d) { midend_.setToday(d); }
 
     // --- output ---
     // The controls on the screen now, in reading order (only the overlay's

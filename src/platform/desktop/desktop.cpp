@@ -19,11 +19,14 @@
 
 #include "engine/engine.hpp"
 #include "platform/desktop/renderer_choice.hpp"
+#include "platform/shared/local_date.hpp"
 #include "present/view.hpp"
 
 namespace platform {
 
 namespace {
+
+constexpr double kDateReadMs = 60000;  // how often the device's date is read
 
 double monotonicMs() {
     timespec t;
@@ -428,6 +431,15 @@ bool Desktop::tick() {
     } measure{*this, workStart, threadCpuMs()};
     // Frames that fell due during the sleep run before the input that ended it.
     session_->advance(workStart);
+    // Past midnight the day's puzzles are the new day's, read at most once a
+    // minute as the loop wakes (no wakeup of its own for it).
+    if (!options_.todayFixed && workStart - dateReadMs_ >= kDateReadMs) {
+        dateReadMs_ = workStart;
+        if (const core::Date now = localDate(); now != session_->today()) {
+            session_->setToday(now);
+            mustRedraw_ = true;
+        }
+    }
     // Wins and the sound setting another window saved, shown here too.
     if (saver_)
         if (const auto shown = saver_->adopt(session_->saved())) {

@@ -31,6 +31,7 @@ struct DesktopOptions {
     bool reducedMotion = false;      // the player asked for less motion
     bool virtualPad = false;         // a test's gamepad, driven from standard input (see VirtualPad)
     core::Date today;                // the day the day's puzzles are drawn from
+    bool todayFixed = false;         // by --today: else the device's date, followed past midnight
 };
 
 // The desktop game: one resizable window with the room letterboxed in it,
@@ -85,6 +86,7 @@ private:
     bool mustRedraw_ = true;
     bool presentedOnce_ = false;
     double lastPresentMs_ = -1e9;  // on clockMs()
+    double dateReadMs_ = 0;        // when the device's date was last read, on clockMs()
     std::optional<Uint32> resizedAt_;  // with --timing: when the last new size came, until it is drawn
     double longestTickMs_ = 0;      // the longest pass of work (events, frames, drawing), for --timing
     bool shownOnce_ = false;

@@ -28,6 +28,8 @@ struct WebGame {
     bool keepSession = false;  // true once the stored puzzles were read (not when they could not be)
     session::KeptTexts sessionBase;  // this tab's puzzles as it last read or wrote them
     bool drawnOnce = false;
+    bool todayFixed = false;  // by ?today=: else the device's date, followed past midnight
+    double dateReadMs = 0;    // when the device's date was last read
 };
 
 // The game, from main() on.

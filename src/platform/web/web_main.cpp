@@ -354,11 +354,29 @@ void readPads(double now) {
 // lines of the board that move (and once more after, to leave them in
 // place). Gives the milliseconds until the page must look in again: 0 for
 // the next animation frame, infinity for none until input comes.
+// The device's date, or (asked) the one the page's address fixes; none
+// when the address's is no date.
+std::optional<core::Date> pageDate(int asked, std::string* why = nullptr) {
+    char* text = js_today(asked);
+    const auto date = core::parseDate(text, why);
+    std::free(text);
+    return date;
+}
+
 double tick() {
     WebGame& w = *current;
     session::Session& s = *w.session;
     const double now = emscripten_get_now();
     s.advance(now);
+    // Past midnight the day's puzzles are the new day's, read at most once
+    // a minute as the page draws.
+    if (!w.todayFixed && now - w.dateReadMs >= 60000) {
+        w.dateReadMs = now;
+        if (const auto today = pageDate(0); today && *today != s.today()) {
+            s.setToday(*today);
+            w.drawnOnce = false;  // drawn whole: the menu's marks are the new day's
+        }
+    }
     readPads(now);
     // Until the game's first frame has drawn it, the page's own first
     // picture of the splash stands: a picture before it would be the bare frame.
@@ -671,12 +689,10 @@ int main() {
     std::free(address);
     so.warn = [](const std::string& line) { warn("quorvane: " + line); };
     for (const int asked : {1, 0}) {
-        char* today = js_today(asked);
         std::string why;
-        const auto date = core::parseDate(today, &why);
-        std::free(today);
-        if (date) {
+        if (const auto date = pageDate(asked, &why)) {
             so.today = *date;
+            current->todayFixed = asked && *date != pageDate(0);
             break;
         }
         warn("quorvane: today=: " + why + "; the day's puzzles are the device's date's");
