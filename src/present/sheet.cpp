@@ -273,6 +273,9 @@ std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const
                             "line, Space is START, Escape Go Back, H a hint, U undo, R redo.",
                             "keys"});
             rows.push_back({SheetRow::Text,
+                            "A pad: the d-pad moves, A with it turns, X undo, Y hint, B Go Back, Start START.",
+                            "pad"});
+            rows.push_back({SheetRow::Text,
                             "Par is the fewest moves that solve a puzzle. A hint shows the next move; a puzzle solved "
                             "with one sets no record. Each board counts its 36 puzzles solved in par.",
                             "par"});
