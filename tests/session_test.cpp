@@ -1323,6 +1323,31 @@ TEST_F(Session, TheMenuOffersHowToPlayUntilItIsOpened) {
     EXPECT_EQ(helpLabel(), "How to play") << "seen in an earlier run";
 }
 
+// How to play's small board turns its line over and over while the screen
+// is up, so the session asks for frames then and only then; with less
+// motion it stands still, solved.
+TEST_F(Session, HowToPlaysBoardTurnsWhileItIsUpUnlessMotionIsLess) {
+    for (const bool less : {false, true}) {
+        SCOPED_TRACE(less ? "less motion" : "full motion");
+        session::Session::Options o;
+        o.reducedMotion = less;
+        open("menu_room", {390, 844, {}, 0}, std::move(o));
+        frames(1);
+        EXPECT_FALSE(s->moving(now));
+        s->pressControl("help", now);
+        const double opened = now;
+        const auto at = [&](double ms) { return s->overPicture(opened + ms); };
+        EXPECT_EQ(s->moving(now), !less);
+        EXPECT_EQ(at(100) == at(1300), less) << "laid, then turning";
+        EXPECT_EQ(at(1300) == at(3000), less) << "turning, then solved";
+        EXPECT_TRUE(at(300) == at(300 + present::kDemoLoopMs)) << "over and over";
+        EXPECT_TRUE(at(3000) == at(present::kDemoLoopMs - 1)) << "solved, it waits";
+        s->key(Key::Back, now);
+        frames(30);  // the menu's own press and its looks settle
+        EXPECT_FALSE(s->moving(now)) << "closed";
+    }
+}
+
 }  // namespace
 
 namespace {

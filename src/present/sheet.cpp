@@ -18,6 +18,10 @@ namespace {
 constexpr double kLetter = 0.64;
 constexpr double kMaxText = 20, kEdge = 8;  // points: the largest text, the edges
 constexpr double kLeastText = 12;            // points: the smallest that reads well
+constexpr double kDemoSide = 4.2;            // the demo board's side, in text heights
+// The demo's loop: the board as laid, then its middle column turning up by
+// one cell (the top tile coming back at the bottom), then solved and ringed.
+constexpr double kDemoTurnAtMs = 1100, kDemoTurnMs = 600;
 constexpr double kMaxColumn = 520;  // points: a comfortable line
 constexpr double kLine = 1.25;       // a paragraph's line pitch, in text heights
 // A grid's cells, twelve to a line with a gap of 0.08 of a cell between.
@@ -56,8 +60,8 @@ struct Sizes {
 };
 Sizes sizesAt(double s) { return {1.4 * s, std::max(kMinTargetPoints, 2.2 * s), 1.5 * s}; }
 
-// `grid`: the share of the width a grid takes (less where the screen is
-// short, so that the texts keep their size).
+// `grid`: the share of the width a grid takes, and of its size the demo
+// board (less where the screen is short, so that the texts keep theirs).
 double rowHeight(const SheetRow& r, double width, double s, double grid = 1) {
     const Sizes z = sizesAt(s);
     switch (r.kind) {
@@ -65,6 +69,7 @@ double rowHeight(const SheetRow& r, double width, double s, double grid = 1) {
         case SheetRow::Text: return double(wrap(r.text, width, s).size()) * s * kLine + 0.5 * s;  // its gap on top
         case SheetRow::Bar: return z.barH;
         case SheetRow::Button: return z.buttonH + 0.6 * s;
+        case SheetRow::Demo: return grid > 0 ? kDemoSide * s * grid + 0.6 * s : 0;
         case SheetRow::Grid: {
             const double cell = width * grid / (kGridColumns + (kGridColumns - 1) * kGridGap);
             const double lines = std::ceil(double(r.cells.size()) / kGridColumns);
@@ -76,7 +81,48 @@ double rowHeight(const SheetRow& r, double width, double s, double grid = 1) {
 
 }  // namespace
 
-Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const std::string& focus) {
+namespace {
+
+std::array<std::uint8_t, 4> rgbOf(const char* hex);
+
+// The demo: a 3x3 board whose rows are the first three colours once its
+// middle column turns up by one cell, and the goal beside it.
+void drawDemo(Sheet& out, double mid, double y, double s, double share, double demoMs) {
+    const double side = kDemoSide * s * share, cell = side / 3, gap = 0.08 * cell, goalW = 0.7 * side, apart = 1.2 * s;
+    const double bx = mid - (side + apart + goalW) / 2, gx = bx + side + apart;
+    const double t = demoMs < 0 ? kDemoLoopMs : std::fmod(demoMs, kDemoLoopMs);
+    const double p = std::clamp((t - kDemoTurnAtMs) / kDemoTurnMs, 0.0, 1.0), eased = p * p * (3 - 2 * p);
+    const auto colour = [](int row) { return rgbOf(board::kColours[std::size_t(row)].fill); };
+    const bool solved = p >= 1;
+    if (solved) out.items.push_back(Panel{bx - 4, y - 4, side + 8, side + 8, kRing});
+    out.items.push_back(Panel{bx, y, side, side, kTrack});
+    // A tile at row position `at` (fractions while it turns), cut to the board.
+    const auto tile = [&](int column, double at, std::array<std::uint8_t, 4> rgba) {
+        const double top = y + at * cell + gap, bottom = top + cell - 2 * gap;
+        const double t0 = std::max(top, y + gap), t1 = std::min(bottom, y + side - gap);
+        if (t1 > t0) out.items.push_back(Panel{bx + column * cell + gap, t0, cell - 2 * gap, t1 - t0, rgba});
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if (column != 1) {
+                tile(column, row, colour(row));
+                continue;
+            }
+            // As laid, the middle column is its rows' colours one cell down.
+            const double at = row - eased;
+            tile(1, at, colour((row + 2) % 3));
+            if (at < 0) tile(1, at + 3, colour((row + 2) % 3));  // coming back at the bottom
+        }
+    // The goal: each colour a row.
+    const double band = side / 3;
+    for (int row = 0; row < 3; ++row)
+        out.items.push_back(Panel{gx, y + row * band + gap, goalW, band - 2 * gap, colour(row)});
+    out.parts.push_back({"demo", bx, y, gx + goalW - bx, side});
+}
+
+}  // namespace
+
+Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const std::string& focus, double demoMs) {
     Sheet out;
     const double left = screen.safe.left + kEdge, top = screen.safe.top + screen.bannerHeight + kEdge;
     const double right = std::max(left + 1, screen.width - screen.safe.right - kEdge);
@@ -90,12 +136,13 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
         int columns = 1;
         double w = 0, s = 0;
         std::size_t split = 0;  // the body's rows before it in the first column
-        double grid = 1;        // the share of the width the grids take
+        double grid = 1;        // the share of the width the grids take, and of its size the demo
+        bool demo = true;       // the demo board drawn
     };
     auto heights = [&](const Form& f, double s, std::size_t split) {
         double head = 0, a = 0, b = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const double h = rowHeight(rows[i], f.w, s, f.grid);
+            const double h = rowHeight(rows[i], f.w, s, rows[i].kind == SheetRow::Demo && !f.demo ? 0 : f.grid);
             if (i < first || i >= last) head += h;
             else (f.columns == 1 || i < split ? a : b) += h;
         }
@@ -118,6 +165,10 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
             if (fits(f)) return f;
         f.s = kLeastText;
         for (f.grid = 0.95; f.grid >= 0.4; f.grid -= 0.05)
+            if (fits(f)) return f;
+        // Then without the demo board, which the rule's words say too.
+        f.demo = false;
+        for (f.grid = 1; f.grid >= 0.4; f.grid -= 0.05)
             if (fits(f)) return f;
         for (f.s = kLeastText - 0.5; f.s > 4; f.s -= 0.5)
             if (fits(f)) return f;
@@ -150,7 +201,7 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
         if (body && f.columns == 2 && i == f.split) y = bodyTop;
         if (i == last) y = bodyTop + bodyH;
         const double x0 = !body || f.columns == 1 ? (left + right) / 2 - w / 2 : x00 + (i < f.split ? 0 : w + 2 * kEdge);
-        const double h = rowHeight(r, w, s, f.grid);
+        const double h = rowHeight(r, w, s, r.kind == SheetRow::Demo && !f.demo ? 0 : f.grid);
         const double mid = x0 + w / 2;
         switch (r.kind) {
             case SheetRow::Title:
@@ -178,6 +229,9 @@ Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const st
                 if (!r.id.empty()) out.parts.push_back({r.id, x0, y, w, z.barH});
                 break;
             }
+            case SheetRow::Demo:
+                if (f.demo) drawDemo(out, mid, y + 0.3 * s, s, f.grid, demoMs);
+                break;
             case SheetRow::Grid: {
                 const double gw = w * f.grid, gx = mid - gw / 2;  // the grid, in the middle of its column
                 const double cell = gw / (kGridColumns + (kGridColumns - 1) * kGridGap), pitch = cell * (1 + kGridGap);
@@ -268,6 +322,7 @@ std::vector<SheetRow> sheetRows(MenuScreen screen, const core::Game& game, const
                             "the other. START lays a puzzle, solved when every colour fills its row, or its column, as "
                             "the goal shows.",
                             "rule"});
+            rows.push_back({SheetRow::Demo, "", "demo"});
             rows.push_back({SheetRow::Text,
                             "Drag or flick along a line. Keys: arrows move a cursor, Shift and an arrow turns its "
                             "line, Space is START, Escape Go Back, H a hint, U undo, R redo.",
@@ -331,8 +386,10 @@ std::string sheetText(MenuScreen screen, const core::Game& game, const core::Dat
         return std::string(screenDef(screen).label) + ". " +
                play::statisticsText(play::statistics(game.puzzle.records, today));
     std::string t;
-    for (const SheetRow& r : sheetRows(screen, game, today, in))
+    for (const SheetRow& r : sheetRows(screen, game, today, in)) {
+        if (r.kind == SheetRow::Demo) continue;  // a picture: the rule above it says it
         if (r.kind != SheetRow::Button || r.id != kCloseId) t += r.text + (r.kind == SheetRow::Text ? " " : ". ");
+    }
     return t;
 }
 

@@ -27,7 +27,7 @@ struct GridCell {
 };
 
 struct SheetRow {
-    enum Kind { Title, Text, Bar, Button, Grid };
+    enum Kind { Title, Text, Bar, Button, Grid, Demo };
     SheetRow() = default;
     SheetRow(Kind k, std::string t, std::string name = {}, double v = 0, double m = 1)
         : kind(k), text(std::move(t)), id(std::move(name)), value(v), most(m) {}
@@ -52,7 +52,10 @@ struct Sheet {
 // banner's strip, over an opaque backdrop: the texts as large as fits from
 // 12 points to 20 (smaller only where even 12 does not fit), each button
 // at least a finger's 44 points tall, the one `focus` names ringed.
-Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const std::string& focus);
+// A Demo row is a small board that turns one line and matches its goal,
+// `demoMs` into its loop (below 0: still, solved, for less motion).
+inline constexpr double kDemoLoopMs = 3600;
+Sheet laySheet(const std::vector<SheetRow>& rows, const Screen& screen, const std::string& focus, double demoMs = -1);
 
 // What the Settings screen shows beyond the records.
 struct SheetInputs {

@@ -73,8 +73,9 @@ bool WinCardPanel::share(double nowMs) {
     return true;
 }
 
-void ScreenPanel::open(present::MenuScreen s) {
+void ScreenPanel::open(present::MenuScreen s, double nowMs) {
     open_ = s;
+    openedMs_ = nowMs;
     focus_ = present::kCloseId;
 }
 
@@ -82,15 +83,16 @@ std::vector<present::SheetRow> ScreenPanel::rows() const {
     return present::sheetRows(*open_, game_, today_, {&settings_, muted_, vibrates_});
 }
 
-present::Sheet ScreenPanel::sheet(const present::Screen& screen) const {
+present::Sheet ScreenPanel::sheet(const present::Screen& screen, double demoMs) const {
     present::Screen s = screen;
     s.bannerHeight = kBannerHeight;
-    return present::laySheet(rows(), s, focus_);
+    return present::laySheet(rows(), s, focus_, demoMs);
 }
 
-void ScreenPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const {
+void ScreenPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen, double nowMs) const {
     if (!open_) return;
-    for (present::AdItem& i : sheet(screen).items) out.push_back(std::move(i));
+    for (present::AdItem& i : sheet(screen, moving(nowMs) ? std::max(0.0, nowMs - openedMs_) : -1).items)
+        out.push_back(std::move(i));
 }
 
 void ScreenPanel::addControls(std::vector<present::Control>& out, double) const {
@@ -169,7 +171,7 @@ std::optional<core::BannerBox> AdPanel::banner(const present::Screen& screen) co
     return b;
 }
 
-void AdPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const {
+void AdPanel::drawOver(std::vector<present::AdItem>& out, const present::Screen& screen, double) const {
     for (present::AdItem& i : present::adStandIn(bannerShown_ ? banner(screen) : std::nullopt, up(), screen.width,
                                                  screen.height, screen.safe))
         out.push_back(std::move(i));

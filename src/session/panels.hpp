@@ -32,7 +32,7 @@ public:
     // above it is shown, and its controls are not drawn.
     virtual void draw(present::Picture&, double /*nowMs*/, bool /*under*/) const {}
     // What it draws over the picture, in the screen's points.
-    virtual void drawOver(std::vector<present::AdItem>&, const present::Screen&) const {}
+    virtual void drawOver(std::vector<present::AdItem>&, const present::Screen&, double /*nowMs*/) const {}
     // Its controls, in reading order.
     virtual void addControls(std::vector<present::Control>&, double /*nowMs*/) const {}
     // A trapping panel's press at screen point (x, y), and its keys; true: taken.
@@ -148,7 +148,7 @@ public:
     explicit AdPanel(ads::LocalService& ads) : ads_(ads) {}
     bool shown(double) const override { return up(); }
     bool traps() const override { return true; }
-    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
+    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen, double nowMs) const override;
     void addControls(std::vector<present::Control>& out, double) const override {
         out.push_back({kOverlayClose, "Close the advertisement", {}, present::ControlKind::Close, std::nullopt});
     }
@@ -192,12 +192,16 @@ public:
         : game_(game), today_(today), settings_(settings), muted_(muted), vibrates_(vibrates) {}
     // Told when a setting's button is pressed (step 0) or turned down or up (-1, 1).
     std::function<void(const std::string& id, int step)> onSetting;
-    void open(present::MenuScreen s);
+    void open(present::MenuScreen s, double nowMs);
     void close() { open_.reset(); }
+    // How to play's small board turns its line over and over while it is up,
+    // unless the player asked for less motion.
+    void setReducedMotion(bool reduced) { reduced_ = reduced; }
+    bool moving(double) const { return open_ == present::MenuScreen::Help && !reduced_; }
     std::optional<present::MenuScreen> up() const { return open_; }
     bool shown(double) const override { return open_.has_value(); }
     bool traps() const override { return true; }
-    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen) const override;
+    void drawOver(std::vector<present::AdItem>& out, const present::Screen& screen, double nowMs) const override;
     void addControls(std::vector<present::Control>& out, double) const override;
     void press(double x, double y, const present::Screen& screen) override;
     bool key(Key k) override;
@@ -208,7 +212,9 @@ public:
     void activate(const std::string& id);
 
 private:
-    present::Sheet sheet(const present::Screen& screen) const;
+    present::Sheet sheet(const present::Screen& screen, double demoMs = -1) const;
+    double openedMs_ = 0;
+    bool reduced_ = false;
     std::vector<present::SheetRow> rows() const;
     const core::Game& game_;
     const core::Date& today_;

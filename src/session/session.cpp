@@ -539,9 +539,9 @@ bool Session::pad(PadButton b, bool down, double nowMs) {
 
 // --- output ------------------------------------------------------------------------
 
-std::vector<present::AdItem> Session::overPicture() const {
+std::vector<present::AdItem> Session::overPicture(double nowMs) const {
     std::vector<present::AdItem> out;
-    for (const Panel* p : panels_) p->drawOver(out, screen_);
+    for (const Panel* p : panels_) p->drawOver(out, screen_, nowMs);
     return out;
 }
 
@@ -557,7 +557,7 @@ std::vector<present::LaidItem> Session::overItems() const {
 void Session::openScreen(present::MenuScreen s) {
     if (game_.engine.room() != "menu_room") return;
     midend_.stir();
-    screens_.open(s);
+    screens_.open(s, lastMs_);
     if (s == present::MenuScreen::Help) helpSeen_ = true;  // offered no more
     overlayWasUp_ = false;  // said as it comes up, though one closed since the last frame
     followOverlay(lastMs_);
@@ -628,12 +628,12 @@ bool Session::moving(double nowMs) const {
     // A pressed look that is about to end needs its picture on time.
     const bool pressFading = !pressing_ && pressedLook(nowMs) && !buttonAt(pressedAt_).empty();
     return motion_.moving(nowMs) || motion_.tutorialGliding(nowMs) || puzzleView_.moving(nowMs) ||
-           coach_.moving(nowMs) || pressFading;
+           coach_.moving(nowMs) || screens_.moving(nowMs) || pressFading;
 }
 
 Drawing Session::next(double nowMs) const {
     const Changes revisions = changes(nowMs);  // first: it brings the layout up to date
-    Drawing f{.redraw = {}, .picture = peek(nowMs), .over = overPicture(), .controls = controlTargets(), .ms = nowMs,
+    Drawing f{.redraw = {}, .picture = peek(nowMs), .over = overPicture(nowMs), .controls = controlTargets(), .ms = nowMs,
             .changes = revisions};
     Redraw& r = f.redraw;
     const Changes& now = f.changes;
@@ -721,6 +721,7 @@ void Session::applySettings() {
     motion_.setReducedMotion(reduced);
     puzzleView_.setReducedMotion(reduced);
     coach_.setReducedMotion(reduced);
+    screens_.setReducedMotion(reduced);
     if (options_.volume) options_.volume(settings_.volume / 100.0);
     if (ad_) ad_->showBanner(settings_.banner);
 }

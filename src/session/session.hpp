@@ -196,7 +196,8 @@ public:
     bool interstitialShown() const { return ad_ && ad_->up(); }
     // What is drawn over the picture, in the screen's points: the stand-in
     // ad service's banner and, while it is up, its interstitial.
-    std::vector<present::AdItem> overPicture() const;
+    std::vector<present::AdItem> overPicture(double nowMs) const;
+    std::vector<present::AdItem> overPicture() const { return overPicture(lastMs_); }  // as at the last frame
     // Where those stand, named as the runner's `layout` names them.
     std::vector<present::LaidItem> overItems() const;
     // The line the keyboard's cursor marks, if it shows.

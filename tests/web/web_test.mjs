@@ -597,7 +597,7 @@ const pageScript = (page) => page.evaluate(() =>
 // The shipped page's first visit, in a profile of its own: what it
 // transfers, icons and worker included, and that it carries no test hooks.
 // Prints each file's share.
-const kFirstVisitKB = 137;
+const kFirstVisitKB = 139;
 async function firstVisit() {
   const host = await serve(shipped);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvane-profile-"));
@@ -616,9 +616,9 @@ async function firstVisit() {
     // 120 KB until the board's arrangements for every screen (2.8 KB) and the records of the 108
     // puzzles and the daily (2.3 KB) came; the page paid 2.9 KB back, and the budget moved by the rest.
     // 124 KB until the gamepad (0.9 KB), and the day's puzzles, the collection's counts and the
-    // menu's four screens (the puzzles, the statistics, how to play, the settings) came to the page:
-    // about 12 KB, most of it the code that lays out and draws the screens and the model's
-    // statistics, dates and dailies.
+    // menu's four screens (the puzzles, the statistics, how to play with its turning board, the
+    // settings) came to the page: about 13 KB, most of it the code that lays out and draws the
+    // screens and the model's statistics, dates and dailies.
     check(`first visit: at most ${kFirstVisitKB} KB transferred, icons and worker included`,
           transferred <= kFirstVisitKB * 1024,
           `${transferred} bytes`);

@@ -156,8 +156,9 @@ EM_JS(void, js_draw, (const double* numbers, int count, const char* texts, int l
 // in each of the layout's views, the area to redraw (CSS pixels) when it is
 // not whole, its items, what the session draws over it, and when they
 // changed the page's buttons over the controls and the room shown.
-void drawPicture(const present::Picture& picture, const present::Layout& layout,
-                 const std::optional<present::Clip>& area, bool withControls, bool moving) {
+void drawPicture(const present::Picture& picture, const std::vector<present::AdItem>& over,
+                 const present::Layout& layout, const std::optional<present::Clip>& area, bool withControls,
+                 bool moving) {
     const engine::Catalogue& catalogue = current->game.catalogue;
     const session::Session& session = *current->session;
     DrawList d;
@@ -187,7 +188,6 @@ void drawPicture(const present::Picture& picture, const present::Layout& layout,
         }
     }
     // What the session draws over the picture, in CSS pixels.
-    const std::vector<present::AdItem> over = session.overPicture();
     d.add(double(over.size()));
     for (const present::AdItem& item : over) {
         if (const auto* p = std::get_if<present::Panel>(&item))
@@ -391,7 +391,7 @@ double tick() {
         // Only the part that changed, where it changed (CSS pixels), unless
         // most of it did; the page's buttons when the controls changed.
         const bool whole = !w.drawnOnce || r.whole || !r.area;
-        drawPicture(frame.picture, s.layout(), whole ? std::nullopt : r.area, whole || r.controls, r.moving);
+        drawPicture(frame.picture, frame.over, s.layout(), whole ? std::nullopt : r.area, whole || r.controls, r.moving);
         s.show(std::move(frame));
         w.drawnOnce = true;
     }
