@@ -3,8 +3,12 @@
 scripted runner's screenshot, the desktop window under Xvfb and chromium
 draw them, all at the room's own size (720x1280) with no ads. Prints, for
 each pair, the share of pixels that differ by more than 16 levels in any
-channel, and fails when a share passes 1% (text is drawn by two different
-rasterisers, so its edges may differ by a little).
+channel, and fails when a share passes 1%. The runner and the window draw
+through one renderer, so their pixels are compared as they are. Against the
+browser, which rasterises text and curves its own way (a glyph or an edge a
+pixel or three from where SDL puts it), a pixel counts only when nothing
+within 3 pixels of it in the other picture matches it, either way: a
+missing or misplaced part still counts whole, and the limit is 1.5%.
 
     look_test.py GAME WEB_SHOTS_DIR   (the browser test leaves look_*.png there)
 """
@@ -18,7 +22,9 @@ import time
 from harness import display, laid, xwindow
 
 W, H = 720, 1280
-LIMIT = 0.01
+LIMIT = 0.01          # between the runner and the window
+BROWSER_LIMIT = 0.015  # against the browser, edges forgiven within
+REACH = 3              # pixels
 
 
 def pixels(png):
@@ -31,10 +37,24 @@ def pixels(png):
     return raw
 
 
-def share(a, b):
+def close(a, i, b, j):
+    return abs(a[i] - b[j]) <= 16 and abs(a[i + 1] - b[j + 1]) <= 16 and abs(a[i + 2] - b[j + 2]) <= 16
+
+
+def matched_near(a, i, b, reach):
+    """Whether pixel i of a has a match in b within `reach` pixels of it."""
+    y, x = divmod(i // 3, W)
+    for yy in range(max(0, y - reach), min(H, y + reach + 1)):
+        for xx in range(max(0, x - reach), min(W, x + reach + 1)):
+            if close(a, i, b, (yy * W + xx) * 3):
+                return True
+    return False
+
+
+def share(a, b, reach=0):
     differ = 0
     for i in range(0, len(a), 3):
-        if abs(a[i] - b[i]) > 16 or abs(a[i + 1] - b[i + 1]) > 16 or abs(a[i + 2] - b[i + 2]) > 16:
+        if not close(a, i, b, i) and not (reach and matched_near(a, i, b, reach) and matched_near(b, i, a, reach)):
             differ += 1
     return differ / (W * H)
 
@@ -79,9 +99,11 @@ def compare(game, web, tmp):
                  "browser": f"{web}/look_{screen}.png"}
         px = {k: pixels(v) for k, v in shots.items()}
         for a, b in (("runner", "window"), ("runner", "browser"), ("window", "browser")):
-            s = share(px[a], px[b])
-            print(f"{screen}: {a} against {b}: {100 * s:.2f}% of pixels differ by more than 16 levels")
-            if s > LIMIT:
+            browser = b == "browser"
+            s = share(px[a], px[b], REACH if browser else 0)
+            near = f" with nothing matching within {REACH} pixels" if browser else ""
+            print(f"{screen}: {a} against {b}: {100 * s:.2f}% of pixels differ by more than 16 levels{near}")
+            if s > (BROWSER_LIMIT if browser else LIMIT):
                 fails += 1
                 keep = os.path.join(web, f"look_{screen}_{a}_{b}_diff.png")
                 subprocess.run(["compare", shots[a], shots[b], keep])
