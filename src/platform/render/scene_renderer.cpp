@@ -310,7 +310,8 @@ SDL_Texture* SceneRenderer::flatTexture(const std::string& name, int image, cons
     });
     if (it == flats_.end()) return nullptr;
     it->seen = true;
-    if (it->texture || it->fresh || !backdrop_.drawn()) return it->texture;
+    if (it->texture || it->fresh || it->tried || !backdrop_.drawn()) return it->texture;
+    it->tried = true;  // made once: a failure is not tried again at every frame
     // The backdrop's pixels under it, then the picture blended over them,
     // as the renderer would have blended it.
     SDL_Surface* flat = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, outFormat_);

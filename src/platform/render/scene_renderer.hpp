@@ -158,6 +158,7 @@ private:
         SDL_Texture* texture = nullptr;  // none until seen twice at `at`
         bool seen = false;               // in this render
         bool fresh = false;              // first seen in this render
+        bool tried = false;              // its making was tried
     };
     std::vector<Flat> flats_;
     void dropFlats();
